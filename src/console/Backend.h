@@ -1,0 +1,24 @@
+// What shows the cell model and supplies keys: a real terminal, standard
+// output without a terminal, or a headless stand-in for tests.
+#pragma once
+
+#include "console/Key.h"
+#include "console/Screen.h"
+
+namespace qnbw {
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Shows the screen now.
+  virtual void present(const Screen& screen) = 0;
+  // Called often during long work; shows the screen at most every few
+  // milliseconds so that drawing never dominates the work.
+  virtual void progress(const Screen& screen) { (void)screen; }
+  // Shows the screen, then waits for the next key. Throws EndProgram{1, ...}
+  // when keyboard input has ended.
+  virtual Key nextKey(const Screen& screen) = 0;
+  virtual void beep() = 0;
+};
+
+}  // namespace qnbw

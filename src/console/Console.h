@@ -1,0 +1,83 @@
+// The console operations every screen is drawn with, and the screen
+// patterns that recur: title bars, the working screen, the spinner, key
+// pauses, yes/no questions and single-key menu choices.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/Backend.h"
+#include "console/Screen.h"
+
+namespace qnbw {
+
+inline constexpr std::size_t typedLineLimit = 255;
+
+class Console {
+ public:
+  explicit Console(Backend& backend) : backend_(backend) {}
+
+  const Screen& screen() const { return screen_; }
+  Backend& backend() { return backend_; }
+
+  void clearScreen() { screen_.clear(); }
+  void setColor(int fg, int bg) { screen_.setColor(fg, bg); }
+  void moveCursor(int row, int column) { screen_.moveCursor(row, column); }
+  void moveToRow(int row) { screen_.moveToRow(row); }
+  int cursorRow() const { return screen_.cursorRow(); }
+  int cursorColumn() const { return screen_.cursorColumn(); }
+
+  // A text that does not fit the rest of the row starts on the next one,
+  // unless the cursor is in column 1.
+  void write(std::string_view text);
+  void writeLine(std::string_view text = {});
+  void lineEnd() { screen_.lineEnd(); }
+  // (n mod 80) blanks; none for n <= 0.
+  void writeBlanks(int n);
+  // Moves to column ((c - 1) mod 80) + 1 by writing blanks, with a line end
+  // first when the cursor is already past it.
+  void tabTo(int column);
+  // The printed form of a number: its text and one blank.
+  void writeNumber(float value);
+  void writeNumber(double value);
+  void writeNumber(std::int16_t value);
+
+  void beep() { backend_.beep(); }
+  // Lets the backend show long work now and then.
+  void progress() { backend_.progress(screen_); }
+
+  // One key as a one-character text; keys that give no character give the
+  // text of code 0. Nothing is echoed.
+  std::string readKey();
+  // The key with what it is, for callers that edit.
+  Key readRawKey();
+  // The prompt, one edited line, taken as one text item; a line with a
+  // comma outside quotes gets "Redo from start" and is asked again.
+  std::string inputText(std::string_view prompt);
+  // As inputText, read as one single-precision number; 0 for an empty line.
+  float inputNumber(std::string_view prompt);
+
+  // Colours 0 on the background, the blanks, the text, the blanks, an
+  // optional line end, then colours 7 on 0.
+  void titleBar(int background, int leadingBlanks, std::string_view text, int trailingBlanks,
+                bool endWithLine);
+  // Title bar, empty row 2 and "Working ... " on row 3; cursor at row 3, column 13.
+  void workingScreen();
+  // One step of the spinner in column 13 of the row; a glyph every 79 steps.
+  void spinnerStep(std::int16_t& counter, int row, bool endWithLine);
+  // The prompt, then any key; echoed with a line end when asked.
+  void keyPause(std::string_view prompt, bool echo);
+  // The question, then one key: false for "N" in either case.
+  bool yesNo(std::string_view question, bool echo);
+  // One key: its digit 0 to 9, or 0 for every other key.
+  int menuChoice();
+
+ private:
+  std::string editLine();
+
+  Backend& backend_;
+  Screen screen_;
+};
+
+}  // namespace qnbw

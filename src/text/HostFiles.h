@@ -1,0 +1,92 @@
+// Every file operation goes through here: DOS-style names on the host's
+// file system (backslashes, mapped drives, names found whatever their case),
+// host errors as the program's error numbers, and files that are replaced
+// whole or not at all.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace qnbw {
+
+// The host path for a DOS-style name: "\" separates directories, a drive
+// prefix "C:" maps through the environment variable QNBW_DRIVE_C, and each
+// existing component is found whatever the case of its name. A component
+// that does not exist keeps its spelling, except that the last one is made
+// upper case when forCreate is set. PathNotFound for an unmapped drive or a
+// missing directory on the way.
+std::string hostPath(std::string_view dosName, bool forCreate = false);
+
+// A name that DOS would refuse: empty, or holding * ? " < > | or a control character.
+bool isBadDosName(std::string_view dosName);
+
+// The current directory as the host shows it (as `pwd` prints it).
+std::string currentDirectoryText();
+
+// Raises the ProgramError for a host errno: missing file 53, missing
+// directory 76, no access or a directory where a file is wanted 75, bad name
+// 64, no space 61, any other 57 (fatal).
+[[noreturn]] void raiseHostError(int hostErrno, std::string_view what);
+
+class InputFile {
+ public:
+  // FileNotFound, PathNotFound, ... when it cannot be opened for reading.
+  explicit InputFile(std::string_view dosName);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // Up to n bytes; 0 at the end.
+  std::size_t read(char* into, std::size_t n);
+  const std::string& path() const { return path_; }
+  int descriptor() const { return fd_; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+class OutputFile {
+ public:
+  enum class Mode {
+    // Written to a temporary in the same directory, flushed to disk and
+    // renamed over the old file by commit(); discarded when not committed.
+    Replace,
+    // Truncated and written in place (devices, files nobody relies on).
+    Direct,
+  };
+  OutputFile(std::string_view dosName, Mode mode);
+  ~OutputFile();  // discards an uncommitted Replace; closes a Direct file
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // DiskFull (or another mapped error) when the bytes do not fit.
+  void write(std::string_view bytes);
+  // Makes the new content the file's: flush, fsync, rename (Replace); close (Direct).
+  void commit();
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::string tempPath_;
+  int fd_ = -1;
+  Mode mode_;
+  bool committed_ = false;
+};
+
+// Opens for random access, creating a missing file, and closes at once: the
+// test of a back-up name. BadFileName for a name DOS would refuse.
+void touchFile(std::string_view dosName);
+void removeFile(std::string_view dosName);
+bool fileExists(std::string_view dosName);
+
+// Removes the temporary of a Replace in progress; async-signal-safe, for the
+// signal handlers that end the program.
+void discardPendingTemporary() noexcept;
+
+// Makes the next writes of OutputFile fail with the errno once this many
+// bytes have been written (tests of a full disk); a negative count disarms it.
+void failWritesAfterForTesting(long bytes, int hostErrno);
+
+}  // namespace qnbw

@@ -1,0 +1,31 @@
+// Cutting, searching, comparing and changing the case of byte texts, with
+// their edge rules. Positions count from 1; illegal arguments raise
+// IllegalFunctionCall.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qnbw {
+
+std::string leftPart(std::string_view s, long n);
+std::string rightPart(std::string_view s, long n);
+std::string midPart(std::string_view s, long p, long n);
+// Position of the first occurrence of t in s, 0 when none; 0 for an empty s.
+long findText(std::string_view s, std::string_view t);
+std::string upperCase(std::string_view s);
+// Only code 32 counts as a blank.
+std::string trimLeading(std::string_view s);
+std::string trimTrailing(std::string_view s);
+std::string blankText(long n);
+std::string charText(long code);
+int charCode(std::string_view s);
+// The first n characters of s, filled with blanks to n.
+std::string assignFixed(std::string_view s, std::size_t n);
+// Replaces characters of f from position p by the first of s, in place.
+void overwriteChars(std::string& f, long p, long n, std::string_view s);
+// Byte order, codes unsigned; the shorter of two texts with an equal
+// common part is the smaller. Negative, zero or positive.
+int compareText(std::string_view a, std::string_view b);
+
+}  // namespace qnbw
