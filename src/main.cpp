@@ -1,1 +1,56 @@
-int main() { return 0; }
+// qnbw: keeps the names of the files downloaded with Telix, from its usage log.
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "console/Console.h"
+#include "console/PlainBackend.h"
+#include "console/TerminalBackend.h"
+#include "shell/Errors.h"
+#include "shell/Program.h"
+
+namespace {
+
+std::string commandLineOf(int argc, char** argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) line += ' ';
+    line += argv[i];
+  }
+  return line;
+}
+
+template <typename TheBackend>
+int run(TheBackend& backend, const std::string& commandLine) {
+  qnbw::Console console(backend);
+  int status = 1;
+  std::string message;
+  try {
+    qnbw::runProgram(console, commandLine);
+  } catch (const qnbw::EndProgram& end) {
+    status = end.status;
+    message = end.message;
+  } catch (const std::exception& error) {
+    message = std::string("qnbw: unexpected error: ") + error.what();
+  } catch (...) {
+    message = "qnbw: unexpected error";
+  }
+  backend.finish(console.screen());
+  if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string commandLine = commandLineOf(argc, argv);
+  if (isatty(STDOUT_FILENO)) {
+    qnbw::TerminalBackend backend;
+    return run(backend, commandLine);
+  }
+  qnbw::PlainBackend backend;
+  return run(backend, commandLine);
+}

@@ -1,1 +1,292 @@
-// placeholder: being written
+#include "console/Console.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <optional>
+
+#include "shell/Errors.h"
+#include "text/NumberText.h"
+
+namespace qnbw {
+
+namespace {
+
+int wrapColumn(int column) {
+  int zeroBased = (column - 1) % screenColumns;
+  if (zeroBased < 0) zeroBased += screenColumns;
+  return zeroBased + 1;
+}
+
+bool isWordChar(unsigned char c) { return c != ' '; }
+
+}  // namespace
+
+void Console::write(std::string_view text) {
+  if (text.empty()) return;
+  int left = screenColumns + 1 - screen_.cursorColumn();
+  if (static_cast<long>(text.size()) > left && screen_.cursorColumn() != 1) screen_.lineEnd();
+  for (char c : text) screen_.put(static_cast<unsigned char>(c));
+}
+
+void Console::writeLine(std::string_view text) {
+  write(text);
+  screen_.lineEnd();
+}
+
+void Console::writeBlanks(int n) {
+  if (n <= 0) return;
+  for (int i = 0; i < n % screenColumns; ++i) screen_.put(' ');
+}
+
+void Console::tabTo(int column) {
+  int target = wrapColumn(column);
+  if (screen_.cursorColumn() > target) screen_.lineEnd();
+  while (screen_.cursorColumn() < target) screen_.put(' ');
+}
+
+void Console::writeNumber(float value) { write(printedNumber(value)); }
+void Console::writeNumber(double value) { write(printedNumber(value)); }
+void Console::writeNumber(std::int16_t value) { write(printedNumber(value)); }
+
+Key Console::readRawKey() { return backend_.nextKey(screen_); }
+
+std::string Console::readKey() {
+  Key key = readRawKey();
+  return std::string(1, key.isSpecial() ? '\0' : static_cast<char>(key.ch));
+}
+
+// The typed line is drawn from where the prompt left the cursor and may run
+// over several rows; the window scrolls when it reaches past row 24.
+std::string Console::editLine() {
+  if (screen_.cursorColumn() > screenColumns) screen_.lineEnd();
+  int startRow = screen_.cursorRow();
+  const int startColumn = screen_.cursorColumn();
+  std::string line;
+  std::size_t pos = 0;
+  std::size_t shown = 0;  // characters drawn last time, to blank what was removed
+  bool inserting = false;
+
+  auto rowOf = [&](std::size_t offset) {
+    return startRow + static_cast<int>((startColumn - 1 + offset) / screenColumns);
+  };
+  auto columnOf = [&](std::size_t offset) {
+    return static_cast<int>((startColumn - 1 + offset) % screenColumns) + 1;
+  };
+  auto draw = [&] {
+    std::size_t reach = std::max({line.size(), pos, shown});
+    while (rowOf(reach) > windowRows && startRow > 1) {
+      screen_.moveCursor(windowRows, 1);
+      screen_.lineEnd();
+      --startRow;
+    }
+    for (std::size_t i = 0; i < std::max(line.size(), shown); ++i) {
+      if (rowOf(i) > windowRows) break;
+      screen_.moveCursor(rowOf(i), columnOf(i));
+      screen_.put(i < line.size() ? static_cast<unsigned char>(line[i]) : ' ');
+    }
+    shown = line.size();
+    screen_.moveCursor(std::min(rowOf(pos), windowRows), columnOf(pos));
+  };
+  auto insertOrOverwrite = [&](std::string_view typed) {
+    std::size_t grows = inserting ? typed.size()
+                                  : pos + typed.size() > line.size() ? pos + typed.size() - line.size() : 0;
+    if (line.size() + grows > typedLineLimit) {
+      beep();
+      return;
+    }
+    if (inserting) {
+      line.insert(pos, typed);
+    } else {
+      line.replace(pos, std::min(typed.size(), line.size() - pos), typed);
+    }
+    pos += typed.size();
+  };
+
+  draw();
+  for (;;) {
+    Key key = readRawKey();
+    switch (key.special) {
+      case SpecialKey::None:
+        break;
+      case SpecialKey::Left:
+        if (pos > 0) --pos;
+        inserting = false;
+        draw();
+        continue;
+      case SpecialKey::Right:
+        if (pos < line.size()) ++pos;
+        inserting = false;
+        draw();
+        continue;
+      case SpecialKey::Home:
+        pos = 0;
+        inserting = false;
+        draw();
+        continue;
+      case SpecialKey::End:
+        pos = line.size();
+        inserting = false;
+        draw();
+        continue;
+      case SpecialKey::CtrlLeft:
+        while (pos > 0 && !isWordChar(static_cast<unsigned char>(line[pos - 1]))) --pos;
+        while (pos > 0 && isWordChar(static_cast<unsigned char>(line[pos - 1]))) --pos;
+        inserting = false;
+        draw();
+        continue;
+      case SpecialKey::CtrlRight:
+        while (pos < line.size() && isWordChar(static_cast<unsigned char>(line[pos]))) ++pos;
+        while (pos < line.size() && !isWordChar(static_cast<unsigned char>(line[pos]))) ++pos;
+        inserting = false;
+        draw();
+        continue;
+      case SpecialKey::CtrlEnd:
+        line.erase(pos);
+        draw();
+        continue;
+      case SpecialKey::Delete:
+        if (pos < line.size()) line.erase(pos, 1);
+        draw();
+        continue;
+      case SpecialKey::Insert:
+        inserting = !inserting;
+        continue;
+      default:
+        continue;  // keys that mean nothing while typing a line
+    }
+    switch (key.ch) {
+      case keyEnter: {
+        int lastRow = line.empty() ? startRow : std::min(rowOf(line.size() - 1), windowRows);
+        screen_.moveCursor(lastRow, screenColumns);
+        screen_.lineEnd();
+        return line;
+      }
+      case keyBackspace:
+        if (pos > 0) {
+          line.erase(pos - 1, 1);
+          --pos;
+        }
+        break;
+      case keyEscape:
+        line.clear();
+        pos = 0;
+        break;
+      case keyTab:
+        insertOrOverwrite(std::string(8 - pos % 8, ' '));
+        break;
+      default:
+        if (key.ch < 32) continue;  // other control keys have no meaning here
+        insertOrOverwrite(std::string(1, static_cast<char>(key.ch)));
+        break;
+    }
+    draw();
+  }
+}
+
+namespace {
+
+// The line as one text item; nothing when it must be typed again.
+std::optional<std::string> textItem(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+  if (i < line.size() && line[i] == '"') {
+    std::size_t close = line.find('"', i + 1);
+    if (close == std::string_view::npos) return std::string(line.substr(i + 1));
+    for (std::size_t j = close + 1; j < line.size(); ++j)
+      if (line[j] != ' ') return std::nullopt;
+    return std::string(line.substr(i + 1, close - i - 1));
+  }
+  std::string_view rest = line.substr(i);
+  if (rest.find(',') != std::string_view::npos) return std::nullopt;
+  while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+  return std::string(rest);
+}
+
+std::optional<float> numberItem(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && line[i] == ' ') ++i;
+  std::size_t end = i;
+  while (end < line.size() && line[end] != ' ' && line[end] != ',') ++end;
+  std::string_view field = line.substr(i, end - i);
+  for (std::size_t j = end; j < line.size(); ++j)
+    if (line[j] != ' ') return std::nullopt;
+  if (field.empty()) return 0.0f;
+  std::size_t consumed = 0;
+  double value = textToNumber(field, &consumed);
+  if (consumed != field.size() || std::fabs(value) > FLT_MAX) return std::nullopt;
+  return static_cast<float>(value);
+}
+
+}  // namespace
+
+std::string Console::inputText(std::string_view prompt) {
+  for (;;) {
+    write(prompt);
+    if (auto item = textItem(editLine())) return *item;
+    screen_.lineEnd();
+    writeLine("Redo from start");
+  }
+}
+
+float Console::inputNumber(std::string_view prompt) {
+  for (;;) {
+    write(prompt);
+    std::optional<float> value;
+    try {
+      value = numberItem(editLine());
+    } catch (const ProgramError&) {
+      value.reset();  // a number beyond any range is typed again, like any other bad line
+    }
+    if (value) return *value;
+    screen_.lineEnd();
+    writeLine("Redo from start");
+  }
+}
+
+void Console::titleBar(int background, int leadingBlanks, std::string_view text, int trailingBlanks,
+                       bool endWithLine) {
+  setColor(0, background);
+  writeBlanks(leadingBlanks);
+  write(text);
+  writeBlanks(trailingBlanks);
+  if (endWithLine) lineEnd();
+  setColor(7, 0);
+}
+
+void Console::workingScreen() {
+  titleBar(3, 0, " Quennelbrightwhistler ", 0, true);
+  lineEnd();
+  write("Working ... ");
+}
+
+void Console::spinnerStep(std::int16_t& counter, int row, bool endWithLine) {
+  ++counter;
+  moveCursor(row, 13);
+  if (counter >= 317) counter = 1;
+  unsigned char glyph = counter == 1 ? '|' : counter == 80 ? '/' : counter == 159 ? '-' : counter == 238 ? '\\' : 0;
+  if (glyph == 0) return;
+  screen_.put(glyph);
+  if (endWithLine) lineEnd();
+  progress();
+}
+
+void Console::keyPause(std::string_view prompt, bool echo) {
+  write(prompt);
+  std::string key = readKey();
+  if (echo) writeLine(key);
+}
+
+bool Console::yesNo(std::string_view question, bool echo) {
+  write(question);
+  std::string key = readKey();
+  if (echo) writeLine(key);
+  return !(key == "N" || key == "n");
+}
+
+int Console::menuChoice() {
+  std::string key = readKey();
+  return key[0] >= '0' && key[0] <= '9' ? key[0] - '0' : 0;
+}
+
+}  // namespace qnbw

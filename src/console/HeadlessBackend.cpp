@@ -1,1 +1,19 @@
-// placeholder: being written
+#include "console/HeadlessBackend.h"
+
+#include "shell/Errors.h"
+
+namespace qnbw {
+
+void HeadlessBackend::type(std::string_view typed) {
+  for (char c : typed) keys_.push_back(Key::character(static_cast<unsigned char>(c)));
+}
+
+Key HeadlessBackend::nextKey(const Screen& screen) {
+  present(screen);
+  if (keys_.empty()) throw EndProgram{1, "qnbw: keyboard input ended"};
+  Key key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+}  // namespace qnbw

@@ -1,1 +1,60 @@
-// placeholder: being written
+#include "console/Screen.h"
+
+#include <algorithm>
+
+namespace qnbw {
+
+Screen::Screen() { clear(); }
+
+std::string Screen::rowText(int row) const {
+  std::string text(screenColumns, ' ');
+  for (int c = 0; c < screenColumns; ++c) text[c] = static_cast<char>(cells_[row - 1][c].ch);
+  return text;
+}
+
+void Screen::clear() {
+  for (auto& row : cells_) row.fill(Cell{' ', fg_, bg_});
+  cursorRow_ = 1;
+  cursorColumn_ = 1;
+  ++version_;
+}
+
+void Screen::setColor(int fg, int bg) {
+  fg_ = static_cast<std::uint8_t>(fg & 15);
+  bg_ = static_cast<std::uint8_t>(bg & 7);
+}
+
+void Screen::moveCursor(int row, int column) {
+  cursorRow_ = std::clamp(row, 1, screenRows);
+  cursorColumn_ = std::clamp(column, 1, screenColumns);
+  ++version_;
+}
+
+void Screen::moveToRow(int row) {
+  cursorRow_ = std::clamp(row, 1, screenRows);
+  ++version_;
+}
+
+void Screen::put(unsigned char ch) {
+  if (cursorColumn_ > screenColumns) lineEnd();
+  cells_[cursorRow_ - 1][cursorColumn_ - 1] = Cell{ch, fg_, bg_};
+  ++cursorColumn_;
+  ++version_;
+}
+
+void Screen::lineEnd() {
+  cursorColumn_ = 1;
+  if (cursorRow_ == windowRows) {
+    scrollWindow();
+  } else if (cursorRow_ < windowRows) {
+    ++cursorRow_;
+  }
+  ++version_;
+}
+
+void Screen::scrollWindow() {
+  std::move(cells_.begin() + 1, cells_.begin() + windowRows, cells_.begin());
+  cells_[windowRows - 1].fill(Cell{' ', fg_, bg_});
+}
+
+}  // namespace qnbw

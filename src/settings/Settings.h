@@ -1,0 +1,36 @@
+// The settings record and its file SETUP.QBW.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace qnbw {
+
+inline constexpr int maxRestrictions = 10;
+
+struct Settings {
+  std::string usageLogName;
+  std::string usageLogPath;
+  float maxRecords = 0;
+  std::int16_t displayFormat = 0;   // 1: "12-Column Format", else "Standard"
+  std::string sortByExtension;      // "ENABLED" or "DISABLED", compared exactly
+  std::string backUpOldData;        // only "YES" turns the back-up on
+  std::string backUpNaming;         // only "no" gives the fixed name
+  float searchMatchLength = 0;
+  std::array<std::string, maxRestrictions> restrictions{};
+  std::int16_t restrictionCount = 0;
+
+  bool extensionListEnabled() const { return sortByExtension == "ENABLED"; }
+};
+
+// The log as it is opened: the path, "\" and the name, or the name alone.
+std::string usageLogPathName(const Settings& settings);
+
+// Reads setup.qbw from the current directory. FileNotFound when it is
+// missing, InputPastEndOfFile when it ends before its eighth field.
+Settings loadSettings();
+// Replaces setup.qbw whole with the record.
+void saveSettings(const Settings& settings);
+
+}  // namespace qnbw

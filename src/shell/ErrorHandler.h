@@ -1,0 +1,20 @@
+// The one error trap: a screen for every error number, then a restart or
+// the end of the program.
+#pragma once
+
+#include <string_view>
+
+namespace qnbw {
+
+struct ProgramState;
+
+// Shows the screen for the error and restarts (throws RestartTurn) or ends
+// the program (throws EndProgram). Before the trap is armed an error ends
+// the program with a plain message.
+[[noreturn]] void handleError(ProgramState& state, int number, std::string_view detail);
+
+// The trap's opening lines: the screen cleared or not by the menu choice,
+// the beep and "ERROR: ".
+void openErrorScreen(ProgramState& state, int number);
+
+}  // namespace qnbw

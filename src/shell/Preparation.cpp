@@ -1,0 +1,76 @@
+#include "shell/Preparation.h"
+
+#include <cmath>
+#include <string>
+
+#include "console/Console.h"
+#include "import/UpdateRun.h"
+#include "shell/Errors.h"
+#include "shell/Names.h"
+#include "shell/Program.h"
+#include "shell/ProgramState.h"
+#include "text/NumberText.h"
+
+namespace qnbw {
+
+namespace {
+
+// Choice 2 with the extension list kept: which list to show.
+void listQuestion(ProgramState& state) {
+  Console& console = state.console;
+  console.clearScreen();
+  console.titleBar(3, 22, "Quennelbrightwhistler Data Display", 23, false);
+  console.moveCursor(6, 1);
+  console.writeLine("View which list?");
+  console.writeLine();
+  console.writeLine("1. Alphabetical List");
+  console.writeLine("2. Extension List");
+  console.writeLine();
+  console.write("Input choice: (Default = 1) ");
+  std::string key = console.readKey();
+  console.writeLine(key);
+  if (key == "2") state.currentList = extenFileName;
+}
+
+}  // namespace
+
+void createFileList(ProgramState& state) {
+  const float wanted = state.settings.maxRecords;
+  // Rounded here as roundToInteger does (halves to even), so that a huge
+  // value is this error and not an overflow.
+  const double rounded = std::nearbyint(static_cast<double>(wanted));
+  if (!(rounded >= 1 && rounded <= maxListCapacity))
+    throw ProgramError(ErrorCode::SubscriptOutOfRange,
+                       "the maximum number of records " + numberText(wanted) + " is outside 1 to 5461");
+  state.list.emplace(roundToInteger(wanted));
+}
+
+void prepareOperation(ProgramState& state) {
+  Console& console = state.console;
+  state.trapArmed = true;
+  state.settings = loadSettings();
+  if (state.unattended()) state.menuChoice = 1;
+  const float choice = state.menuChoice;
+  if (choice == 1 || choice == 4 || choice == 5 ||
+      (choice == 2 && state.settings.sortByExtension == "DISABLED"))
+    console.workingScreen();
+
+  if (choice != 3) createFileList(state);
+  switch (static_cast<int>(choice)) {
+    case 1:
+      runUpdate(state);
+    case 2:
+      state.currentList = alphaFileName;
+      if (state.settings.sortByExtension == "ENABLED") listQuestion(state);
+      console.clearScreen();
+      restart();  // the list display is not built yet
+    case 4:
+    case 5:
+      loadingStage(state);
+      restart();  // manual entry and the search are not built yet
+    default:
+      restart();  // configuration and printing are not built yet
+  }
+}
+
+}  // namespace qnbw

@@ -1,0 +1,52 @@
+// Everything that lives for one turn of the program loop. A restart drops
+// it whole and the loop builds it afresh; only the console survives.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "settings/Settings.h"
+#include "store/FileList.h"
+
+namespace qnbw {
+
+class Console;
+
+// True when the command line, upper case, holds "/U" anywhere.
+bool isUnattended(std::string_view commandLine);
+
+struct UpdateCounters {
+  float newNameCount = 0;
+  float carriedCount = 0;
+  float newEntriesShown = 0;
+};
+
+struct BackUpState {
+  std::string backUpName;
+  bool retry = false;
+  bool alphaBackedUp = false;
+  bool extenBackedUp = false;
+};
+
+struct ProgramState {
+  ProgramState(Console& c, std::string_view line) : console(c), commandLine(line) {}
+
+  Console& console;
+  std::string commandLine;
+  float menuChoice = 0;
+  bool trapArmed = false;
+  std::int16_t spinnerCounter = 0;
+  float retrievedCount = 0;
+  Settings settings;
+  std::optional<FileList> list;
+  std::string currentList;
+  UpdateCounters counters;
+  BackUpState backUp;
+
+  bool unattended() const { return isUnattended(commandLine); }
+  FileList& fileList() { return *list; }
+};
+
+}  // namespace qnbw

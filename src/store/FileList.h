@@ -1,0 +1,53 @@
+// One stored file name and the in-memory list of them.
+#pragma once
+
+#include <array>
+#include <compare>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qnbw {
+
+inline constexpr std::size_t entryWidth = 12;
+inline constexpr int maxListCapacity = 5461;  // 65,536 bytes of 12-character entries
+
+// Exactly 12 characters, left-aligned and blank-padded; entries compare
+// byte by byte over all 12, padding included.
+struct FileNameEntry {
+  std::array<unsigned char, entryWidth> bytes;
+
+  FileNameEntry() { bytes.fill(' '); }
+  // The first 12 characters of the text, filled with blanks.
+  explicit FileNameEntry(std::string_view text);
+  std::string_view text() const {
+    return std::string_view(reinterpret_cast<const char*>(bytes.data()), entryWidth);
+  }
+  auto operator<=>(const FileNameEntry&) const = default;
+  bool operator==(const FileNameEntry&) const = default;
+};
+
+// Positions 1 to the capacity, 1 to count in use.
+class FileList {
+ public:
+  // SubscriptOutOfRange for a capacity outside 1 to 5461.
+  explicit FileList(int capacity);
+
+  int capacity() const { return capacity_; }
+  int count() const { return static_cast<int>(entries_.size()); }
+  // Position from 1.
+  FileNameEntry& at(int position) { return entries_[position - 1]; }
+  const FileNameEntry& at(int position) const { return entries_[position - 1]; }
+  // Adds at position count + 1; SubscriptOutOfRange when full.
+  void append(const FileNameEntry& entry);
+  void truncate(int count) { entries_.resize(static_cast<std::size_t>(count)); }
+  std::vector<FileNameEntry>& entries() { return entries_; }
+  const std::vector<FileNameEntry>& entries() const { return entries_; }
+
+ private:
+  int capacity_;
+  std::vector<FileNameEntry> entries_;
+};
+
+}  // namespace qnbw
