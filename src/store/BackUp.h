@@ -1,0 +1,14 @@
+// The copy of a data file to its back-up before the file is rewritten.
+#pragma once
+
+#include <string_view>
+
+namespace qnbw {
+
+struct ProgramState;
+
+// Copies the data file to its back-up, by the fixed name or a name asked
+// for, or decides not to. A typed name that cannot be used is asked again.
+void backUpDataFile(ProgramState& state, std::string_view dataFileName);
+
+}  // namespace qnbw
