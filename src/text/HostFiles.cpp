@@ -1,1 +1,441 @@
-// placeholder: being written
+#include "text/HostFiles.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "shell/Errors.h"
+
+namespace qnbw {
+namespace {
+
+char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string upperCopy(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = asciiUpper(c);
+  return out;
+}
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool entryExists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool isDirectoryPath(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string joinPath(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  if (dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+// "" for a bare name (the current directory), "/" for a name in the root.
+std::string parentOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string lastComponentOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+ErrorCode codeForErrno(int hostErrno) {
+  switch (hostErrno) {
+    case ENOENT:
+      return ErrorCode::FileNotFound;
+    case ENOTDIR:
+    case ELOOP:  // a path that cannot be followed is a path not found
+      return ErrorCode::PathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+    case ETXTBSY:
+    case EBUSY:
+      return ErrorCode::PathFileAccessError;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:  // the bytes do not fit, as on a full disk
+      return ErrorCode::DiskFull;
+    case ENAMETOOLONG:
+    case EINVAL:
+      return ErrorCode::BadFileName;
+    case EMFILE:
+    case ENFILE:
+      return ErrorCode::TooManyFiles;
+    default:
+      return ErrorCode::DeviceIoError;
+  }
+}
+
+// As raiseHostError, telling a missing file from a missing directory on
+// its way, which the host reports alike.
+[[noreturn]] void raisePathError(int hostErrno, std::string_view operation, const std::string& path) {
+  std::string what(operation);
+  what += ' ';
+  what += path;
+  if (hostErrno == ENOENT) {
+    const std::string parent = parentOf(path);
+    if (!isDirectoryPath(parent.empty() ? "." : parent)) {
+      throw ProgramError(ErrorCode::PathNotFound, what + ": " + std::strerror(hostErrno));
+    }
+  }
+  raiseHostError(hostErrno, what);
+}
+
+[[noreturn]] void raiseBadName(std::string_view dosName) {
+  throw ProgramError(ErrorCode::BadFileName, "bad file name: " + std::string(dosName));
+}
+
+// The directory a drive letter stands for.
+std::string driveRoot(char letter) {
+  const std::string variable = std::string("QNBW_DRIVE_") + asciiUpper(letter);
+  const char* value = std::getenv(variable.c_str());
+  if (value == nullptr || *value == '\0') {
+    throw ProgramError(ErrorCode::PathNotFound, std::string("drive ") + asciiUpper(letter) +
+                                                    ": is not mapped (" + variable + " is not set)");
+  }
+  return value;
+}
+
+// The spelling under which the component exists in the directory: the
+// exact one, else the upper-case one, else the first in sorted order.
+std::optional<std::string> findEntry(const std::string& dir, const std::string& component) {
+  if (entryExists(joinPath(dir, component))) return component;
+  DIR* listing = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (listing == nullptr) return std::nullopt;
+  const std::string folded = upperCopy(component);
+  std::vector<std::string> matches;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (upperCopy(entry->d_name) == folded) matches.emplace_back(entry->d_name);
+  }
+  ::closedir(listing);
+  if (matches.empty()) return std::nullopt;
+  if (std::find(matches.begin(), matches.end(), folded) != matches.end()) return folded;
+  return *std::min_element(matches.begin(), matches.end());
+}
+
+mode_t newFileMode() {
+  // umask can only be read by setting it; the program has one thread.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0644 & ~mask;
+}
+
+// Temporaries of Replace files being written, for the signal handlers: a
+// fixed buffer, since a handler may neither allocate nor lock.
+constexpr int pendingSlots = 4;
+char pendingPaths[pendingSlots][PATH_MAX];
+volatile std::sig_atomic_t pendingInUse[pendingSlots];
+
+int registerPending(const std::string& path) {
+  std::string absolute = path;
+  if (absolute.empty() || absolute[0] != '/') {
+    if (char* cwd = ::getcwd(nullptr, 0)) {
+      absolute = joinPath(cwd, path);
+      std::free(cwd);
+    }
+  }
+  if (absolute.size() >= PATH_MAX) return -1;
+  for (int slot = 0; slot < pendingSlots; ++slot) {
+    if (pendingInUse[slot] == 0) {
+      std::memcpy(pendingPaths[slot], absolute.c_str(), absolute.size() + 1);
+      pendingInUse[slot] = 1;
+      return slot;
+    }
+  }
+  return -1;
+}
+
+void clearPending(int slot) {
+  if (slot >= 0) pendingInUse[slot] = 0;
+}
+
+// The test hook's state: bytes still allowed, or negative when disarmed.
+long writeBudget = -1;
+int writeBudgetErrno = 0;
+
+}  // namespace
+
+std::string hostPath(std::string_view dosName, bool forCreate) {
+  std::string path;  // empty: the current directory
+  std::string_view rest = dosName;
+  if (rest.size() >= 2 && rest[1] == ':' && isAsciiLetter(rest[0])) {
+    path = driveRoot(rest[0]);
+    rest.remove_prefix(2);
+  } else if (!rest.empty() && isSeparator(rest[0])) {
+    path = "/";
+  }
+
+  std::vector<std::string> components;
+  std::size_t start = 0;
+  while (start <= rest.size()) {
+    std::size_t end = start;
+    while (end < rest.size() && !isSeparator(rest[end])) ++end;
+    if (end > start) components.emplace_back(rest.substr(start, end - start));
+    start = end + 1;
+  }
+
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    const std::string& component = components[i];
+    const bool last = i + 1 == components.size();
+    if (component == "." || component == "..") {
+      path = joinPath(path, component);
+      continue;
+    }
+    if (const auto found = findEntry(path, component)) {
+      path = joinPath(path, *found);
+    } else if (!last) {
+      throw ProgramError(ErrorCode::PathNotFound,
+                         "directory not found: " + joinPath(path, component));
+    } else {
+      path = joinPath(path, forCreate ? upperCopy(component) : component);
+    }
+  }
+  return path.empty() ? std::string(".") : path;
+}
+
+bool isBadDosName(std::string_view dosName) {
+  if (dosName.empty()) return true;
+  for (const char c : dosName) {
+    if (static_cast<unsigned char>(c) < 32) return true;
+    if (std::strchr("*?\"<>|", c) != nullptr) return true;
+  }
+  return false;
+}
+
+std::string currentDirectoryText() {
+  // Never raises: the error trap itself shows the directory.
+  const char* pwd = std::getenv("PWD");
+  char* cwd = ::getcwd(nullptr, 0);
+  if (cwd == nullptr) return (pwd != nullptr && pwd[0] == '/') ? std::string(pwd) : std::string(".");
+  std::string text = cwd;
+  std::free(cwd);
+  // Like pwd: the logical path when it is absolute, free of . and .., and
+  // still names this directory.
+  if (pwd != nullptr && pwd[0] == '/') {
+    const std::string logical = pwd;
+    const bool dotted = logical.find("/./") != std::string::npos ||
+                        logical.find("/../") != std::string::npos ||
+                        logical.ends_with("/.") || logical.ends_with("/..");
+    struct stat here, there;
+    if (!dotted && ::stat(".", &here) == 0 && ::stat(pwd, &there) == 0 &&
+        here.st_dev == there.st_dev && here.st_ino == there.st_ino) {
+      return logical;
+    }
+  }
+  return text;
+}
+
+void raiseHostError(int hostErrno, std::string_view what) {
+  throw ProgramError(codeForErrno(hostErrno), std::string(what) + ": " + std::strerror(hostErrno));
+}
+
+InputFile::InputFile(std::string_view dosName) {
+  if (isBadDosName(dosName)) raiseBadName(dosName);
+  path_ = hostPath(dosName);
+  fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) raisePathError(errno, "open", path_);
+  struct stat st;
+  if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    raisePathError(EISDIR, "open", path_);
+  }
+}
+
+InputFile::~InputFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::size_t InputFile::read(char* into, std::size_t n) {
+  for (;;) {
+    const ssize_t got = ::read(fd_, into, n);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) raisePathError(errno, "read", path_);
+  }
+}
+
+OutputFile::OutputFile(std::string_view dosName, Mode mode) : mode_(mode) {
+  if (isBadDosName(dosName)) raiseBadName(dosName);
+  path_ = hostPath(dosName, true);
+
+  if (mode_ == Mode::Replace) {
+    struct stat st;
+    // A link stays a link: the file it points to is the one replaced.
+    if (::lstat(path_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+      if (char* real = ::realpath(path_.c_str(), nullptr)) {
+        path_ = real;
+        std::free(real);
+      }
+    }
+    mode_t fileMode = 0;
+    if (::stat(path_.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) raisePathError(EISDIR, "open", path_);
+      if (!S_ISREG(st.st_mode)) mode_ = Mode::Direct;  // a device cannot be renamed over
+      // A read-only file is refused, as DOS refused to open it for output.
+      if (::access(path_.c_str(), W_OK) != 0) raisePathError(errno, "open", path_);
+      fileMode = st.st_mode & 07777;
+    } else {
+      fileMode = newFileMode();
+    }
+
+    if (mode_ == Mode::Replace) {
+      std::string pattern =
+          joinPath(parentOf(path_), "." + lastComponentOf(path_) + ".qnbw-XXXXXX");
+      std::vector<char> buffer(pattern.begin(), pattern.end());
+      buffer.push_back('\0');
+      fd_ = ::mkostemp(buffer.data(), O_CLOEXEC);
+      if (fd_ < 0) raisePathError(errno, "create", pattern);
+      tempPath_ = buffer.data();
+      pendingSlot_ = registerPending(tempPath_);
+      if (::fchmod(fd_, fileMode) != 0) {
+        const int error = errno;
+        const std::string temporary = tempPath_;
+        discard();
+        raisePathError(error, "set the mode of", temporary);
+      }
+      return;
+    }
+  }
+
+  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) raisePathError(errno, "open", path_);
+}
+
+OutputFile::~OutputFile() {
+  if (mode_ == Mode::Replace && !committed_) {
+    discard();
+  } else if (fd_ >= 0) {
+    ::close(fd_);
+  }
+}
+
+void OutputFile::discard() noexcept {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+  tempPath_.clear();
+  clearPending(pendingSlot_);
+  pendingSlot_ = -1;
+}
+
+void OutputFile::fail(int hostErrno, std::string_view operation) {
+  failedErrno_ = hostErrno;
+  if (mode_ == Mode::Replace) discard();
+  raisePathError(hostErrno, operation, path_);
+}
+
+void OutputFile::write(std::string_view bytes) {
+  if (fd_ < 0) {
+    if (failedErrno_ != 0) raisePathError(failedErrno_, "write", path_);
+    throw ProgramError(ErrorCode::DeviceIoError, "write after commit: " + path_);
+  }
+  const char* next = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    std::size_t chunk = left;
+    if (writeBudget >= 0) {
+      if (writeBudget == 0) fail(writeBudgetErrno, "write");
+      chunk = std::min(chunk, static_cast<std::size_t>(writeBudget));
+    }
+    const ssize_t written = ::write(fd_, next, chunk);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      fail(errno, "write");
+    }
+    if (writeBudget >= 0) writeBudget -= written;
+    next += written;
+    left -= static_cast<std::size_t>(written);
+  }
+}
+
+void OutputFile::commit() {
+  if (committed_) return;
+  if (fd_ < 0) raisePathError(failedErrno_ != 0 ? failedErrno_ : EBADF, "write", path_);
+  if (mode_ == Mode::Direct) {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    if (result != 0) fail(errno, "close");
+    committed_ = true;
+    return;
+  }
+  if (::fsync(fd_) != 0) fail(errno, "flush");
+  const int result = ::close(fd_);
+  fd_ = -1;
+  if (result != 0) fail(errno, "close");
+  if (::rename(tempPath_.c_str(), path_.c_str()) != 0) fail(errno, "rename over");
+  tempPath_.clear();
+  clearPending(pendingSlot_);
+  pendingSlot_ = -1;
+  committed_ = true;
+  // The rename is done and the new file is whole; a directory that cannot
+  // be flushed (some file systems refuse) is no reason to report a failure.
+  const std::string dir = parentOf(path_);
+  const int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+}
+
+void touchFile(std::string_view dosName) {
+  if (isBadDosName(dosName)) raiseBadName(dosName);
+  const std::string path = hostPath(dosName, true);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) raisePathError(errno, "open", path);
+  ::close(fd);
+}
+
+void removeFile(std::string_view dosName) {
+  if (isBadDosName(dosName)) raiseBadName(dosName);
+  const std::string path = hostPath(dosName);
+  if (::unlink(path.c_str()) != 0) raisePathError(errno, "remove", path);
+}
+
+bool fileExists(std::string_view dosName) {
+  if (isBadDosName(dosName)) return false;
+  try {
+    struct stat st;
+    return ::stat(hostPath(dosName).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  } catch (const ProgramError&) {
+    return false;
+  }
+}
+
+void discardPendingTemporary() noexcept {
+  for (int slot = 0; slot < pendingSlots; ++slot) {
+    if (pendingInUse[slot] != 0) {
+      ::unlink(pendingPaths[slot]);
+      pendingInUse[slot] = 0;
+    }
+  }
+}
+
+void failWritesAfterForTesting(long bytes, int hostErrno) {
+  writeBudget = bytes < 0 ? -1 : bytes;
+  writeBudgetErrno = hostErrno;
+}
+
+}  // namespace qnbw

@@ -68,11 +68,18 @@ class OutputFile {
   const std::string& path() const { return path_; }
 
  private:
+  // Closes and removes the temporary, and forgets it for the signal handlers.
+  void discard() noexcept;
+  // Raises the error of a failed write, flush or rename; a Replace is discarded first.
+  [[noreturn]] void fail(int hostErrno, std::string_view operation);
+
   std::string path_;
   std::string tempPath_;
   int fd_ = -1;
   Mode mode_;
   bool committed_ = false;
+  int pendingSlot_ = -1;  // the temporary's place in the signal handlers' list
+  int failedErrno_ = 0;   // a write that failed fails the later ones too
 };
 
 // Opens for random access, creating a missing file, and closes at once: the
