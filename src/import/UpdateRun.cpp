@@ -1,18 +1,90 @@
 #include "import/UpdateRun.h"
 
+#include <string>
+
+#include "console/Console.h"
+#include "import/UsageLog.h"
 #include "shell/Names.h"
 #include "shell/Program.h"
 #include "shell/ProgramState.h"
 #include "store/DataFile.h"
+#include "store/Merge.h"
 
 namespace qnbw {
 
-void loadingStage(ProgramState& state) { loadDataFile(state, alphaFileName, LoadProgress::FirstFile); }
+namespace {
+
+[[noreturn]] void nothingNew(ProgramState& state) {
+  Console& console = state.console;
+  const std::string logPath = usageLogPathName(state.settings);
+  console.lineEnd();
+  console.writeLine("No log entries in " + logPath);
+  console.writeLine("indicate that any downloads have been made");
+  console.writeLine("since QNBW's records were last updated.");
+  console.writeLine();
+  if (state.settings.restrictionCount > 0) {
+    console.writeLine("Or, no new downloads in " + logPath);
+    console.writeLine("can get by the restrictions specified in");
+    console.writeLine("the Configuration Setup menu.");
+    console.writeLine();
+  }
+  console.keyPause("Hit any key to continue: ", true);
+  restart();
+}
+
+[[noreturn]] void endUnattended(ProgramState& state) {
+  state.menuChoice = 7;
+  state.retrievedCount = state.counters.newNameCount;
+  quitProgram(state);
+}
+
+[[noreturn]] void updateDone(ProgramState& state) {
+  Console& console = state.console;
+  console.lineEnd();
+  console.lineEnd();
+  if (state.unattended()) endUnattended(state);
+  console.keyPause("Data update completed.  Hit any key: ", true);
+  restart();
+}
+
+[[noreturn]] void extensionPass(ProgramState& state) {
+  state.counters.newEntriesShown = 0;
+  DataFileHeader header = loadDataFile(state, extenFileName, LoadProgress::UpdateSecondPass);
+  const int oldCount = state.fileList().count();
+  ReadResult read = readDownloads(state, extenFileName, header.stamp, false);
+  if (state.counters.newNameCount == 0) {
+    if (!state.unattended()) nothingNew(state);
+    state.console.lineEnd();
+    endUnattended(state);
+  }
+  const int newCount = state.fileList().count() - oldCount;
+  mergeByExtension(state, oldCount, newCount, read.lastEntryStamp, OperationKind::Update);
+  updateDone(state);
+}
+
+}  // namespace
+
+DataFileHeader loadingStage(ProgramState& state) {
+  return loadDataFile(state, alphaFileName, LoadProgress::FirstFile);
+}
 
 void runUpdate(ProgramState& state) {
-  loadingStage(state);
-  if (state.unattended()) quitProgram(state);
-  restart();
+  DataFileHeader header = loadingStage(state);
+  const int oldCount = state.fileList().count();
+  const bool bothFiles = state.settings.extensionListEnabled();
+  ReadResult read = readDownloads(state, alphaFileName, header.stamp, bothFiles);
+  if (state.counters.newNameCount == 0) {
+    if (bothFiles) {
+      state.console.lineEnd();
+      extensionPass(state);
+    }
+    if (!state.unattended()) nothingNew(state);
+    state.console.lineEnd();
+    endUnattended(state);
+  }
+  mergeAlphabetical(state, oldCount, read.lastEntryStamp, OperationKind::Update);
+  if (state.settings.sortByExtension == "DISABLED") updateDone(state);
+  extensionPass(state);
 }
 
 }  // namespace qnbw

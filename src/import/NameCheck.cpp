@@ -1,0 +1,57 @@
+#include "import/NameCheck.h"
+
+#include "console/Console.h"
+#include "settings/Settings.h"
+#include "text/TextOps.h"
+
+namespace qnbw {
+
+namespace {
+
+bool isIllegal(std::string_view name) {
+  return name.size() > 12 || name.find('*') != std::string_view::npos ||
+         name.find('\\') != std::string_view::npos;
+}
+
+bool isNotAFileName(std::string_view name) {
+  return name.find('\\') != std::string_view::npos || name.find("..") != std::string_view::npos ||
+         name.find('*') != std::string_view::npos || name.find(' ') != std::string_view::npos ||
+         (!name.empty() && name.front() == '.');
+}
+
+}  // namespace
+
+std::string validateDownloadName(Console& console, std::string name, const std::function<void()>& redraw) {
+  if (!isIllegal(name)) return name;
+  console.beep();
+  do {
+    console.lineEnd();
+    console.lineEnd();
+    console.writeLine(name + " is either illegal or too long to be a filename.");
+    console.writeLine();
+    name = upperCase(console.inputText("Please rename it, or hit <Enter> to remove it: "));
+  } while (name.size() > 12);
+  // The length is not looked at again here: a longer name is cut to 12 when stored.
+  while (isNotAFileName(name)) name = upperCase(console.inputText("That's not a filename.  Try again: "));
+  redraw();
+  return name;
+}
+
+bool isRestricted(std::string_view name, const Settings& settings) {
+  const int count = settings.restrictionCount;
+  if (count <= 0) return false;
+  const std::string& first = settings.restrictions[0];
+  const char mode = first.empty() ? '\0' : first[0];
+  if (mode != '-' && mode != '+') return false;
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return mode == '+';
+  const std::string_view extension = name.substr(dot + 1);
+  bool listed = false;
+  for (int i = 0; i < count && i < maxRestrictions; ++i) {
+    std::string_view rule = settings.restrictions[i];
+    if (!rule.empty() && rule.substr(1) == extension) listed = true;
+  }
+  return mode == '-' ? listed : !listed;
+}
+
+}  // namespace qnbw

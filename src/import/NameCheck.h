@@ -1,0 +1,22 @@
+// The checks a name from the usage log goes through: a name DOS could not
+// store is renamed or removed by the user; the extension restrictions.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace qnbw {
+
+class Console;
+struct Settings;
+
+// The name to keep, empty when the user removed it. Asks for a new name
+// when it is longer than 12 characters or holds "*" or "\"; redraw puts the
+// analyzing screen back afterwards.
+std::string validateDownloadName(Console& console, std::string name, const std::function<void()>& redraw);
+
+// True when the restriction list leaves the name out.
+bool isRestricted(std::string_view name, const Settings& settings);
+
+}  // namespace qnbw

@@ -1,0 +1,189 @@
+#include "import/UsageLog.h"
+
+#include <string>
+
+#include "console/Console.h"
+#include "import/NameCheck.h"
+#include "shell/Errors.h"
+#include "shell/Names.h"
+#include "shell/Program.h"
+#include "shell/ProgramState.h"
+#include "store/FileList.h"
+#include "text/FieldReader.h"
+#include "text/HostFiles.h"
+#include "text/NumberText.h"
+#include "text/TextOps.h"
+
+namespace qnbw {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Six characters at three positions joined, as a number. Most log items
+// hold plain digits there; anything else takes the general rule.
+float joinedNumber(std::string_view item, std::size_t first) {
+  const char text[6] = {item[first],     item[first + 1], item[first + 3],
+                        item[first + 4], item[first + 6], item[first + 7]};
+  bool digits = true;
+  int value = 0;
+  for (char c : text) {
+    digits = digits && isDigit(c);
+    value = value * 10 + (c - '0');
+  }
+  if (digits) return static_cast<float>(value);
+  return static_cast<float>(textToNumber(std::string_view(text, 6)));
+}
+
+bool hasAt(std::string_view item, std::size_t position, std::string_view word) {
+  return item.size() >= position - 1 + word.size() && item.substr(position - 1, word.size()) == word;
+}
+
+double windowed(float date) {
+  return date > 0 && date < 800000 ? static_cast<double>(date) + 1000000.0 : static_cast<double>(date);
+}
+
+[[noreturn]] void capacityExceeded(ProgramState& state) {
+  Console& console = state.console;
+  console.beep();
+  console.clearScreen();
+  console.titleBar(3, 26, "Quennelbrightwhistler Alert", 27, false);
+  console.moveCursor(6, 1);
+  console.writeLine("The maximum data file capacity has been exceeded.");
+  console.writeLine();
+  console.writeLine("Choose Configuration Setup from the Main Menu to allow for more records.");
+  if (state.unattended()) {
+    console.writeLine();
+    console.writeLine();
+    throw EndProgram{1, "qnbw: the new names do not fit the data file capacity"};
+  }
+  console.writeLine();
+  console.keyPause("Hit any key to continue: ", false);
+  restart();
+}
+
+// The name of a "++ File" item without its DOS path, cut as the log reader
+// always has: at each backslash from the end, but never at the last character.
+std::string rawName(std::string_view fileItem) {
+  std::string name = fileItem.size() > 30 ? upperCase(fileItem.substr(30)) : std::string();
+  if (name.find('\\') == std::string::npos) return name;
+  for (std::size_t p = name.size() - 1; p >= 1; --p) {
+    if (p <= name.size() && name[p - 1] == '\\') name = name.substr(p);
+  }
+  return name;
+}
+
+}  // namespace
+
+EntryStamp itemStamp(std::string_view item) {
+  return EntryStamp{joinedNumber(item, 0), joinedNumber(item, 10)};
+}
+
+bool isNewerThan(const EntryStamp& item, const EntryStamp& file) {
+  const double itemDate = windowed(item.date);
+  const double fileDate = windowed(file.date);
+  if (itemDate != fileDate) return itemDate > fileDate;
+  return item.time > file.time;
+}
+
+ReadResult readDownloads(ProgramState& state, std::string_view fileName, const EntryStamp& fileStamp,
+                         bool probeExtensionFile) {
+  Console& console = state.console;
+  const std::string logPath = usageLogPathName(state.settings);
+  const int spinnerColumn = static_cast<int>(fileName.size() + logPath.size()) + 21;
+  const bool spinnerOnRow3 = spinnerColumn <= 80;
+  auto drawScreen = [&] {
+    console.clearScreen();
+    console.titleBar(3, 23, "Quennelbrightwhistler Data Update", 24, false);
+    console.moveCursor(3, 1);
+    console.writeLine("Analyzing " + std::string(fileName) + " and " + logPath + " ...");
+  };
+  drawScreen();
+
+  if (probeExtensionFile) {
+    InputFile probe(extenFileName);
+    FieldReader reader(probe);
+    reader.readTextField();
+    reader.readSingleField();
+    reader.readSingleField();
+  }
+
+  ReadResult result;
+  InputFile log(logPath);
+  FieldReader reader(log);
+  FileList& list = state.fileList();
+  float& newNameCount = state.counters.newNameCount;
+  newNameCount = 0;
+  std::int16_t& spinner = state.spinnerCounter;
+  std::string fileItem;
+
+  enum class Step { Scan, ExpectFile, ExpectClose };
+  Step step = Step::Scan;
+  while (!reader.atEnd()) {
+    if (step == Step::Scan) {
+      ++spinner;
+      if (spinner >= 101) spinner = 1;
+      unsigned char glyph = spinner == 1 ? '|' : spinner == 26 ? '/' : spinner == 51 ? '-' : spinner == 76 ? '\\' : 0;
+      if (glyph != 0) {
+        if (spinnerOnRow3) {
+          console.moveCursor(3, spinnerColumn);
+        } else {
+          console.moveCursor(4, 1);
+        }
+        console.write(std::string_view(reinterpret_cast<const char*>(&glyph), 1));
+        console.lineEnd();
+        console.progress();
+      }
+      std::string_view item = reader.readTextFieldView();
+      if (item.size() < 21) continue;
+      if (!isNewerThan(itemStamp(item), fileStamp)) continue;
+      if (hasAt(item, 21, "Download")) step = Step::ExpectFile;
+      continue;
+    }
+
+    std::string_view item = reader.readTextFieldView();
+    if (hasAt(item, 21, "Download")) {
+      step = Step::ExpectFile;  // a further download was opened; its stamp is not compared
+      continue;
+    }
+    if (step == Step::ExpectFile) {
+      if (hasAt(item, 21, "++ File")) {
+        fileItem.assign(item);
+        step = Step::ExpectClose;
+      } else {
+        step = Step::Scan;
+      }
+      continue;
+    }
+    if (!hasAt(item, 21, "++ Chars per second")) {
+      step = Step::Scan;  // the transfer did not complete
+      continue;
+    }
+
+    if (static_cast<float>(list.count() + 1) > state.settings.maxRecords || list.count() >= list.capacity())
+      capacityExceeded(state);
+    newNameCount += 1;
+    std::string name = validateDownloadName(console, rawName(fileItem), drawScreen);
+    if (name.size() > 1 && name.back() == '.') name.pop_back();
+    if (name.empty() || name == "." || isRestricted(name, state.settings)) {
+      newNameCount -= 1;
+    } else {
+      list.append(FileNameEntry(name));
+      result.lastEntryStamp = itemStamp(fileItem);
+      result.stampSet = true;
+    }
+    step = Step::ExpectFile;
+  }
+
+  if (spinnerOnRow3) {
+    console.moveCursor(3, spinnerColumn - 4);
+    console.writeBlanks(5);
+  } else {
+    console.moveCursor(4, 1);
+    console.writeBlanks(1);
+  }
+  console.lineEnd();
+  return result;
+}
+
+}  // namespace qnbw
