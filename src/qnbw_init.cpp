@@ -1,1 +1,68 @@
-int main() { return 0; }
+// qnbw-init: the files a new installation needs, in the current directory
+// or the one given: SETUP.QBW and empty ALPHA.QBW and EXTEN.QBW.
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "settings/Settings.h"
+#include "shell/Errors.h"
+#include "shell/Names.h"
+#include "store/DataFile.h"
+#include "store/FileList.h"
+#include "text/HostFiles.h"
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr, "usage: qnbw-init [directory]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 2) return usage();
+  if (argc == 2) {
+    std::string arg = argv[1];
+    if (arg == "-h" || arg == "--help") return usage();
+    if (chdir(argv[1]) != 0) {
+      std::fprintf(stderr, "qnbw-init: cannot enter %s\n", argv[1]);
+      return 1;
+    }
+  }
+  try {
+    const std::string directory = qnbw::currentDirectoryText();
+    const std::string names[] = {"SETUP.QBW", std::string(qnbw::alphaFileName),
+                                 std::string(qnbw::extenFileName)};
+    for (const std::string& name : names) {
+      if (qnbw::fileExists(name)) {
+        std::fprintf(stderr, "qnbw-init: %s already exists in %s; nothing was written\n", name.c_str(),
+                     directory.c_str());
+        return 1;
+      }
+    }
+    qnbw::Settings settings;
+    settings.usageLogName = "TELIX.USE";
+    settings.usageLogPath = directory;
+    settings.maxRecords = 700;
+    settings.displayFormat = 0;
+    settings.sortByExtension = "ENABLED";
+    settings.backUpOldData = "YES";
+    settings.backUpNaming = "no";
+    settings.searchMatchLength = 3;
+    settings.restrictionCount = 0;
+    const qnbw::FileList empty(1);
+    qnbw::writeDataFile(qnbw::alphaFileName, qnbw::EntryStamp{}, empty);
+    qnbw::writeDataFile(qnbw::extenFileName, qnbw::EntryStamp{}, empty);
+    qnbw::saveSettings(settings);
+    std::printf("Created SETUP.QBW, ALPHA.QBW and EXTEN.QBW in %s\n", directory.c_str());
+    std::printf("The usage log is read as %s/TELIX.USE; change it with qnbw, menu choice 3.\n",
+                directory.c_str());
+    return 0;
+  } catch (const qnbw::ProgramError& error) {
+    std::fprintf(stderr, "qnbw-init: %s (error %d)\n", error.what(), error.number());
+    return 1;
+  }
+}
