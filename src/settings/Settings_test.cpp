@@ -1,1 +1,109 @@
-// placeholder
+#include "settings/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "shell/Errors.h"
+#include "shell/TestSupport.h"
+#include "text/HostFiles.h"
+
+namespace qnbw {
+namespace {
+
+using SettingsTest = testing::ProgramTest;
+
+const std::string exampleFile =
+    "TELIX.USE\r\nC:\\TELIX\r\n 700 \r\n 0 \r\nENABLED\r\nYES\r\nno\r\n 3 \r\n-QWK\r\n-GIF\r\n";
+
+TEST_F(SettingsTest, LoadsTheExampleFileAndWritesItBackByteForByte) {
+  writeFile("setup.qbw", exampleFile);  // found whatever the case of its name
+  Settings s = loadSettings();
+  EXPECT_EQ(s.usageLogName, "TELIX.USE");
+  EXPECT_EQ(s.usageLogPath, "C:\\TELIX");
+  EXPECT_EQ(s.maxRecords, 700.0f);
+  EXPECT_EQ(s.displayFormat, 0);
+  EXPECT_EQ(s.sortByExtension, "ENABLED");
+  EXPECT_EQ(s.backUpOldData, "YES");
+  EXPECT_EQ(s.backUpNaming, "no");
+  EXPECT_EQ(s.searchMatchLength, 3.0f);
+  ASSERT_EQ(s.restrictionCount, 2);
+  EXPECT_EQ(s.restrictions[0], "-QWK");
+  EXPECT_EQ(s.restrictions[1], "-GIF");
+  EXPECT_EQ(usageLogPathName(s), "C:\\TELIX\\TELIX.USE");
+  saveSettings(s);
+  EXPECT_EQ(readFile("setup.qbw"), exampleFile);
+  EXPECT_FALSE(exists("SETUP.QBW"));  // the existing spelling is kept
+}
+
+TEST_F(SettingsTest, RestrictionLoop) {
+  const std::string eight = "TELIX.USE\r\n\r\n 700 \r\n 1 \r\nDISABLED\r\nNO\r\nyes\r\n 3 \r\n";
+  std::string twelve;
+  for (int i = 0; i < 12; ++i) twelve += "+E" + std::to_string(i) + "\r\n";
+  struct Case {
+    const char* name;
+    std::string tail;
+    int count;
+    std::string firstRule;
+  };
+  const Case cases[] = {
+      {"eight lines", "", 0, ""},
+      {"mixed signs", "+ZIP\r\n+ARC\r\n-QWK\r\n", 0, "+ZIP"},
+      {"twelve of one sign", twelve, 10, "+E0"},
+      {"an empty line after the rules", "-QWK\r\n-GIF\r\n\r\n", 0, "-QWK"},
+      {"one empty line", "\r\n", 1, ""},
+      {"no line end at the end", "-QWK\r\n-GIF", 2, "-QWK"},
+      {"byte 26 after the last line", "-QWK\r\n\x1a", 1, "-QWK"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile("SETUP.QBW", eight + c.tail);
+    Settings s = loadSettings();
+    EXPECT_EQ(s.restrictionCount, c.count);
+    EXPECT_EQ(s.restrictions[0], c.firstRule);
+    EXPECT_EQ(s.displayFormat, 1);
+    EXPECT_EQ(s.sortByExtension, "DISABLED");
+    EXPECT_FALSE(s.extensionListEnabled());
+    EXPECT_EQ(s.backUpNaming, "yes");
+  }
+  writeFile("SETUP.QBW", eight + twelve);
+  saveSettings(loadSettings());
+  std::string ten;
+  for (int i = 0; i < 10; ++i) ten += "+E" + std::to_string(i) + "\r\n";
+  EXPECT_EQ(readFile("SETUP.QBW"), "TELIX.USE\r\n\r\n 700 \r\n 1 \r\nDISABLED\r\nNO\r\nyes\r\n 3 \r\n" + ten);
+}
+
+TEST_F(SettingsTest, Failures) {
+  auto errorOf = [&] {
+    try {
+      loadSettings();
+    } catch (const ProgramError& error) {
+      return error.number();
+    }
+    return 0;
+  };
+  EXPECT_EQ(errorOf(), 53);
+  writeFile("SETUP.QBW", "TELIX.USE\r\nC:\\TELIX\r\n 700 \r\n 0 \r\nENABLED\r\nYES\r\nno\r\n");
+  EXPECT_EQ(errorOf(), 62);
+  writeFile("SETUP.QBW", "TELIX.USE\r\nC:\\TELIX\r\n 700 \r\n 40000 \r\nENABLED\r\nYES\r\nno\r\n 3 \r\n");
+  EXPECT_EQ(errorOf(), 6);
+}
+
+TEST_F(SettingsTest, AFailedSaveLeavesTheOldFile) {
+  writeFile("SETUP.QBW", exampleFile);
+  Settings s = loadSettings();
+  s.usageLogName = "OTHER.USE";
+  failWritesAfterForTesting(10, ENOSPC);
+  int number = 0;
+  try {
+    saveSettings(s);
+  } catch (const ProgramError& error) {
+    number = error.number();
+  }
+  failWritesAfterForTesting(-1, 0);
+  EXPECT_EQ(number, 61);
+  EXPECT_EQ(readFile("SETUP.QBW"), exampleFile);
+}
+
+}  // namespace
+}  // namespace qnbw

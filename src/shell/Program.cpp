@@ -36,7 +36,10 @@ constexpr MenuLine menuLines[] = {
     {31, "7. Quit Program"},
 };
 
-void drawMainMenu(Console& console) {
+}  // namespace
+
+float mainMenu(ProgramState& state) {
+  Console& console = state.console;
   console.setColor(0, 3);
   console.write(" Quennelbrightwhistler ");
   console.write(versionText);
@@ -51,9 +54,11 @@ void drawMainMenu(Console& console) {
   }
   console.moveCursor(21, 34);
   console.write("Enter choice:");
+  const float choice = static_cast<float>(console.menuChoice());
+  console.writeNumber(choice);
+  console.lineEnd();
+  return choice;
 }
-
-}  // namespace
 
 void startProgram(ProgramState& state) {
   Console& console = state.console;
@@ -62,10 +67,7 @@ void startProgram(ProgramState& state) {
     console.setColor(7, 0);
     prepareOperation(state);
   }
-  drawMainMenu(console);
-  state.menuChoice = static_cast<float>(console.menuChoice());
-  console.writeNumber(state.menuChoice);
-  console.lineEnd();
+  state.menuChoice = mainMenu(state);
   if (state.menuChoice < 1 || state.menuChoice > 6) quitProgram(state);
   console.clearScreen();
   prepareOperation(state);

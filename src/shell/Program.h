@@ -15,6 +15,9 @@ struct ProgramState;
 // The first step of every turn: the main menu, or the unattended update.
 void startProgram(ProgramState& state);
 
+// Draws the main menu and reads the choice, echoed behind "Enter choice:".
+float mainMenu(ProgramState& state);
+
 // Ends the operation; the loop starts the next turn afresh.
 [[noreturn]] void restart();
 

@@ -1,0 +1,198 @@
+#include "shell/Program.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/ProgramState.h"
+#include "shell/TestSupport.h"
+
+namespace qnbw {
+namespace {
+
+using testing::ProgramTest;
+using testing::settingsText;
+
+TEST(Unattended, SwitchAnywhereInEitherCase) {
+  struct Case {
+    const char* line;
+    bool unattended;
+  };
+  const Case cases[] = {{"/U", true}, {"/u", true}, {"  x/uy", true}, {"", false}, {"/X U", false}, {"\\U", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(isUnattended(c.line), c.unattended);
+  }
+}
+
+TEST_F(ProgramTest, MainMenuScreen) {
+  keys.type("3");
+  ProgramState state{console, ""};
+  EXPECT_EQ(mainMenu(state), 3.0f);
+  EXPECT_EQ(console.screen().rowText(1),
+            " Quennelbrightwhistler 2.5                           Telix Usage Log Compatible ");
+  for (int c = 1; c <= 80; ++c) EXPECT_EQ(cell(1, c).bg, 3) << c;
+  EXPECT_EQ(cell(1, 2).fg, 0);
+  const std::pair<int, std::string> menu[] = {
+      {5, "                              1. Update Data With"},
+      {6, "                                 Telix Usage Log"},
+      {7, ""},
+      {8, "                              2. Display Data"},
+      {10, "                              3. Configuration Setup"},
+      {12, "                              4. Enter Data Manually"},
+      {14, "                              5. Filename Search"},
+      {16, "                              6. Print Data"},
+      {17, ""},
+      {18, "                              7. Quit Program"},
+      {21, "                                 Enter choice: 3"},
+  };
+  for (const auto& [r, text] : menu) EXPECT_EQ(row(r), text) << r;
+  EXPECT_EQ(console.screen().rowText(21).substr(46, 4), " 3  ");  // a blank on each side
+  EXPECT_EQ(cell(5, 31), (Cell{'1', 7, 0}));
+  EXPECT_EQ(console.cursorRow(), 22);
+}
+
+TEST_F(ProgramTest, KeysOutsideOneToSixQuit) {
+  for (Key key : {Key::character('7'), Key::character('0'), Key::character('9'), Key::character('q'),
+                  Key::character(keyEnter), Key::character(keyEscape), Key::of(SpecialKey::Up)}) {
+    HeadlessBackend menuKeys;
+    menuKeys.press(key);
+    Console quitConsole{menuKeys};
+    try {
+      runProgram(quitConsole, "");
+    } catch (const EndProgram& end) {
+      EXPECT_EQ(end.status, 0);
+      EXPECT_EQ(testing::trimmedRow(quitConsole.screen(), 1),
+                "                     Thanks for using Quennelbrightwhistler");
+    }
+  }
+}
+
+TEST_F(ProgramTest, ClosingScreen) {
+  keys.type("7");
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(console.screen().rowText(1).substr(21, 38), "Thanks for using Quennelbrightwhistler");
+  for (int c = 1; c <= 80; ++c) EXPECT_EQ(cell(1, c), (Cell{console.screen().at(1, c).ch, 0, 3})) << c;
+  EXPECT_EQ(row(2), "");
+  EXPECT_EQ(row(3), "");
+  EXPECT_NE(row(4).find("Quennelbrightwhistler"), std::string::npos);
+  EXPECT_NE(row(4).find("2.5"), std::string::npos);
+  std::string credits;
+  for (int r = 4; r <= 13; ++r) credits += row(r) + "\n";
+  EXPECT_NE(credits.find("Linux"), std::string::npos);
+  EXPECT_NE(credits.find("Telix"), std::string::npos);
+  for (int r = 14; r <= 25; ++r) EXPECT_EQ(row(r), "") << r;
+  EXPECT_EQ(console.cursorRow(), 21);
+  EXPECT_EQ(console.cursorColumn(), 1);
+}
+
+TEST_F(ProgramTest, UnattendedClosingBarCarriesTheCount) {
+  ProgramState state{console, "/U"};
+  state.retrievedCount = 5;
+  try {
+    quitProgram(state);
+  } catch (const EndProgram& end) {
+    EXPECT_EQ(end.status, 0);
+  }
+  EXPECT_EQ(console.screen().rowText(16),
+            "             Data update completed.  Download filenames retrieved: 5            ");
+  for (int c = 1; c <= 80; ++c) EXPECT_EQ(cell(16, c).bg, 3) << c;
+  EXPECT_EQ(console.cursorRow(), 19);
+}
+
+TEST_F(ProgramTest, FileNotFoundScreenForChoiceThree) {
+  keys.type("3");
+  EXPECT_EQ(run(), 1);
+  EXPECT_TRUE(keysRanOut());
+  EXPECT_EQ(row(1), "");
+  EXPECT_EQ(row(2), "ERROR: File not found.");
+  EXPECT_EQ(row(3), "");
+  EXPECT_EQ(row(4), "Make sure all of QNBW's data files are in the");
+  EXPECT_EQ(row(7), "your Telix Usage Log.");
+  EXPECT_EQ(row(10), "     Current directory  -->  " + dir_.string());
+  EXPECT_EQ(row(12), "Current usage log name  -->");
+  EXPECT_EQ(row(14), "Current usage log path  -->");
+  EXPECT_EQ(row(17), "Hit any key:");
+  EXPECT_EQ(keys.beeps(), 1);
+  EXPECT_FALSE(exists("curdir.qbw"));
+  EXPECT_FALSE(exists("CURDIR.QBW"));
+}
+
+TEST_F(ProgramTest, AfterTheTrapsKeyTheMenuComesBack) {
+  keys.type("3x");
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(row(21), "                                 Enter choice:");
+}
+
+TEST_F(ProgramTest, TruncatedSettingsFileIsFatal) {
+  writeFile("SETUP.QBW", "TELIX.USE\r\nC:\\TELIX\r\n 700 \r\n");
+  keys.type("3");
+  EXPECT_EQ(run(), 1);
+  EXPECT_FALSE(keysRanOut());  // it ends without waiting for a key
+  EXPECT_EQ(row(2), "ERROR: And it's a fatal error!");
+  EXPECT_EQ(row(4), "Make sure that your SETUP.QBW, ALPHA.QBW, and");
+  EXPECT_EQ(row(5), "EXTEN.QBW files are in the proper forms as");
+  EXPECT_EQ(row(6), "described near the beginning of QNBW25.DOC.");
+  EXPECT_EQ(row(8), "Error code = 62");
+  EXPECT_EQ(console.screen().rowText(8).substr(0, 16), "Error code = 62 ");
+}
+
+TEST_F(ProgramTest, CapacityOutsideTheListLimitIsFatalError9) {
+  for (const char* capacity : {"0", "5462", "100000"}) {
+    SCOPED_TRACE(capacity);
+    writeFile("SETUP.QBW", settingsText(capacity));
+    HeadlessBackend menuKeys("1");
+    Console errorConsole{menuKeys};
+    int status = 0;
+    try {
+      runProgram(errorConsole, "");
+    } catch (const EndProgram& end) {
+      status = end.status;
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(testing::trimmedRow(errorConsole.screen(), 3), "ERROR: And it's a fatal error!");
+    EXPECT_EQ(testing::trimmedRow(errorConsole.screen(), 9), "Error code = 9");
+  }
+}
+
+TEST_F(ProgramTest, MissingDataFileDuringAnUpdate) {
+  writeFile("SETUP.QBW", settingsText());
+  keys.type("1");
+  EXPECT_EQ(run(), 1);
+  EXPECT_TRUE(keysRanOut());
+  EXPECT_EQ(row(3), "ERROR: File not found.");
+  EXPECT_EQ(row(13), "Current usage log name  -->  TELIX.USE");
+  EXPECT_EQ(row(18), "Hit any key:");
+}
+
+TEST_F(ProgramTest, UnattendedErrorEndsAfterTwoLineEnds) {
+  writeFile("SETUP.QBW", settingsText());
+  EXPECT_EQ(run("/U"), 1);
+  EXPECT_FALSE(keysRanOut());
+  EXPECT_EQ(row(3), "ERROR: File not found.");
+  EXPECT_EQ(row(15), "Current usage log path  -->");
+  EXPECT_EQ(console.cursorRow(), 18);
+}
+
+TEST_F(ProgramTest, ListQuestionOnlyWithTheExtensionListEnabled) {
+  writeFile("SETUP.QBW", settingsText());
+  keys.type("2");
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(console.screen().rowText(1).substr(0, 79),
+            std::string(22, ' ') + "Quennelbrightwhistler Data Display" + std::string(23, ' '));
+  EXPECT_EQ(cell(1, 79).bg, 3);
+  EXPECT_EQ(cell(1, 80).bg, 0);
+  EXPECT_EQ(row(6), "View which list?");
+  EXPECT_EQ(row(8), "1. Alphabetical List");
+  EXPECT_EQ(row(9), "2. Extension List");
+  EXPECT_EQ(row(11), "Input choice: (Default = 1)");
+}
+
+TEST_F(ProgramTest, WorkingScreenForTheChoicesThatLoad) {
+  writeFile("SETUP.QBW", settingsText("700", "DISABLED"));
+  writeFile("ALPHA.QBW", testing::dataFileText("0", "0", {}));
+  keys.type("5");  // the search: after loading, the program starts again
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(row(1), " Quennelbrightwhistler 2.5                           Telix Usage Log Compatible");
+}
+
+}  // namespace
+}  // namespace qnbw
