@@ -1,1 +1,81 @@
-// placeholder
+#include "import/NameCheck.h"
+
+#include <gtest/gtest.h>
+
+#include "console/Console.h"
+#include "console/HeadlessBackend.h"
+#include "settings/Settings.h"
+#include "shell/TestSupport.h"
+
+namespace qnbw {
+namespace {
+
+TEST(ValidateDownloadName, AsksOnlyForNamesDosCannotStore) {
+  struct Case {
+    const char* name;
+    std::string typed;
+    std::string kept;
+    int redraws;
+  };
+  const Case cases[] = {
+      {"FOO.ZIP", "", "FOO.ZIP", 0},
+      {".PROFILE", "", ".PROFILE", 0},
+      {"A B.ZIP", "", "A B.ZIP", 0},
+      {"THISNAMEISLONG.ZIP", "new.zip\r", "NEW.ZIP", 1},
+      {"A*.ZIP", "\r", "", 1},
+      {"THISNAMEISLONG.ZIP", "ABCDEFGHI.ZIPX\rok.zip\r", "OK.ZIP", 1},
+      {"THISNAMEISLONG.ZIP", "a b.zip\rab.zip\r", "AB.ZIP", 1},
+      {"THISNAMEISLONG.ZIP", ".x\rb..c\rABCDEFGHIJKLMNOP\r", "ABCDEFGHIJKLMNOP", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + std::string(" / ") + c.typed);
+    HeadlessBackend keys(c.typed);
+    Console console(keys);
+    int redraws = 0;
+    EXPECT_EQ(validateDownloadName(console, c.name, [&] { ++redraws; }), c.kept);
+    EXPECT_EQ(redraws, c.redraws);
+    EXPECT_FALSE(keys.keysLeft());
+  }
+}
+
+TEST(ValidateDownloadName, Messages) {
+  HeadlessBackend keys("ABCDEFGHI.ZIPX\rA B\r\r");
+  Console console(keys);
+  validateDownloadName(console, "THISNAMEISLONG.ZIP", [] {});
+  auto row = [&](int r) { return testing::trimmedRow(console.screen(), r); };
+  EXPECT_EQ(row(3), "THISNAMEISLONG.ZIP is either illegal or too long to be a filename.");
+  EXPECT_EQ(row(5), "Please rename it, or hit <Enter> to remove it: ABCDEFGHI.ZIPX");
+  EXPECT_EQ(row(8), "ABCDEFGHI.ZIPX is either illegal or too long to be a filename.");
+  EXPECT_EQ(row(10), "Please rename it, or hit <Enter> to remove it: A B");
+  EXPECT_EQ(row(11), "That's not a filename.  Try again:");
+  EXPECT_EQ(keys.beeps(), 1);
+}
+
+TEST(IsRestricted, BothModes) {
+  auto settingsWith = [](std::initializer_list<std::string> rules) {
+    Settings s;
+    for (const std::string& rule : rules) s.restrictions[s.restrictionCount++] = rule;
+    return s;
+  };
+  struct Case {
+    Settings settings;
+    const char* name;
+    bool restricted;
+  };
+  const Settings minus = settingsWith({"-QWK", "-GIF"});
+  const Settings plus = settingsWith({"+ZIP", "+ARC"});
+  const Case cases[] = {
+      {minus, "MAIL.QWK", true},   {minus, "PIC.GIF", true},    {minus, "README", false},
+      {minus, "FOO.ZIP", false},   {plus, "FOO.ZIP", false},    {plus, "OLD.ARC", false},
+      {plus, "README", true},      {plus, "FOO.QWK", true},     {settingsWith({"+zip"}), "FOO.ZIP", true},
+      {settingsWith({"-GZ"}), "A.GZ", true},                    {settingsWith({"-GZ"}), "A.TAR.GZ", false},
+      {settingsWith({}), "README", false},                      {settingsWith({"*ZIP"}), "FOO.ZIP", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.settings.restrictions[0]);
+    EXPECT_EQ(isRestricted(c.name, c.settings), c.restricted);
+  }
+}
+
+}  // namespace
+}  // namespace qnbw

@@ -1,1 +1,167 @@
-// placeholder
+#include "import/UpdateRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "shell/TestSupport.h"
+#include "text/HostFiles.h"
+
+namespace qnbw {
+namespace {
+
+using testing::dataFileText;
+using testing::settingsText;
+
+std::string logLine(const std::string& date, const std::string& time, const std::string& event) {
+  return date + "  " + time + "  " + event + "\r\n";
+}
+
+std::string download(const std::string& date, const std::string& time, std::initializer_list<std::string> files) {
+  std::string text = logLine(date, time, "Download using Zmodem protocol.");
+  for (const std::string& file : files) {
+    text += logLine(date, time, "++ File : C:\\DL\\" + file);
+    text += logLine(date, time, "++ Chars per second : 165");
+  }
+  return text;
+}
+
+class UpdateRunTest : public testing::ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    writeFile("TELIX.USE", logLine("94-03-15", "09:00:00", "Connected with : Joe's BBS") +
+                               logLine("94-03-15", "09:00:00", "++ Settings    : 2400,N,8,1") +
+                               download("94-03-15", "09:10:00", {"C.ZIP", "A.ZIP"}) +
+                               download("94-03-16", "10:20:30", {"B.ARC"}));
+  }
+  std::string screenText() const {
+    std::string text;
+    for (int r = 1; r <= 25; ++r) text += row(r) + "\n";
+    return text;
+  }
+};
+
+const std::string emptyFile = dataFileText("0", "0", {});
+
+TEST_F(UpdateRunTest, UnattendedUpdateWritesBothFiles) {
+  writeFile("SETUP.QBW", settingsText());
+  writeFile("ALPHA.QBW", emptyFile);
+  writeFile("EXTEN.QBW", emptyFile);
+  EXPECT_EQ(run("/U"), 0);
+  EXPECT_FALSE(keysRanOut());
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940316", "102030", {"A.ZIP", "B.ARC", "C.ZIP"}));
+  EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("940316", "102030", {"B.ARC", "A.ZIP", "C.ZIP"}));
+  EXPECT_EQ(row(16), "             Data update completed.  Download filenames retrieved: 3");
+  EXPECT_FALSE(exists("ALPHA.BAK"));
+}
+
+TEST_F(UpdateRunTest, InteractiveUpdateWithBackUpsByTheFixedNames) {
+  writeFile("SETUP.QBW", settingsText("700", "ENABLED", "YES", "no"));
+  const std::string oldAlpha = dataFileText("940315", "091000", {"A.ZIP", "C.ZIP"});
+  const std::string oldExten = dataFileText("940315", "091000", {"A.ZIP", "C.ZIP"});
+  writeFile("ALPHA.QBW", oldAlpha);
+  writeFile("EXTEN.QBW", oldExten);
+  keys.type("1k");
+  EXPECT_EQ(run(), 1);
+  EXPECT_TRUE(keysRanOut());  // back at the main menu
+  EXPECT_EQ(readFile("ALPHA.BAK"), oldAlpha);
+  EXPECT_EQ(readFile("EXTEN.BAK"), oldExten);
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940316", "102030", {"A.ZIP", "B.ARC", "C.ZIP"}));
+  EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("940316", "102030", {"B.ARC", "A.ZIP", "C.ZIP"}));
+}
+
+TEST_F(UpdateRunTest, CompletionScreen) {
+  writeFile("SETUP.QBW", settingsText("700", "DISABLED"));
+  writeFile("ALPHA.QBW", emptyFile);
+  keys.type("1");
+  EXPECT_EQ(run(), 1);
+  const std::string text = screenText();
+  EXPECT_NE(text.find("Sorting 0 records on disk plus 3 new entries alphabetically"), std::string::npos) << text;
+  EXPECT_NE(text.find("Data update completed.  Hit any key:"), std::string::npos) << text;
+  EXPECT_FALSE(exists("EXTEN.QBW"));
+}
+
+TEST_F(UpdateRunTest, NothingNewScreenText) {
+  writeFile("SETUP.QBW", settingsText("700", "ENABLED", "NO", "no", "-QWK\r\n"));
+  const std::string current = dataFileText("940316", "102030", {"A.ZIP"});
+  writeFile("ALPHA.QBW", current);
+  writeFile("EXTEN.QBW", current);
+  keys.type("1");
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(row(1), std::string(23, ' ') + "Quennelbrightwhistler Data Update");
+  EXPECT_EQ(row(3), "Analyzing EXTEN.QBW and TELIX.USE");
+  EXPECT_EQ(row(5), "No log entries in TELIX.USE");
+  EXPECT_EQ(row(6), "indicate that any downloads have been made");
+  EXPECT_EQ(row(7), "since QNBW's records were last updated.");
+  EXPECT_EQ(row(9), "Or, no new downloads in TELIX.USE");
+  EXPECT_EQ(row(10), "can get by the restrictions specified in");
+  EXPECT_EQ(row(11), "the Configuration Setup menu.");
+  EXPECT_EQ(row(13), "Hit any key to continue:");
+  EXPECT_EQ(readFile("ALPHA.QBW"), current);
+  EXPECT_EQ(readFile("EXTEN.QBW"), current);
+}
+
+TEST_F(UpdateRunTest, UnattendedWithNothingNewReportsZero) {
+  writeFile("SETUP.QBW", settingsText("700", "DISABLED"));
+  const std::string current = dataFileText("940316", "102030", {"A.ZIP"});
+  writeFile("ALPHA.QBW", current);
+  EXPECT_EQ(run("/U"), 0);
+  EXPECT_EQ(row(16), "             Data update completed.  Download filenames retrieved: 0");
+  EXPECT_EQ(readFile("ALPHA.QBW"), current);
+}
+
+TEST_F(UpdateRunTest, ExtensionFileBehindTheAlphabeticalOne) {
+  writeFile("SETUP.QBW", settingsText());
+  const std::string alpha = dataFileText("940316", "102030", {"A.ZIP", "B.ARC", "C.ZIP"});
+  writeFile("ALPHA.QBW", alpha);
+  writeFile("EXTEN.QBW", dataFileText("940315", "091000", {"A.ZIP", "C.ZIP"}));
+  EXPECT_EQ(run("/U"), 0);
+  EXPECT_EQ(readFile("ALPHA.QBW"), alpha);
+  EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("940316", "102030", {"B.ARC", "A.ZIP", "C.ZIP"}));
+  // carriedCount is 0 here: the alphabetical pass merged nothing
+  EXPECT_EQ(row(16), "             Data update completed.  Download filenames retrieved: 0");
+}
+
+TEST_F(UpdateRunTest, EveryNewNameADuplicateStillWritesTheNewStamp) {
+  writeFile("SETUP.QBW", settingsText("700", "DISABLED"));
+  writeFile("ALPHA.QBW", dataFileText("940301", "0", {"A.ZIP", "B.ARC", "C.ZIP"}));
+  EXPECT_EQ(run("/U"), 0);
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940316", "102030", {"A.ZIP", "B.ARC", "C.ZIP"}));
+  EXPECT_EQ(row(16), "             Data update completed.  Download filenames retrieved: 0");
+}
+
+TEST_F(UpdateRunTest, FullDiskDuringTheRewrite) {
+  for (const std::string commandLine : {"/U", ""}) {
+    SCOPED_TRACE(commandLine);
+    writeFile("SETUP.QBW", settingsText("700", "DISABLED"));
+    writeFile("ALPHA.QBW", emptyFile);
+    HeadlessBackend menuKeys("1");
+    Console fullConsole{menuKeys};
+    failWritesAfterForTesting(30, ENOSPC);
+    int status = -1;
+    try {
+      runProgram(fullConsole, commandLine);
+    } catch (const EndProgram& end) {
+      status = end.status;
+    }
+    failWritesAfterForTesting(-1, 0);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(testing::trimmedRow(fullConsole.screen(), 3), "ERROR: Disk full.");
+    if (commandLine.empty()) EXPECT_EQ(testing::trimmedRow(fullConsole.screen(), 7), "Hit any key:");
+    EXPECT_EQ(readFile("ALPHA.QBW"), emptyFile);
+  }
+}
+
+TEST_F(UpdateRunTest, KeyboardClosedAtABackUpQuestionChangesNothing) {
+  writeFile("SETUP.QBW", settingsText("700", "ENABLED", "YES", "yes"));
+  writeFile("ALPHA.QBW", emptyFile);
+  writeFile("EXTEN.QBW", emptyFile);
+  EXPECT_EQ(run("/U"), 1);
+  EXPECT_TRUE(keysRanOut());
+  EXPECT_EQ(readFile("ALPHA.QBW"), emptyFile);
+  EXPECT_EQ(readFile("EXTEN.QBW"), emptyFile);
+}
+
+}  // namespace
+}  // namespace qnbw

@@ -1,1 +1,247 @@
-// placeholder
+#include "import/UsageLog.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/Errors.h"
+#include "shell/ProgramState.h"
+#include "shell/TestSupport.h"
+#include "store/FileList.h"
+
+namespace qnbw {
+namespace {
+
+std::string logLine(const std::string& date, const std::string& time, const std::string& event) {
+  return date + "  " + time + "  " + event + "\r\n";
+}
+
+// One download of the files at the moment given; "" as the cps line aborts it.
+std::string download(const std::string& date, const std::string& time, std::initializer_list<std::string> files,
+                     bool completed = true) {
+  std::string text = logLine(date, time, "Download using Zmodem protocol.");
+  for (const std::string& file : files) {
+    text += logLine(date, time, "++ File : " + file);
+    text += completed ? logLine(date, time, "++ Chars per second : 165") : logLine(date, time, "Transfer aborted.");
+  }
+  return text;
+}
+
+class UsageLogTest : public testing::ProgramTest {
+ protected:
+  struct Outcome {
+    std::vector<std::string> names;
+    float newNameCount = 0;
+    ReadResult result;
+  };
+
+  Outcome read(const std::string& log, EntryStamp stamp, const std::string& restrictions = "") {
+    writeFile("TELIX.USE", log);
+    state_.emplace(console, "");
+    state_->settings.usageLogName = "TELIX.USE";
+    state_->settings.maxRecords = 700;
+    if (!restrictions.empty()) {
+      state_->settings.restrictions[0] = restrictions;
+      state_->settings.restrictionCount = 1;
+    }
+    state_->list.emplace(700);
+    state_->list->append(FileNameEntry("OLD.ZIP"));
+    Outcome out;
+    out.result = readDownloads(*state_, "ALPHA.QBW", stamp, false);
+    for (int i = 2; i <= state_->list->count(); ++i) {
+      std::string name(state_->list->at(i).text());
+      while (!name.empty() && name.back() == ' ') name.pop_back();
+      out.names.push_back(name);
+    }
+    out.newNameCount = state_->counters.newNameCount;
+    return out;
+  }
+  std::optional<ProgramState> state_;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(UsageLogTest, StampTestAtTheBoundary) {
+  struct Case {
+    EntryStamp file;
+    std::string date, time;
+    bool isNew;
+  };
+  const Case cases[] = {
+      {{940315, 142201}, "94-03-15", "14:22:01", false},
+      {{940315, 142201}, "94-03-15", "14:22:02", true},
+      {{940315, 142201}, "94-03-16", "00:00:00", true},
+      {{940315, 142201}, "94-03-14", "23:59:59", false},
+      {{0, 0}, "88-05-29", "00:00:00", true},
+      {{0, 0}, "00-01-01", "00:00:00", true},
+      // two-digit years in a window: records go on past 1999
+      {{991231, 235959}, "00-01-05", "00:00:01", true},
+      {{105, 120000}, "99-12-31", "23:59:59", false},
+      {{105, 120000}, "00-01-05", "12:00:01", true},
+      {{790101, 0}, "80-01-01", "00:00:00", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date + " " + c.time);
+    Outcome out = read(download(c.date, c.time, {"C:\\DL\\FOO.ZIP"}), c.file);
+    EXPECT_EQ(out.names, c.isNew ? Names{"FOO.ZIP"} : Names{});
+    if (c.isNew) EXPECT_EQ(out.result.lastEntryStamp, itemStamp(c.date + "  " + c.time + "  "));
+  }
+}
+
+TEST_F(UsageLogTest, RecordsOfTheLog) {
+  struct Case {
+    const char* name;
+    std::string log;
+    Names names;
+  };
+  const std::string d = "94-03-16", t = "10:00:00";
+  const Case cases[] = {
+      {"three files in one download", download(d, t, {"A.ZIP", "B.ZIP", "C.ZIP"}), {"A.ZIP", "B.ZIP", "C.ZIP"}},
+      {"aborted transfer", download(d, t, {"A.ZIP"}, false), {}},
+      {"a download in place of the close opens a new record",
+       logLine(d, t, "Download using Zmodem protocol.") + logLine(d, t, "++ File : A.ZIP") +
+           download(d, t, {"B.ZIP"}),
+       {"B.ZIP"}},
+      {"comma in the download line",
+       logLine(d, t, "Download using Zmodem, batch") + logLine(d, t, "++ File : A.ZIP") +
+           logLine(d, t, "++ Chars per second : 165"),
+       {}},
+      {"comma in the file line",
+       logLine(d, t, "Download using Zmodem protocol.") + logLine(d, t, "++ File : A,B.ZIP") +
+           logLine(d, t, "++ Chars per second : 165"),
+       {}},
+      {"comma in the close line stops further files",
+       logLine(d, t, "Download using Zmodem protocol.") + logLine(d, t, "++ File : A.ZIP") +
+           logLine(d, t, "++ Chars per second : 1,650") + logLine(d, t, "++ File : B.ZIP") +
+           logLine(d, t, "++ Chars per second : 165"),
+       {"A.ZIP"}},
+      {"paths and lower case", download(d, t, {"C:\\DL\\foo.zip", "d:\\a\\b\\Bar.Arc", "\\X.Y"}),
+       {"FOO.ZIP", "BAR.ARC", "X.Y"}},
+      {"trailing dot, a lone dot, an empty name", download(d, t, {"FOO.", ".", ""}), {"FOO"}},
+      {"log ends inside a record", download(d, t, {"A.ZIP"}) + logLine(d, t, "Download using Zmodem protocol.") +
+                                       logLine(d, t, "++ File : B.ZIP"),
+       {"A.ZIP"}},
+      {"short and unrelated lines", "\r\nhello\r\n" + logLine(d, t, "Connected with : Joe's BBS") +
+                                        download(d, t, {"A.ZIP"}) + "x",
+       {"A.ZIP"}},
+      {"uploads are not recorded",
+       logLine(d, t, "Upload using Zmodem protocol.") + logLine(d, t, "++ File : UP.ZIP") +
+           logLine(d, t, "++ Chars per second : 165"),
+       {}},
+      {"no line end at the end of the log",
+       logLine(d, t, "Download using Zmodem protocol.") + logLine(d, t, "++ File : A.ZIP") +
+           d + "  " + t + "  ++ Chars per second : 165",
+       {"A.ZIP"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome out = read(c.log, EntryStamp{940315, 0});
+    EXPECT_EQ(out.names, c.names);
+    EXPECT_EQ(out.newNameCount, static_cast<float>(c.names.size()));
+  }
+}
+
+TEST_F(UsageLogTest, DroppedNamesLeaveTheStampOfTheLastKeptOne) {
+  std::string log = download("94-03-16", "10:00:00", {"A.ZIP"}) + download("94-03-17", "11:00:00", {"B.QWK"});
+  Outcome out = read(log, EntryStamp{0, 0}, "-QWK");
+  EXPECT_EQ(out.names, Names{"A.ZIP"});
+  EXPECT_EQ(out.result.lastEntryStamp, (EntryStamp{940316, 100000}));
+
+  out = read(download("94-03-17", "11:00:00", {"B.QWK"}), EntryStamp{0, 0}, "-QWK");
+  EXPECT_EQ(out.newNameCount, 0.0f);
+  EXPECT_FALSE(out.result.stampSet);
+}
+
+TEST_F(UsageLogTest, AnalyzingScreenAndItsWipe) {
+  read(download("94-03-16", "10:00:00", {"A.ZIP"}), EntryStamp{0, 0});
+  EXPECT_EQ(console.screen().rowText(1),
+            std::string(23, ' ') + "Quennelbrightwhistler Data Update" + std::string(24, ' '));
+  EXPECT_EQ(cell(1, 1).bg, 3);
+  EXPECT_EQ(cell(1, 80).bg, 3);
+  EXPECT_EQ(row(3), "Analyzing ALPHA.QBW and TELIX.USE");  // " ..." and the spinner are wiped
+  EXPECT_EQ(console.cursorRow(), 4);
+}
+
+TEST_F(UsageLogTest, SpinnerOnRow4ForALongPath) {
+  const std::string sub = std::string(50, 'd');
+  std::filesystem::create_directory(dir_ / sub);
+  writeFile(sub + "/TELIX.USE", download("94-03-16", "10:00:00", {"A.ZIP"}));
+  ProgramState state{console, ""};
+  state.settings.usageLogName = "TELIX.USE";
+  state.settings.usageLogPath = dir_.string() + "/" + sub;
+  state.settings.maxRecords = 10;
+  state.list.emplace(10);
+  readDownloads(state, "ALPHA.QBW", EntryStamp{0, 0}, false);
+  const std::string line = "Analyzing ALPHA.QBW and " + state.settings.usageLogPath + "\\TELIX.USE ...";
+  ASSERT_GT(line.size(), 80u);
+  EXPECT_EQ(console.screen().rowText(3), line.substr(0, 80));
+  EXPECT_EQ(row(4), " " + line.substr(81));  // the spinner's cell is wiped
+  EXPECT_EQ(console.cursorRow(), 5);
+}
+
+TEST_F(UsageLogTest, CapacityCountsEveryCompletedDownloadBeforeItsChecks) {
+  writeFile("TELIX.USE", download("94-03-16", "10:00:00", {"A.QWK"}));
+  for (const std::string commandLine : {"", "/U"}) {
+    SCOPED_TRACE(commandLine);
+    ProgramState state{console, commandLine};
+    state.settings.usageLogName = "TELIX.USE";
+    state.settings.maxRecords = 1;
+    state.settings.restrictions[0] = "-QWK";  // the name would be dropped, yet it needs room
+    state.settings.restrictionCount = 1;
+    state.list.emplace(1);
+    state.list->append(FileNameEntry("OLD.ZIP"));
+    keys.type("k");
+    if (commandLine.empty()) {
+      EXPECT_THROW(readDownloads(state, "ALPHA.QBW", EntryStamp{0, 0}, false), RestartTurn);
+      EXPECT_EQ(row(11), "Hit any key to continue:");
+    } else {
+      EXPECT_THROW(readDownloads(state, "ALPHA.QBW", EntryStamp{0, 0}, false), EndProgram);
+      EXPECT_EQ(console.cursorRow(), 11);
+    }
+    EXPECT_EQ(row(6), "The maximum data file capacity has been exceeded.");
+    EXPECT_EQ(row(8), "Choose Configuration Setup from the Main Menu to allow for more records.");
+  }
+}
+
+TEST_F(UsageLogTest, RenamePromptThenTheScreenIsRedrawn) {
+  keys.type("new.zip\r");
+  Outcome out = read(download("94-03-16", "10:00:00", {"C:\\DL\\THISNAMEISLONG.ZIP"}), EntryStamp{0, 0});
+  EXPECT_EQ(out.names, Names{"NEW.ZIP"});
+  EXPECT_EQ(keys.beeps(), 1);
+  EXPECT_EQ(row(3), "Analyzing ALPHA.QBW and TELIX.USE");
+  EXPECT_EQ(row(5), "");
+
+  // a backslash in the last position is never a cut point, so the name asks
+  keys.type("\r");
+  out = read(download("94-03-16", "10:00:00", {"C:\\DL\\"}), EntryStamp{0, 0});
+  EXPECT_EQ(out.names, Names{});
+  EXPECT_EQ(keys.beeps(), 2);
+}
+
+TEST_F(UsageLogTest, MissingLogAndMissingExtensionFile) {
+  ProgramState state{console, ""};
+  state.settings.usageLogName = "TELIX.USE";
+  state.settings.maxRecords = 10;
+  state.list.emplace(10);
+  try {
+    readDownloads(state, "ALPHA.QBW", EntryStamp{0, 0}, false);
+    FAIL();
+  } catch (const ProgramError& error) {
+    EXPECT_EQ(error.number(), 53);
+  }
+  writeFile("TELIX.USE", "");
+  try {
+    readDownloads(state, "ALPHA.QBW", EntryStamp{0, 0}, true);
+    FAIL();
+  } catch (const ProgramError& error) {
+    EXPECT_EQ(error.number(), 53);
+  }
+  writeFile("EXTEN.QBW", "Quennelbrightwhistler v2.5\r\n 0 \r\n");
+  try {
+    readDownloads(state, "ALPHA.QBW", EntryStamp{0, 0}, true);
+    FAIL();
+  } catch (const ProgramError& error) {
+    EXPECT_EQ(error.number(), 62);
+  }
+}
+
+}  // namespace
+}  // namespace qnbw
