@@ -1,0 +1,141 @@
+// A whole unattended update, the real binary without a terminal, over
+// generated usage logs of 100,000 to 10,000,000 lines against a list of
+// 5,000 names with room for 5,461: its speed against `wc -l` over the same
+// log (the floor of reading it) and its peak memory.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "LogGenerator.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using qnbw::bench::GeneratedLog;
+
+constexpr int listSize = 5000;
+constexpr int newDownloads = 300;
+
+std::string padded(const std::string& name) { return name + std::string(12 - name.size(), ' '); }
+
+std::string dataFile(const GeneratedLog& log, const std::vector<std::string>& names) {
+  std::string text = "Quennelbrightwhistler v2.5\r\n " + log.stampDate + " \r\n " + log.stampTime + " \r\n " +
+                     std::to_string(names.size()) + " \r\n";
+  for (const std::string& name : names) text += padded(name) + "\r\n";
+  return text;
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+struct Run {
+  double seconds = 0;
+  long peakKilobytes = 0;
+  int status = 0;
+};
+
+// Runs the program with standard input and output on /dev/null, as cron would.
+Run spawnAndWait(const std::vector<std::string>& args, const fs::path& dir) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+    throw std::runtime_error("cannot start " + args[0]);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  Run run;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.peakKilobytes = usage.ru_maxrss;
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+struct Fixture {
+  fs::path dir;
+  GeneratedLog log;
+  std::string alpha, exten;
+};
+
+const Fixture& fixtureFor(std::int64_t lines) {
+  static std::vector<std::pair<std::int64_t, Fixture>> made;
+  for (auto& [n, f] : made)
+    if (n == lines) return f;
+  Fixture f;
+  f.dir = fs::temp_directory_path() / ("qnbw-bench-" + std::to_string(lines));
+  fs::create_directories(f.dir);
+  f.log = qnbw::bench::writeUsageLog((f.dir / "TELIX.USE").string(), static_cast<std::uint64_t>(lines),
+                                     newDownloads, 1988);
+  std::vector<std::string> names = qnbw::bench::listNames(listSize, 7);
+  f.alpha = dataFile(f.log, names);
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    std::string ea = a.substr(a.find('.') + 1), eb = b.substr(b.find('.') + 1);
+    return ea != eb ? ea < eb : padded(a) < padded(b);
+  });
+  f.exten = dataFile(f.log, names);
+  writeBytes(f.dir / "SETUP.QBW", "TELIX.USE\r\n\r\n 5461 \r\n 0 \r\nENABLED\r\nYES\r\nno\r\n 3 \r\n");
+  made.emplace_back(lines, std::move(f));
+  return made.back().second;
+}
+
+void BM_UnattendedUpdate(benchmark::State& state) {
+  const Fixture& f = fixtureFor(state.range(0));
+  double floor = 1e9;
+  for (int i = 0; i < 5; ++i) floor = std::min(floor, spawnAndWait({"wc", "-l", "TELIX.USE"}, f.dir).seconds);
+  long peak = 0;
+  double total = 0;
+  for (auto _ : state) {
+    writeBytes(f.dir / "ALPHA.QBW", f.alpha);
+    writeBytes(f.dir / "EXTEN.QBW", f.exten);
+    Run run = spawnAndWait({QNBW_BINARY, "/U"}, f.dir);
+    if (run.status != 0) {
+      state.SkipWithError("the update did not complete");
+      break;
+    }
+    state.SetIterationTime(run.seconds);
+    total += run.seconds;
+    peak = std::max(peak, run.peakKilobytes);
+  }
+  const double mean = total / static_cast<double>(state.iterations());
+  state.counters["log_MB"] = static_cast<double>(f.log.bytes) / 1e6;
+  state.counters["MB_per_s"] = static_cast<double>(f.log.bytes) / 1e6 / mean;
+  state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
+  state.counters["wc_ms"] = floor * 1e3;
+  state.counters["x_wc"] = mean / floor;
+}
+
+BENCHMARK(BM_UnattendedUpdate)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Arg(10'000'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
