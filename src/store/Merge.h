@@ -2,7 +2,9 @@
 // duplicates with a message each, and rewriting the data file.
 #pragma once
 
+#include <functional>
 #include <string_view>
+#include <vector>
 
 #include "store/DataFile.h"
 
@@ -36,5 +38,13 @@ void removeDuplicates(ProgramState& state);
 // The extension order: names without an extension first, by the whole
 // entry; the others by their extension text, then by the whole entry.
 bool extensionOrderLess(const FileNameEntry& a, const FileNameEntry& b);
+
+enum class MergeOrder { Alphabetical, ByExtension };
+
+// The insertion and exchange phases of a merge: entries behind oldCount are
+// put in order among the old ones. dot runs once for each new name and once
+// for each exchange pass, as many times as the screen shows dots.
+void sortMergedList(std::vector<FileNameEntry>& entries, int oldCount, MergeOrder order,
+                    const std::function<void()>& dot);
 
 }  // namespace qnbw

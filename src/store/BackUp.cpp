@@ -1,0 +1,78 @@
+#include "store/BackUp.h"
+
+#include <string>
+
+#include "console/Console.h"
+#include "shell/CommandInterpreter.h"
+#include "shell/ErrorHandler.h"
+#include "shell/Errors.h"
+#include "shell/Names.h"
+#include "shell/ProgramState.h"
+#include "text/HostFiles.h"
+#include "text/TextOps.h"
+
+namespace qnbw {
+
+namespace {
+
+std::string askForName(Console& console, std::string_view dataFileName, std::string_view defaultName) {
+  console.lineEnd();
+  console.writeLine("Enter back-up filename for " + std::string(dataFileName) + ":");
+  console.writeLine("(N)o back-up (Default = " + std::string(defaultName) + ")");
+  console.moveCursor(console.cursorRow() - 2, 30 + static_cast<int>(dataFileName.size()));
+  std::string reply = console.inputText("");
+  console.lineEnd();
+  return reply;
+}
+
+// The trap's screen for a name the file system refuses; the new reply goes
+// back to the back-up step instead of ending the operation.
+void askAgainAfterBadName(ProgramState& state, int number) {
+  Console& console = state.console;
+  openErrorScreen(state, number);
+  console.writeLine("Bad file name.");
+  console.writeLine();
+  console.writeLine();
+  console.writeLine("Enter back-up filename:");
+  console.writeLine("(N)o back-up (Default = <filename>.BAK)");
+  console.moveCursor(console.cursorRow() - 2, 25);
+  state.backUp.backUpName = console.inputText("");
+  console.lineEnd();
+  state.backUp.retry = true;
+}
+
+bool isBadNameError(const ProgramError& error) {
+  return error.code == ErrorCode::BadFileNameOrNumber || error.code == ErrorCode::BadFileName;
+}
+
+}  // namespace
+
+void backUpDataFile(ProgramState& state, std::string_view dataFileName) {
+  BackUpState& backUp = state.backUp;
+  bool& backedUp = dataFileName == extenFileName ? backUp.extenBackedUp : backUp.alphaBackedUp;
+  if (backedUp || state.settings.backUpOldData != "YES") return;
+
+  const std::string defaultName =
+      leftPart(dataFileName, static_cast<long>(dataFileName.size()) - 4) + ".BAK";
+  // The fixed name passes the reply's check unchanged.
+  std::string reply = state.settings.backUpNaming == "no"
+                          ? defaultName
+                          : askForName(state.console, dataFileName, defaultName);
+  for (;;) {
+    if (upperCase(reply) == "N") return;
+    backUp.backUpName = reply.empty() ? defaultName : reply;
+    try {
+      touchFile(backUp.backUpName);
+      break;
+    } catch (const ProgramError& error) {
+      if (!isBadNameError(error)) throw;
+      askAgainAfterBadName(state, error.number());
+    }
+    backUp.retry = false;
+    reply = backUp.backUpName;
+  }
+  runCommand(state.console, "copy " + std::string(dataFileName) + " " + backUp.backUpName);
+  backedUp = true;
+}
+
+}  // namespace qnbw
