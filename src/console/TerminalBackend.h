@@ -1,0 +1,57 @@
+// The backend for a terminal on standard output: raw keyboard, the alternate
+// screen, frames of changed rows, and the terminal given back on every way out.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+#include "console/Backend.h"
+#include "console/KeyDecoder.h"
+#include "console/Screen.h"
+
+namespace qnbw {
+
+class TerminalBackend : public Backend {
+ public:
+  // Saves the terminal modes of standard input and puts it in raw mode (when
+  // it is a terminal), switches standard output to the alternate screen and
+  // installs the handlers of SIGINT, SIGTERM, SIGHUP and SIGWINCH. One at a time.
+  TerminalBackend();
+  ~TerminalBackend() override;
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+  void present(const Screen& screen) override;
+  void progress(const Screen& screen) override;
+  // Throws EndProgram{1, "qnbw: keyboard input ended"} at the end of input.
+  Key nextKey(const Screen& screen) override;
+  void beep() override;
+
+  // The terminal exactly as it was: modes, main screen, cursor shown,
+  // colours reset, former signal handlers. Safe to call more than once.
+  void restore();
+  // Restores, then prints the final screen's text on the main screen so that
+  // the closing screen stays in view after the program has ended.
+  void finish(const Screen& finalScreen);
+
+ private:
+  void readSize();
+  void draw(const Screen& screen);
+  // Waits up to timeoutMs (-1: no limit) for input; false on timeout.
+  // Redraws when the terminal was resized meanwhile.
+  bool waitForInput(const Screen& screen, int timeoutMs);
+
+  bool active_ = false;
+  int rows_ = screenRows;
+  int columns_ = screenColumns;
+  std::optional<Screen> shown_;  // what the terminal shows; none when unknown
+  bool showingTooSmall_ = false;
+  std::uint64_t shownVersion_ = 0;
+  std::uint32_t progressCalls_ = 0;
+  std::chrono::steady_clock::time_point lastDraw_{};
+  KeyDecoder decoder_;
+  bool inputEnded_ = false;
+};
+
+}  // namespace qnbw

@@ -1,0 +1,79 @@
+#include "console/TerminalFrame.h"
+
+#include <algorithm>
+
+#include "console/Cp437.h"
+
+namespace qnbw {
+namespace {
+
+// PC palette order (black, blue, green, cyan, red, magenta, brown, white)
+// against the ANSI order (black, red, green, yellow, blue, magenta, cyan, white).
+constexpr int ansiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void appendNumber(std::string& out, int n) { out += std::to_string(n); }
+
+void moveTo(std::string& out, int row, int column) {
+  out += "\x1b[";
+  appendNumber(out, row);
+  out += ';';
+  appendNumber(out, column);
+  out += 'H';
+}
+
+bool rowDiffers(const Screen& a, const Screen& b, int row) {
+  for (int c = 1; c <= screenColumns; ++c) {
+    if (!(a.at(row, c) == b.at(row, c))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int ansiForeground(int pcColor) {
+  return (pcColor & 8 ? 90 : 30) + ansiOfPc[pcColor & 7];
+}
+
+int ansiBackground(int pcColor) { return 40 + ansiOfPc[pcColor & 7]; }
+
+std::string terminalFrame(const Screen* shown, const Screen& next, int rows) {
+  rows = std::clamp(rows, 1, screenRows);
+  std::string out;
+  // The colours the terminal is set to; unknown at the start of a frame.
+  int fg = -1, bg = -1;
+  if (!shown) out += "\x1b[0m\x1b[2J";
+  bool drewRows = false;
+  for (int r = 1; r <= rows; ++r) {
+    if (shown && !rowDiffers(*shown, next, r)) continue;
+    if (!drewRows) out += "\x1b[?25l";  // no cursor flying over the rows being drawn
+    drewRows = true;
+    moveTo(out, r, 1);
+    for (int c = 1; c <= screenColumns; ++c) {
+      const Cell& cell = next.at(r, c);
+      if (cell.fg != fg || cell.bg != bg) {
+        out += fg < 0 ? "\x1b[0;" : "\x1b[";
+        fg = cell.fg;
+        bg = cell.bg;
+        appendNumber(out, ansiForeground(fg));
+        out += ';';
+        appendNumber(out, ansiBackground(bg));
+        out += 'm';
+      }
+      out += cp437Glyph(cell.ch);
+    }
+  }
+  const int cursorRow = std::min(next.cursorRow(), rows);
+  const bool cursorMoved = !shown || std::min(shown->cursorRow(), rows) != cursorRow ||
+                           shown->shownCursorColumn() != next.shownCursorColumn();
+  if (drewRows || cursorMoved) moveTo(out, cursorRow, next.shownCursorColumn());
+  if (drewRows) out += "\x1b[?25h";
+  return out;
+}
+
+std::string terminalTooSmallFrame() {
+  std::string out = "\x1b[0m\x1b[2J\x1b[1;1H";
+  out += terminalTooSmallMessage;
+  return out;
+}
+
+}  // namespace qnbw

@@ -1,0 +1,27 @@
+// The bytes that bring a terminal from one screen to the next: rows that
+// changed, in the PC colours as ANSI colours, glyphs as UTF-8, the cursor last.
+#pragma once
+
+#include <string>
+
+#include "console/Screen.h"
+
+namespace qnbw {
+
+// The SGR colour numbers for a PC foreground (0 to 15: 30-37, bright 90-97)
+// and background (0 to 7: 40-47).
+int ansiForeground(int pcColor);
+int ansiBackground(int pcColor);
+
+// The frame that turns `shown` into `next`, drawing the first `rows` rows
+// (24 or 25) at the top-left of the terminal. With no `shown` (start, resize)
+// the terminal is cleared and every row drawn. Empty when nothing changed.
+std::string terminalFrame(const Screen* shown, const Screen& next, int rows);
+
+inline constexpr const char* terminalTooSmallMessage =
+    "qnbw needs a terminal of at least 80 columns and 24 rows";
+
+// Clears the terminal and shows the message in its place.
+std::string terminalTooSmallFrame();
+
+}  // namespace qnbw
