@@ -219,8 +219,9 @@ TEST_F(ConsoleTest, InputNumber) {
   EXPECT_EQ(console.inputNumber("N: "), 0.0f);
   EXPECT_EQ(console.inputNumber("N: "), 42.0f);
   EXPECT_EQ(console.inputNumber("N: "), -2.5f);
-  EXPECT_EQ(row(4), "Redo from start");
-  EXPECT_EQ(row(7), "Redo from start");
+  EXPECT_EQ(row(3), "N: 12x");
+  EXPECT_EQ(row(5), "Redo from start");
+  EXPECT_EQ(row(8), "Redo from start");
 }
 
 }  // namespace

@@ -148,7 +148,9 @@ TEST_F(UpdateRunTest, FullDiskDuringTheRewrite) {
     failWritesAfterForTesting(-1, 0);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(testing::trimmedRow(fullConsole.screen(), 3), "ERROR: Disk full.");
-    if (commandLine.empty()) EXPECT_EQ(testing::trimmedRow(fullConsole.screen(), 7), "Hit any key:");
+    if (commandLine.empty()) {
+      EXPECT_EQ(testing::trimmedRow(fullConsole.screen(), 7), "Hit any key:");
+    }
     EXPECT_EQ(readFile("ALPHA.QBW"), emptyFile);
   }
 }

@@ -82,7 +82,9 @@ TEST_F(UsageLogTest, StampTestAtTheBoundary) {
     SCOPED_TRACE(c.date + " " + c.time);
     Outcome out = read(download(c.date, c.time, {"C:\\DL\\FOO.ZIP"}), c.file);
     EXPECT_EQ(out.names, c.isNew ? Names{"FOO.ZIP"} : Names{});
-    if (c.isNew) EXPECT_EQ(out.result.lastEntryStamp, itemStamp(c.date + "  " + c.time + "  "));
+    if (c.isNew) {
+      EXPECT_EQ(out.result.lastEntryStamp, itemStamp(c.date + "  " + c.time + "  "));
+    }
   }
 }
 
@@ -191,7 +193,7 @@ TEST_F(UsageLogTest, CapacityCountsEveryCompletedDownloadBeforeItsChecks) {
     keys.type("k");
     if (commandLine.empty()) {
       EXPECT_THROW(readDownloads(state, "ALPHA.QBW", EntryStamp{0, 0}, false), RestartTurn);
-      EXPECT_EQ(row(11), "Hit any key to continue:");
+      EXPECT_EQ(row(10), "Hit any key to continue:");
     } else {
       EXPECT_THROW(readDownloads(state, "ALPHA.QBW", EntryStamp{0, 0}, false), EndProgram);
       EXPECT_EQ(console.cursorRow(), 11);

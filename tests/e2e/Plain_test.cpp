@@ -118,7 +118,9 @@ TEST_F(PlainTest, DataFileProblemsEndAnUnattendedRunWithStatus1) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find(c.shown), std::string::npos) << r.out;
     EXPECT_EQ(r.err.find("keyboard"), std::string::npos) << r.err;  // no key was awaited
-    if (!c.alpha.empty()) EXPECT_EQ(readFile("ALPHA.QBW"), c.alpha);
+    if (!c.alpha.empty()) {
+      EXPECT_EQ(readFile("ALPHA.QBW"), c.alpha);
+    }
   }
 }
 
