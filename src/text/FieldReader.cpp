@@ -1,1 +1,275 @@
-// placeholder: being written
+#include "text/FieldReader.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "shell/Errors.h"
+#include "text/HostFiles.h"
+#include "text/NumberText.h"
+
+namespace qnbw {
+
+namespace {
+
+// Large enough that refills are rare, small enough that no file is held whole.
+constexpr std::size_t halfSize = 256 * 1024;
+// Room behind the last byte: a carriage return as sentinel, then the
+// overrun of the 64-byte steps that mark the stops.
+constexpr std::size_t slack = 128;
+// DOS-era files may end in byte 26 (Ctrl+Z); nothing after it is data.
+constexpr char endOfFileMark = 26;
+// The nearest single to anything from here on is infinity.
+constexpr double singleLimit = 0x1.ffffffp+127;
+
+// Words of stop bits for n bytes and their sentinel, with one to spare for
+// the look-ahead of nextStop.
+std::size_t stopWords(std::size_t n) { return n / 64 + 3; }
+
+// A byte that may end a field: a comma, or a control code up to 13, which
+// takes in carriage return, line feed and byte 0 with one comparison. The
+// other control codes are passed over where the stop is used.
+[[maybe_unused]] bool mayEnd(char c) { return c == ',' || static_cast<unsigned char>(c) <= 13; }
+bool endsOrDrops(char c) { return c == ',' || c == '\r' || c == '\n' || c == 0; }
+
+// Leading blanks, tabs and line feeds and trailing blanks go.
+std::string_view trimField(const char* start, std::size_t length) {
+  std::size_t first = 0;
+  while (first < length && (start[first] == ' ' || start[first] == '\t' || start[first] == '\n')) {
+    ++first;
+  }
+  std::size_t last = length;
+  while (last > first && start[last - 1] == ' ') --last;
+  return {start + first, last - first};
+}
+
+}  // namespace
+
+FieldReader::FieldReader(InputFile& file)
+    : file_(&file),
+      buffer_(2 * (halfSize + slack)),
+      stops_(stopWords(halfSize)),
+      half_(halfSize),
+      base_(halfSize + slack) {
+  pos_ = end_ = base_;
+  buffer_[end_] = '\r';
+  markStops();
+}
+
+FieldReader FieldReader::fromText(std::string_view bytes) {
+  FieldReader reader;
+  const std::size_t mark = bytes.find(endOfFileMark);
+  if (mark != std::string_view::npos) bytes = bytes.substr(0, mark);
+  reader.buffer_.assign(bytes.size() + slack, '\0');
+  std::memcpy(reader.buffer_.data(), bytes.data(), bytes.size());
+  reader.stops_.assign(stopWords(bytes.size()), 0);
+  reader.end_ = bytes.size();
+  reader.buffer_[reader.end_] = '\r';
+  reader.ended_ = true;
+  reader.markStops();  // a byte 26 is already cut off
+  return reader;
+}
+
+bool FieldReader::fill() {
+  if (ended_) return false;
+  // Only called with every byte of the current half consumed.
+  base_ = base_ == 0 ? half_ + slack : 0;
+  char* into = buffer_.data() + base_;
+  std::size_t count = file_->read(into, half_);
+  if (count == 0) ended_ = true;
+  pos_ = base_;
+  end_ = base_ + count;
+  buffer_[end_] = '\r';
+  if (markStops()) {
+    if (const void* mark = std::memchr(into, endOfFileMark, count)) {
+      end_ = static_cast<std::size_t>(static_cast<const char*>(mark) - buffer_.data());
+      ended_ = true;
+      buffer_[end_] = '\r';
+      stops_[(end_ - base_) / 64] |= std::uint64_t{1} << ((end_ - base_) % 64);
+    }
+  }
+  return end_ > pos_;
+}
+
+// Marks the bytes of the current half from base_ through the sentinel, 64
+// at a time; bits behind the sentinel are never looked at. Tells whether a
+// byte 26 may be among them, which saves a search of every fill for one.
+bool FieldReader::markStops() {
+  const char* bytes = buffer_.data() + base_;
+  const std::size_t words = (end_ - base_) / 64 + 1;
+  std::uint64_t* out = stops_.data();
+#if defined(__SSE2__)
+  const __m128i comma = _mm_set1_epi8(',');
+  const __m128i thirteen = _mm_set1_epi8(13);
+  const __m128i mark = _mm_set1_epi8(endOfFileMark);
+  __m128i marks = _mm_setzero_si128();
+  auto mask16 = [&](const char* at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    marks = _mm_or_si128(marks, _mm_cmpeq_epi8(v, mark));
+    const __m128i hits =
+        _mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(_mm_min_epu8(v, thirteen), v));
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits)));
+  };
+  for (std::size_t w = 0; w < words; ++w, bytes += 64) {
+    out[w] = mask16(bytes) | mask16(bytes + 16) << 16 | mask16(bytes + 32) << 32 |
+             mask16(bytes + 48) << 48;
+  }
+  return _mm_movemask_epi8(marks) != 0;
+#else
+  bool marks = false;
+  for (std::size_t w = 0; w < words; ++w, bytes += 64) {
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 64; ++i) {
+      bits |= static_cast<std::uint64_t>(mayEnd(bytes[i])) << i;
+      marks = marks || bytes[i] == endOfFileMark;
+    }
+    out[w] = bits;
+  }
+  return marks;
+#endif
+}
+
+// The first byte at or after `at` that may end a field; the sentinel
+// guarantees one within the marked words.
+inline std::size_t FieldReader::nextStop(std::size_t at) const {
+  const std::size_t offset = at - base_;
+  std::size_t word = offset / 64;
+  const std::uint64_t here = stops_[word] & (~std::uint64_t{0} << (offset % 64));
+  const std::uint64_t next = stops_[word + 1];
+  if ((here | next) == 0) {
+    word += 2;
+    while (stops_[word] == 0) ++word;
+    return base_ + word * 64 + static_cast<std::size_t>(std::countr_zero(stops_[word]));
+  }
+  // Most fields end in this word or the next; choosing between them without
+  // a branch spares a guess per field. An empty word counts 64 zeros.
+  const auto inHere = static_cast<std::size_t>(std::countr_zero(here));
+  const auto inNext = static_cast<std::size_t>(std::countr_zero(next));
+  const std::size_t takeNext = std::size_t{0} - static_cast<std::size_t>(here == 0);
+  return base_ + word * 64 + inHere + (inNext & takeNext);
+}
+
+int FieldReader::peek() {
+  if (pos_ == end_ && !fill()) return -1;
+  return static_cast<unsigned char>(buffer_[pos_]);
+}
+
+void FieldReader::skipBlanks() {
+  while (peek() == ' ') ++pos_;
+}
+
+void FieldReader::consumeSeparator() {
+  skipBlanks();
+  const int c = peek();
+  if (c == ',') {
+    ++pos_;
+  } else if (c == '\r') {
+    ++pos_;
+    if (peek() == '\n') ++pos_;
+  }
+}
+
+void FieldReader::pastEnd() {
+  const std::string name = file_ ? file_->path() : std::string("text");
+  throw ProgramError(ErrorCode::InputPastEndOfFile, "input past end of " + name);
+}
+
+bool FieldReader::atEnd() { return pos_ == end_ && !fill(); }
+
+std::string FieldReader::readTextField() { return std::string(readTextFieldView()); }
+
+std::string_view FieldReader::readTextFieldView() {
+  if (pos_ == end_) fill();
+  // A field that lies whole in the buffer, ends at a comma or a line end
+  // and holds nothing to drop is trimmed in place.
+  const char* bytes = buffer_.data();
+  std::size_t p = pos_;
+  while (bytes[p] == ' ') ++p;  // the sentinel stops it
+  if (p < end_ && bytes[p] != '"') {
+    std::size_t stop = nextStop(p);
+    // Tabs and the other control codes marked with the stops go on.
+    while (!endsOrDrops(bytes[stop])) stop = nextStop(stop + 1);
+    const char c = bytes[stop];
+    // The line feed of a line end must be in the buffer too; the byte
+    // behind the last one is the sentinel, never a line feed.
+    if (stop < end_ && (c == ',' || (c == '\r' && (stop + 1 < end_ || ended_)))) {
+      pos_ = stop + 1 + static_cast<std::size_t>((c == '\r') & (bytes[stop + 1] == '\n'));
+      return trimField(bytes + p, stop - p);
+    }
+  }
+  pos_ = p;
+  return slowTextField();
+}
+
+std::string_view FieldReader::slowTextField() {
+  skipBlanks();
+  int c = peek();
+  if (c < 0) pastEnd();
+  scratch_.clear();
+  if (c == '"') {
+    ++pos_;
+    while ((c = peek()) >= 0) {
+      ++pos_;
+      if (c == '"') break;
+      scratch_ += static_cast<char>(c);
+    }
+    consumeSeparator();
+    return scratch_;
+  }
+  bool afterLineFeed = false;
+  for (;;) {
+    c = peek();
+    if (c < 0) break;
+    if (c == ',') {
+      ++pos_;
+      break;
+    }
+    if (c == '\r' && !afterLineFeed) {
+      ++pos_;
+      if (peek() == '\n') ++pos_;
+      break;
+    }
+    ++pos_;
+    afterLineFeed = c == '\n';
+    // Line feeds, a carriage return right behind one, and bytes 0 are dropped.
+    if (c != '\n' && c != '\r' && c != 0) scratch_ += static_cast<char>(c);
+  }
+  return trimField(scratch_.data(), scratch_.size());
+}
+
+std::string_view FieldReader::numberFieldText() {
+  skipBlanks();
+  if (peek() < 0) pastEnd();
+  scratch_.clear();
+  bool afterLineFeed = false;
+  for (;;) {
+    const int c = peek();
+    if (c < 0 || c == ' ' || c == ',' || (c == '\r' && !afterLineFeed)) break;
+    ++pos_;
+    afterLineFeed = c == '\n';
+    // The number's reading ignores them anyway.
+    if (c != '\n' && c != '\r') scratch_ += static_cast<char>(c);
+  }
+  consumeSeparator();
+  return scratch_;
+}
+
+double FieldReader::readDoubleField() { return textToNumber(numberFieldText()); }
+
+float FieldReader::readSingleField() {
+  const double value = textToNumber(numberFieldText());
+  if (value >= singleLimit || value <= -singleLimit) {
+    throw ProgramError(ErrorCode::Overflow, "number too large for a single");
+  }
+  return static_cast<float>(value);
+}
+
+std::int16_t FieldReader::readIntegerField() {
+  return roundToInteger(textToNumber(numberFieldText()));
+}
+
+}  // namespace qnbw

@@ -22,8 +22,10 @@ class FieldReader {
   // The next field as text. InputPastEndOfFile when the stream has ended.
   std::string readTextField();
   // The same field as a view into the reader's buffer, valid until the next
-  // read: the fast path for long files.
+  // read of a field (atEnd keeps it): the fast path for long files.
   std::string_view readTextFieldView();
+  // Number fields; text that is not a number gives 0. InputPastEndOfFile as
+  // above; Overflow beyond a double's range, and for a single beyond its own.
   float readSingleField();
   double readDoubleField();
   // Overflow outside -32768 to 32767.
@@ -33,14 +35,31 @@ class FieldReader {
 
  private:
   FieldReader() = default;
+  std::string_view slowTextField();
   std::string_view numberFieldText();
-  bool fill();  // false at the physical end
+  // The next byte without consuming it, -1 when the stream has ended.
+  int peek();
+  void skipBlanks();
+  // Behind a quoted text or a number: blanks, then a comma or a line end.
+  void consumeSeparator();
+  [[noreturn]] void pastEnd();
+  bool fill();  // false when the stream has ended
+  bool markStops();
+  std::size_t nextStop(std::size_t at) const;
 
   InputFile* file_ = nullptr;
+  // Two halves read in turn, so that a view handed out stays valid while
+  // the next bytes come in (atEnd may read ahead). Each half has room
+  // behind its end for a sentinel and for wide loads.
   std::vector<char> buffer_;
+  // One bit per byte of the current half: set where a field may end.
+  std::vector<std::uint64_t> stops_;
+  std::size_t half_ = 0;
+  std::size_t base_ = 0;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
-  bool physicalEnd_ = false;
+  // Nothing follows end_: the physical end or a byte 26 was reached.
+  bool ended_ = false;
   std::string scratch_;
 };
 

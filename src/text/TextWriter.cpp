@@ -1,1 +1,62 @@
-// placeholder: being written
+#include "text/TextWriter.h"
+
+#include "text/HostFiles.h"
+#include "text/NumberText.h"
+
+namespace qnbw {
+
+namespace {
+
+// Bytes gathered before they go to the file in one write.
+constexpr std::size_t flushThreshold = 64 * 1024;
+
+}  // namespace
+
+TextWriter::~TextWriter() {
+  // Callers flush before they commit; what is left here belongs to a file
+  // that is being abandoned, so a failure no longer matters.
+  try {
+    flush();
+  } catch (...) {
+  }
+}
+
+void TextWriter::put(std::string_view bytes) {
+  for (const char c : bytes) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code == '\r') {
+      column_ = 0;
+    } else if (code >= 32) {
+      ++column_;
+    }
+  }
+  buffer_ += bytes;
+  if (file_ && buffer_.size() > flushThreshold) flush();
+}
+
+void TextWriter::writeText(std::string_view text) { put(text); }
+void TextWriter::writeNumber(float value) { put(printedNumber(value)); }
+void TextWriter::writeNumber(double value) { put(printedNumber(value)); }
+void TextWriter::writeNumber(std::int16_t value) { put(printedNumber(value)); }
+
+void TextWriter::tabTo(int column) {
+  const int target = column < 1 ? 0 : column - 1;
+  if (column_ > target) endLine();
+  put(std::string(static_cast<std::size_t>(target - column_), ' '));
+}
+
+void TextWriter::endLine() { put("\r\n"); }
+
+void TextWriter::flush() {
+  if (!file_ || buffer_.empty()) return;
+  try {
+    file_->write(buffer_);
+  } catch (...) {
+    // The bytes are lost with the failed write; they must not be written again.
+    buffer_.clear();
+    throw;
+  }
+  buffer_.clear();
+}
+
+}  // namespace qnbw
