@@ -499,7 +499,10 @@ std::string normalLine(const ListingEntry& entry) {
 }
 
 std::string wideCell(const ListingEntry& entry) {
-  return entry.directory ? "[" + cut(entry.name, 13) + "]" : cut(entry.name, 15);
+  if (!entry.directory) return cut(entry.name, 15);
+  std::string cell("[");
+  cell.append(cut(entry.name, 13)).push_back(']');
+  return cell;
 }
 
 // Writes the listing's lines, stopping with a prompt each time the screen

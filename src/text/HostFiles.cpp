@@ -302,8 +302,9 @@ OutputFile::OutputFile(std::string_view dosName, Mode mode) : mode_(mode) {
     }
 
     if (mode_ == Mode::Replace) {
-      std::string pattern =
-          joinPath(parentOf(path_), "." + lastComponentOf(path_) + ".qnbw-XXXXXX");
+      std::string hidden(".");
+      hidden.append(lastComponentOf(path_)).append(".qnbw-XXXXXX");
+      std::string pattern = joinPath(parentOf(path_), hidden);
       std::vector<char> buffer(pattern.begin(), pattern.end());
       buffer.push_back('\0');
       fd_ = ::mkostemp(buffer.data(), O_CLOEXEC);
