@@ -24,12 +24,6 @@ void Screen::setColor(int fg, int bg) {
   bg_ = static_cast<std::uint8_t>(bg & 7);
 }
 
-void Screen::moveCursor(int row, int column) {
-  cursorRow_ = std::clamp(row, 1, screenRows);
-  cursorColumn_ = std::clamp(column, 1, screenColumns);
-  ++version_;
-}
-
 void Screen::moveToRow(int row) {
   cursorRow_ = std::clamp(row, 1, screenRows);
   ++version_;

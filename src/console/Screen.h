@@ -39,7 +39,11 @@ class Screen {
 
   void clear();
   void setColor(int fg, int bg);
-  void moveCursor(int row, int column);
+  void moveCursor(int row, int column) {
+    cursorRow_ = row < 1 ? 1 : row > screenRows ? screenRows : row;
+    cursorColumn_ = column < 1 ? 1 : column > screenColumns ? screenColumns : column;
+    ++version_;
+  }
   void moveToRow(int row);
   // One character at the cursor in the current colours; a cursor in column
   // 81 makes a line end first.

@@ -47,11 +47,11 @@ namespace {
   restart();
 }
 
-[[noreturn]] void extensionPass(ProgramState& state) {
+[[noreturn]] void extensionPass(ProgramState& state, LogRecording& recording) {
   state.counters.newEntriesShown = 0;
   DataFileHeader header = loadDataFile(state, extenFileName, LoadProgress::UpdateSecondPass);
   const int oldCount = state.fileList().count();
-  ReadResult read = readDownloads(state, extenFileName, header.stamp, false);
+  ReadResult read = readDownloads(state, extenFileName, header.stamp, false, &recording);
   if (state.counters.newNameCount == 0) {
     if (!state.unattended()) nothingNew(state);
     state.console.lineEnd();
@@ -72,11 +72,12 @@ void runUpdate(ProgramState& state) {
   DataFileHeader header = loadingStage(state);
   const int oldCount = state.fileList().count();
   const bool bothFiles = state.settings.extensionListEnabled();
-  ReadResult read = readDownloads(state, alphaFileName, header.stamp, bothFiles);
+  LogRecording recording;
+  ReadResult read = readDownloads(state, alphaFileName, header.stamp, bothFiles, bothFiles ? &recording : nullptr);
   if (state.counters.newNameCount == 0) {
     if (bothFiles) {
       state.console.lineEnd();
-      extensionPass(state);
+      extensionPass(state, recording);
     }
     if (!state.unattended()) nothingNew(state);
     state.console.lineEnd();
@@ -84,7 +85,7 @@ void runUpdate(ProgramState& state) {
   }
   mergeAlphabetical(state, oldCount, read.lastEntryStamp, OperationKind::Update);
   if (state.settings.sortByExtension == "DISABLED") updateDone(state);
-  extensionPass(state);
+  extensionPass(state, recording);
 }
 
 }  // namespace qnbw

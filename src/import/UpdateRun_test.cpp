@@ -167,3 +167,70 @@ TEST_F(UpdateRunTest, KeyboardClosedAtABackUpQuestionChangesNothing) {
 
 }  // namespace
 }  // namespace qnbw
+
+namespace qnbw {
+namespace {
+
+// The second pass takes the first pass's records when both files carry the
+// same stamp; what it shows must be what reading the log again would show.
+TEST_F(UpdateRunTest, SecondPassShowsTheSameWhetherItReadsOrReplays) {
+  std::string log;
+  for (int i = 0; i < 237; ++i) log += logLine("94-03-15", "09:00:00", "filler, with a comma");
+  log += download("94-03-15", "09:10:00", {"C.ZIP", "THISNAMEISLONG.ZIP"});
+  for (int i = 0; i < 150; ++i) log += logLine("94-03-15", "09:20:00", "filler");
+  log += download("94-03-16", "10:20:30", {"B.ARC"});
+  for (int i = 0; i < 61; ++i) log += logLine("94-03-16", "10:30:00", "filler");
+  writeFile("TELIX.USE", log);
+  writeFile("SETUP.QBW", settingsText());
+  auto secondPrompt = [&](const std::string& extenStamp, std::string* exten) {
+    writeFile("ALPHA.QBW", dataFileText("880101", "0", {}));
+    writeFile("EXTEN.QBW", dataFileText(extenStamp, "0", {}));
+    HeadlessBackend replayKeys("1long1.zip\rlong2.zip\rk");
+    Console replayConsole{replayKeys};
+    try {
+      runProgram(replayConsole, "");
+    } catch (const EndProgram&) {
+    }
+    *exten = readFile("EXTEN.QBW");
+    return replayConsole.screen();
+  };
+  std::string replayed, read;
+  // Both passes ask and the files are written; the keys end at the menu.
+  const Screen byReplay = secondPrompt("880101", &replayed);
+  const Screen byReading = secondPrompt("880102", &read);
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(byReplay.rowText(r), byReading.rowText(r)) << r;
+  EXPECT_EQ(byReplay.cursorRow(), byReading.cursorRow());
+  EXPECT_EQ(replayed, read);
+  EXPECT_EQ(replayed, dataFileText("940316", "102030", {"B.ARC", "C.ZIP", "LONG2.ZIP"}));
+}
+
+TEST_F(UpdateRunTest, SecondPassPromptScreenIsTheSameWhetherItReadsOrReplays) {
+  std::string log;
+  for (int i = 0; i < 237; ++i) log += logLine("94-03-15", "09:00:00", "filler, with a comma");
+  log += download("94-03-15", "09:10:00", {"C.ZIP", "THISNAMEISLONG.ZIP"});
+  writeFile("TELIX.USE", log);
+  writeFile("SETUP.QBW", settingsText());
+  auto atSecondPrompt = [&](const std::string& extenStamp) {
+    writeFile("ALPHA.QBW", dataFileText("880101", "0", {}));
+    writeFile("EXTEN.QBW", dataFileText(extenStamp, "0", {}));
+    HeadlessBackend promptKeys("1long1.zip\r");  // the keys end at the second pass's prompt
+    Console promptConsole{promptKeys};
+    try {
+      runProgram(promptConsole, "");
+    } catch (const EndProgram&) {
+    }
+    return promptConsole.screen();
+  };
+  const Screen byReplay = atSecondPrompt("880101");
+  const Screen byReading = atSecondPrompt("880102");
+  EXPECT_EQ(testing::trimmedRow(byReplay, 3).substr(0, 19), "Analyzing EXTEN.QBW");
+  for (int r = 1; r <= 25; ++r) {
+    EXPECT_EQ(byReplay.rowText(r), byReading.rowText(r)) << r;
+    for (int c = 1; c <= 80; ++c) ASSERT_EQ(byReplay.at(r, c), byReading.at(r, c)) << r << "," << c;
+  }
+  EXPECT_EQ(byReplay.cursorRow(), byReading.cursorRow());
+  EXPECT_EQ(byReplay.cursorColumn(), byReading.cursorColumn());
+}
+
+}  // namespace
+}  // namespace qnbw

@@ -1,5 +1,7 @@
 #include "import/UsageLog.h"
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "console/Console.h"
@@ -86,12 +88,20 @@ bool isNewerThan(const EntryStamp& item, const EntryStamp& file) {
   return item.time > file.time;
 }
 
+bool LogRecording::sameLog(const InputFile& log) const {
+  struct stat now {};
+  if (fstat(log.descriptor(), &now) != 0) return false;
+  return now.st_dev == device && now.st_ino == inode && now.st_size == size &&
+         now.st_mtim.tv_sec == modifiedSeconds && now.st_mtim.tv_nsec == modifiedNanoseconds;
+}
+
 ReadResult readDownloads(ProgramState& state, std::string_view fileName, const EntryStamp& fileStamp,
-                         bool probeExtensionFile) {
+                         bool probeExtensionFile, LogRecording* recording) {
   Console& console = state.console;
   const std::string logPath = usageLogPathName(state.settings);
   const int spinnerColumn = static_cast<int>(fileName.size() + logPath.size()) + 21;
   const bool spinnerOnRow3 = spinnerColumn <= 80;
+  const int spinnerRow = spinnerOnRow3 ? 3 : 4;
   auto drawScreen = [&] {
     console.clearScreen();
     console.titleBar(3, 23, "Quennelbrightwhistler Data Update", 24, false);
@@ -110,56 +120,26 @@ ReadResult readDownloads(ProgramState& state, std::string_view fileName, const E
 
   ReadResult result;
   InputFile log(logPath);
-  FieldReader reader(log);
   FileList& list = state.fileList();
   float& newNameCount = state.counters.newNameCount;
   newNameCount = 0;
   std::int16_t& spinner = state.spinnerCounter;
-  std::string fileItem;
 
-  enum class Step { Scan, ExpectFile, ExpectClose };
-  Step step = Step::Scan;
-  while (!reader.atEnd()) {
-    if (step == Step::Scan) {
-      ++spinner;
-      if (spinner >= 101) spinner = 1;
-      unsigned char glyph = spinner == 1 ? '|' : spinner == 26 ? '/' : spinner == 51 ? '-' : spinner == 76 ? '\\' : 0;
-      if (glyph != 0) {
-        if (spinnerOnRow3) {
-          console.moveCursor(3, spinnerColumn);
-        } else {
-          console.moveCursor(4, 1);
-        }
-        console.write(std::string_view(reinterpret_cast<const char*>(&glyph), 1));
-        console.lineEnd();
-        console.progress();
-      }
-      std::string_view item = reader.readTextFieldView();
-      if (item.size() < 21) continue;
-      if (!isNewerThan(itemStamp(item), fileStamp)) continue;
-      if (hasAt(item, 21, "Download")) step = Step::ExpectFile;
-      continue;
+  // One scan step: the spinner, a glyph every 25 items in a cycle of 100.
+  // Every step moves the cursor, so a question asked next starts from there.
+  auto scanStep = [&] {
+    ++spinner;
+    if (spinner >= 101) spinner = 1;
+    console.moveCursor(spinnerRow, spinnerOnRow3 ? spinnerColumn : 1);
+    unsigned char glyph = spinner == 1 ? '|' : spinner == 26 ? '/' : spinner == 51 ? '-' : spinner == 76 ? '\\' : 0;
+    if (glyph != 0) {
+      console.write(std::string_view(reinterpret_cast<const char*>(&glyph), 1));
+      console.lineEnd();
+      console.progress();
     }
-
-    std::string_view item = reader.readTextFieldView();
-    if (hasAt(item, 21, "Download")) {
-      step = Step::ExpectFile;  // a further download was opened; its stamp is not compared
-      continue;
-    }
-    if (step == Step::ExpectFile) {
-      if (hasAt(item, 21, "++ File")) {
-        fileItem.assign(item);
-        step = Step::ExpectClose;
-      } else {
-        step = Step::Scan;
-      }
-      continue;
-    }
-    if (!hasAt(item, 21, "++ Chars per second")) {
-      step = Step::Scan;  // the transfer did not complete
-      continue;
-    }
-
+  };
+  // A completed download: its name checked, then kept or dropped.
+  auto takeRecord = [&](std::string_view fileItem) {
     if (static_cast<float>(list.count() + 1) > state.settings.maxRecords || list.count() >= list.capacity())
       capacityExceeded(state);
     newNameCount += 1;
@@ -172,7 +152,84 @@ ReadResult readDownloads(ProgramState& state, std::string_view fileName, const E
       result.lastEntryStamp = itemStamp(fileItem);
       result.stampSet = true;
     }
-    step = Step::ExpectFile;
+  };
+
+  const bool replay = recording && recording->usable && recording->stamp == fileStamp && recording->sameLog(log);
+  if (replay) {
+    // Same log, same stamp: the same records at the same steps. A hundred
+    // steps write every glyph, so whole cycles before them change nothing.
+    auto steps = [&](std::uint64_t count) {
+      if (count > 200) {
+        const std::uint64_t skipped = (count - 100) / 100 * 100;
+        count -= skipped;
+      }
+      for (; count > 0; --count) scanStep();
+    };
+    for (const LogRecording::Record& record : recording->records) {
+      steps(record.stepsBefore);
+      takeRecord(record.fileItem);
+    }
+    steps(recording->stepsAfter);
+  } else {
+    if (recording) {
+      struct stat identity {};
+      *recording = LogRecording{};
+      recording->stamp = fileStamp;
+      recording->usable = fstat(log.descriptor(), &identity) == 0;
+      recording->device = identity.st_dev;
+      recording->inode = identity.st_ino;
+      recording->size = identity.st_size;
+      recording->modifiedSeconds = identity.st_mtim.tv_sec;
+      recording->modifiedNanoseconds = identity.st_mtim.tv_nsec;
+    }
+    std::uint64_t steps = 0;
+    FieldReader reader(log);
+    std::string fileItem;
+    enum class Step { Scan, ExpectFile, ExpectClose };
+    Step step = Step::Scan;
+    while (!reader.atEnd()) {
+      if (step == Step::Scan) {
+        scanStep();
+        ++steps;
+        std::string_view item = reader.readTextFieldView();
+        // The event word is looked at before the stamp: both must hold, and
+        // it is the cheaper test.
+        if (item.size() < 21 || !hasAt(item, 21, "Download")) continue;
+        if (isNewerThan(itemStamp(item), fileStamp)) step = Step::ExpectFile;
+        continue;
+      }
+
+      std::string_view item = reader.readTextFieldView();
+      if (hasAt(item, 21, "Download")) {
+        step = Step::ExpectFile;  // a further download was opened; its stamp is not compared
+        continue;
+      }
+      if (step == Step::ExpectFile) {
+        if (hasAt(item, 21, "++ File")) {
+          fileItem.assign(item);
+          step = Step::ExpectClose;
+        } else {
+          step = Step::Scan;
+        }
+        continue;
+      }
+      if (!hasAt(item, 21, "++ Chars per second")) {
+        step = Step::Scan;  // the transfer did not complete
+        continue;
+      }
+      if (recording && recording->usable) {
+        if (recording->records.size() < LogRecording::maxRecords) {
+          recording->records.push_back({steps, fileItem});
+        } else {
+          recording->usable = false;
+          recording->records = {};
+        }
+      }
+      steps = 0;
+      takeRecord(fileItem);
+      step = Step::ExpectFile;
+    }
+    if (recording) recording->stepsAfter = steps;
   }
 
   if (spinnerOnRow3) {

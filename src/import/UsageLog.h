@@ -2,14 +2,17 @@
 // stamp yields a name, checked and filtered, appended to the list.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/DataFile.h"
 
 namespace qnbw {
 
 class Console;
+class InputFile;
 struct ProgramState;
 
 // The stamp of a log item: yymmdd from positions 1-2, 4-5, 7-8 and hhmmss
@@ -26,10 +29,31 @@ struct ReadResult {
   bool stampSet = false;
 };
 
+// What the first pass of an update found in the log, so that a second pass
+// against the same stamp takes the same records without reading it again.
+struct LogRecording {
+  struct Record {
+    std::uint64_t stepsBefore = 0;  // scan steps since the record before
+    std::string fileItem;
+  };
+  static constexpr std::size_t maxRecords = 20000;  // beyond it the log is read again
+
+  bool usable = false;
+  EntryStamp stamp;
+  std::vector<Record> records;
+  std::uint64_t stepsAfter = 0;
+  // The log must be the same file, unchanged.
+  std::uint64_t device = 0, inode = 0;
+  std::int64_t size = 0, modifiedSeconds = 0, modifiedNanoseconds = 0;
+
+  bool sameLog(const InputFile& log) const;
+};
+
 // Appends the new names of the log to the state's list and counts them in
 // state.counters.newNameCount. probeExtensionFile: the alphabetical pass of
-// an update that keeps EXTEN.QBW too, which must be readable first.
+// an update that keeps EXTEN.QBW too, which must be readable first. With a
+// recording, a first pass fills it and a second pass may replay it.
 ReadResult readDownloads(ProgramState& state, std::string_view fileName, const EntryStamp& fileStamp,
-                         bool probeExtensionFile);
+                         bool probeExtensionFile, LogRecording* recording = nullptr);
 
 }  // namespace qnbw
