@@ -1,0 +1,616 @@
+// The real binary in a terminal emulator (tmux): what the user sees in an 80 x 25
+// (or smaller) terminal, the keys as a terminal sends them, the files left
+// behind, the exit statuses and the terminal given back at the end.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "PlainRun.h"
+#include "Tmux.h"
+
+namespace qnbw {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sanitizer builds on a busy machine can be slow to draw.
+constexpr auto patience = std::chrono::seconds(10);
+
+// Whatever can be read; a file under /proc may vanish with its process.
+std::string readWhole(const fs::path& path) {
+  std::string text;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return text;
+}
+
+std::vector<std::string> splitAtNul(const std::string& text) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\0', start);
+    if (end == std::string::npos) end = text.size();
+    parts.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+std::vector<pid_t> processIds() {
+  std::vector<pid_t> ids;
+  std::error_code ignored;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc", ignored)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos) ids.push_back(std::stoi(name));
+  }
+  return ids;
+}
+
+// The qnbw process working in dir (the directory is this test's own); 0 when none.
+pid_t qnbwProcessIn(const fs::path& dir) {
+  std::error_code ignored;
+  const fs::path binary = fs::canonical(QNBW_BINARY, ignored);
+  for (pid_t pid : processIds()) {
+    const fs::path proc = "/proc/" + std::to_string(pid);
+    if (fs::read_symlink(proc / "cwd", ignored) == dir && fs::read_symlink(proc / "exe", ignored) == binary) return pid;
+  }
+  return 0;
+}
+
+// What tmux knows of the pane beyond its text: the cursor, the alternate
+// screen, trailing blanks with their colours. TmuxSession keeps its server's
+// socket name to itself; the server is the tmux process whose command line
+// started the pane in this test's own directory.
+class PaneState {
+ public:
+  explicit PaneState(const fs::path& dir) {
+    const std::string prefix = "qnbw-e2e-" + std::to_string(::getpid()) + "-";
+    const auto number = [&](const std::string& socket) { return std::stoi(socket.substr(prefix.size())); };
+    for (pid_t pid : processIds()) {
+      const std::vector<std::string> args = splitAtNul(readWhole("/proc/" + std::to_string(pid) + "/cmdline"));
+      std::string socket;
+      bool inDir = false;
+      for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == "-L" && args[i + 1].starts_with(prefix)) socket = args[i + 1];
+        if (args[i] == "-c" && args[i + 1] == dir.string()) inDir = true;
+      }
+      // A server of an earlier session may not have gone yet; the newest one is ours.
+      if (inDir && !socket.empty() && (socket_.empty() || number(socket) > number(socket_))) socket_ = socket;
+    }
+    EXPECT_FALSE(socket_.empty()) << "no tmux server for " << dir;
+  }
+
+  std::string format(const std::string& text) const { return tmux({"display-message", "-p", "-t", "qnbw", text}); }
+  // Row and column from 1.
+  std::pair<int, int> cursor() const {
+    const std::string xy = format("#{cursor_x},#{cursor_y}");
+    const std::size_t comma = xy.find(',');
+    if (comma == std::string::npos) return {0, 0};
+    return {std::stoi(xy.substr(comma + 1)) + 1, std::stoi(xy.substr(0, comma)) + 1};
+  }
+  bool cursorAt(int row, int column) const {
+    return TmuxSession::waitUntil([&] { return cursor() == std::pair{row, column}; }, patience);
+  }
+  // The terminal given back: the main screen again. (tmux hides the cursor
+  // of a pane whose program has ended, so the cursor cannot tell.)
+  void expectTerminalRestored() const { EXPECT_EQ(format("#{alternate_on}"), "0\n"); }
+  // The rows with their colour changes and every trailing blank.
+  std::vector<std::string> rowsWithEscapes() const {
+    const std::string text = tmux({"capture-pane", "-p", "-e", "-N", "-t", "qnbw"});
+    std::vector<std::string> rows;
+    std::size_t start = 0;
+    while (start < text.size()) {
+      std::size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      rows.push_back(text.substr(start, end - start));
+      start = end + 1;
+    }
+    return rows;
+  }
+
+ private:
+  std::string tmux(std::vector<std::string> args) const {
+    args.insert(args.begin(), {"tmux", "-L", socket_, "-f", "/dev/null"});
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return "";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    pid_t pid = -1;
+    // Not nested in a tmux that runs the tests, as for TmuxSession.
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e) {
+      if (std::strncmp(*e, "TMUX=", 5) != 0 && std::strncmp(*e, "TMUX_PANE=", 10) != 0) envp.push_back(*e);
+    }
+    envp.push_back(nullptr);
+    const int spawned = ::posix_spawnp(&pid, "tmux", &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string text;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(out[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+      if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(out[0]);
+    if (spawned == 0) {
+      int status = 0;
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }
+    return text;
+  }
+
+  std::string socket_;
+};
+
+using Rows = std::vector<std::pair<int, std::string>>;
+
+// The main menu as capture() shows it, every row of 25.
+Rows mainMenuRows() {
+  Rows rows;
+  for (int r = 1; r <= 25; ++r) rows.emplace_back(r, "");
+  rows[0].second = " Quennelbrightwhistler 2.5                           Telix Usage Log Compatible";
+  const std::pair<int, std::string> menu[] = {
+      {5, std::string(30, ' ') + "1. Update Data With"},     {6, std::string(33, ' ') + "Telix Usage Log"},
+      {8, std::string(30, ' ') + "2. Display Data"},         {10, std::string(30, ' ') + "3. Configuration Setup"},
+      {12, std::string(30, ' ') + "4. Enter Data Manually"}, {14, std::string(30, ' ') + "5. Filename Search"},
+      {16, std::string(30, ' ') + "6. Print Data"},          {18, std::string(30, ' ') + "7. Quit Program"},
+      {21, std::string(33, ' ') + "Enter choice:"},
+  };
+  for (const auto& [r, text] : menu) rows[r - 1].second = text;
+  return rows;
+}
+
+std::string dataFile(const std::string& date, const std::string& time, const std::vector<std::string>& names) {
+  std::string text =
+      "Quennelbrightwhistler v2.5\r\n " + date + " \r\n " + time + " \r\n " + std::to_string(names.size()) + " \r\n";
+  for (const std::string& name : names) text += name + std::string(12 - name.size(), ' ') + "\r\n";
+  return text;
+}
+
+const std::string emptyData = dataFile("0", "0", {});
+
+// Settings with the usage log TELIX.USE in the current directory.
+std::string settings(const std::string& sortByExtension, const std::string& backUp, const std::string& askName) {
+  return "TELIX.USE\r\n\r\n 700 \r\n 0 \r\n" + sortByExtension + "\r\n" + backUp + "\r\n" + askName + "\r\n 3 \r\n";
+}
+
+std::string logLine(const std::string& time, const std::string& event) {
+  return "88-05-29  " + time + "  " + event + "\r\n";
+}
+
+class TerminalTest : public TmuxTest {
+ protected:
+  void SetUp() override {
+    TmuxTest::SetUp();
+    if (IsSkipped()) return;
+    std::string pattern = (fs::temp_directory_path() / "qnbw-terminal-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = fs::canonical(pattern);
+  }
+  void TearDown() override {
+    session_.reset();
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  void start(const std::vector<std::string>& args = {}) {
+    pane_.reset();
+    session_.reset();
+    std::vector<std::string> argv = {QNBW_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    session_ = std::make_unique<TmuxSession>(argv, dir_.string());
+    pane_ = std::make_unique<PaneState>(dir_);
+  }
+  void install() {
+    const e2e::PlainResult init = e2e::runPlain(dir_, {QNBW_INIT_BINARY}, "");
+    ASSERT_EQ(init.status, 0) << init.err;
+  }
+  void writeFile(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+  std::string readFile(const std::string& name) const { return readWhole(dir_ / name); }
+
+  // Waits until the rows (numbered from 1) read as given, then checks each,
+  // so that a failure names the rows that differ.
+  void expectRows(const Rows& rows) const {
+    const auto matches = [&] {
+      const std::vector<std::string> shown = session_->capture();
+      for (const auto& [r, text] : rows) {
+        if (shown[r - 1] != text) return false;
+      }
+      return true;
+    };
+    if (TmuxSession::waitUntil(matches, patience)) return;
+    const std::vector<std::string> shown = session_->capture();
+    for (const auto& [r, text] : rows) EXPECT_EQ(shown[r - 1], text) << "row " << r;
+    ADD_FAILURE() << "the screen:\n" << session_->screenText();
+  }
+  void expectCursor(int row, int column) const {
+    EXPECT_TRUE(pane_->cursorAt(row, column))
+        << "cursor at " << pane_->cursor().first << "," << pane_->cursor().second << "\n"
+        << session_->screenText();
+  }
+  void expectMainMenu() const {
+    expectRows(mainMenuRows());
+    expectCursor(21, 47);
+  }
+  // From the main menu: "7", the closing screen, status 0.
+  void quit() {
+    expectMainMenu();
+    session_->sendText("7");
+    EXPECT_EQ(session_->waitForExit(patience), 0) << session_->screenText();
+    expectRows({{1, std::string(21, ' ') + "Thanks for using Quennelbrightwhistler"}});
+    pane_->expectTerminalRestored();
+  }
+
+  fs::path dir_;
+  std::unique_ptr<TmuxSession> session_;
+  std::unique_ptr<PaneState> pane_;
+};
+
+TEST_F(TerminalTest, MainMenuWithItsTitleBarInBlackOnCyan) {
+  start();
+  expectMainMenu();
+  const std::vector<std::string> rows = pane_->rowsWithEscapes();
+  ASSERT_GE(rows.size(), 25u);
+  // One colour change before the bar and none inside it: all 80 columns black on cyan.
+  EXPECT_EQ(rows[0],
+            "\x1b[30m\x1b[46m Quennelbrightwhistler 2.5" + std::string(27, ' ') + "Telix Usage Log Compatible ");
+  // Then white on black for the rest of the screen.
+  EXPECT_EQ(rows[1], "\x1b[37m\x1b[40m" + std::string(80, ' '));
+  for (std::size_t r = 2; r < 25; ++r) EXPECT_EQ(rows[r].find('\x1b'), std::string::npos) << "row " << r + 1;
+  EXPECT_EQ(session_->exitStatus(), std::nullopt);
+}
+
+TEST_F(TerminalTest, QuitLeavesTheClosingScreenOnTheMainScreen) {
+  start();
+  expectMainMenu();
+  session_->sendText("7");
+  EXPECT_EQ(session_->waitForExit(patience), 0);
+  const std::vector<std::string> rows = session_->capture();
+  EXPECT_EQ(rows[0], std::string(21, ' ') + "Thanks for using Quennelbrightwhistler");
+  EXPECT_EQ(rows[1], "");
+  EXPECT_EQ(rows[2], "");
+  EXPECT_NE(rows[3].find("Quennelbrightwhistler"), std::string::npos) << session_->screenText();
+  EXPECT_NE(rows[3].find("2.5"), std::string::npos);
+  for (int r = 14; r <= 25; ++r) EXPECT_EQ(rows[r - 1], "") << "row " << r;
+  pane_->expectTerminalRestored();
+  // The text stays, in the terminal's own colours.
+  EXPECT_EQ(pane_->rowsWithEscapes()[0].find('\x1b'), std::string::npos);
+}
+
+TEST_F(TerminalTest, TwentyFourRowsShowTheWholeMenu) {
+  start();
+  session_->resize(80, 24);
+  Rows rows = mainMenuRows();
+  rows.resize(24);
+  expectRows(rows);
+  expectCursor(21, 47);
+  EXPECT_EQ(pane_->format("#{pane_height}"), "24\n");
+  // Screens drawn afresh in 24 rows: an error screen (no settings here) and the menu again.
+  session_->sendText("3");
+  expectRows({{1, ""}, {2, "ERROR: File not found."}, {17, "Hit any key:"}, {24, ""}});
+  session_->sendText("x");
+  expectRows(rows);
+  expectCursor(21, 47);
+  session_->sendText("7");
+  EXPECT_EQ(session_->waitForExit(patience), 0);
+  expectRows({{1, std::string(21, ' ') + "Thanks for using Quennelbrightwhistler"}});
+  pane_->expectTerminalRestored();
+}
+
+TEST_F(TerminalTest, TooSmallATerminalIsToldSoAndTheMenuComesBackWhenItGrows) {
+  start();
+  // Shrunk only once the program has its screen: tmux itself muddles the main
+  // screen of a pane that grows while showing an alternate screen taken smaller.
+  expectMainMenu();
+  session_->resize(60, 20);
+  expectRows({{1, "qnbw needs a terminal of at least 80 columns and 24 rows"}, {2, ""}, {20, ""}});
+  EXPECT_EQ(session_->exitStatus(), std::nullopt);
+  session_->resize(80, 25);
+  quit();
+}
+
+TEST_F(TerminalTest, SignalsEndTheProgramAndGiveTheTerminalBack) {
+  struct Case {
+    const char* name;
+    int signal;
+  };
+  for (const Case c : {Case{"Ctrl+C", SIGINT}, Case{"SIGTERM", SIGTERM}}) {
+    SCOPED_TRACE(c.name);
+    start();
+    expectMainMenu();
+    if (c.signal == SIGINT) {
+      session_->sendKeys({"C-c"});
+    } else {
+      const pid_t pid = qnbwProcessIn(dir_);
+      ASSERT_NE(pid, 0);
+      ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    }
+    EXPECT_EQ(session_->waitForExit(patience), 128 + c.signal);
+    // Back on the main screen, which the program never wrote to.
+    expectRows(Rows{{1, ""}, {5, ""}, {21, ""}});
+    pane_->expectTerminalRestored();
+  }
+}
+
+TEST_F(TerminalTest, MissingSettingsFileAtConfiguration) {
+  start();
+  expectMainMenu();
+  session_->sendText("3");
+  expectRows({{1, ""},
+              {2, "ERROR: File not found."},
+              {3, ""},
+              {4, "Make sure all of QNBW's data files are in the"},
+              {7, "your Telix Usage Log."},
+              {10, "     Current directory  -->  " + dir_.string()},
+              {12, "Current usage log name  -->"},
+              {14, "Current usage log path  -->"},
+              {17, "Hit any key:"}});
+  expectCursor(17, 14);
+  EXPECT_FALSE(fs::exists(dir_ / "curdir.qbw"));
+  session_->sendText("x");
+  quit();
+}
+
+TEST_F(TerminalTest, TruncatedSettingsFileIsFatal) {
+  writeFile("SETUP.QBW", "TELIX.USE\r\n\r\n 700 \r\n");
+  start();
+  expectMainMenu();
+  session_->sendText("1");
+  // It ends by itself, without waiting for a key.
+  EXPECT_EQ(session_->waitForExit(patience), 1);
+  expectRows({{1, ""},
+              {2, ""},
+              {3, "ERROR: And it's a fatal error!"},
+              {5, "Make sure that your SETUP.QBW, ALPHA.QBW, and"},
+              {6, "EXTEN.QBW files are in the proper forms as"},
+              {7, "described near the beginning of QNBW25.DOC."},
+              {9, "Error code = 62"}});
+  pane_->expectTerminalRestored();
+}
+
+TEST_F(TerminalTest, DataFileProblemsAtAnUpdateLeadBackToTheMenu) {
+  install();
+  writeFile("TELIX.USE", logLine("00:17:17", "Download using Telink protocol.") +
+                             logLine("00:17:19", "++ File : D:\\DL\\FOO.ZIP") +
+                             logLine("00:41:09", "++ Chars per second : 165"));
+  std::string overCapacity = emptyData;
+  for (int i = 0; i < 701; ++i) overCapacity += "N" + std::to_string(i) + ".ZIP\r\n";
+  struct Case {
+    const char* name;
+    std::string alpha;  // none: the file is missing
+    Rows rows;
+    std::pair<int, int> cursor;
+    std::vector<std::string> keys;  // what leads back to the menu
+  };
+  const Case cases[] = {
+      {"missing",
+       "",
+       {{1, ""},
+        {2, ""},
+        {3, "ERROR: File not found."},
+        {11, "     Current directory  -->  " + dir_.string()},
+        {13, "Current usage log name  -->  TELIX.USE"},
+        {15, "Current usage log path  -->  " + dir_.string()},
+        {18, "Hit any key:"}},
+       {18, 14},
+       {"x"}},
+      {"incompatible",
+       "Some other program\r\n 0 \r\n 0 \r\n 0 \r\n",
+       {{1, "The current data file is not compatible with version 2.5."},
+        {2, "Select Configuration Setup from the main menu to"},
+        {3, "configure the data file."},
+        {4, ""},
+        {5, "Hit <Enter>"}},
+       {5, 13},
+       {"Enter"}},
+      {"over capacity",
+       overCapacity,
+       {{1, std::string(26, ' ') + "Quennelbrightwhistler Alert"},
+        {2, ""},
+        {6, "Your current data file capacity is 700 records."},
+        {7, "ALPHA.QBW contains more than that maximum."},
+        {8, ""},
+        {9, "Choose Configuration Setup from the Main Menu to increase the capacity."},
+        {10, ""},
+        {11, "Hit any key to continue:"}},
+       {11, 26},
+       {"x"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir_ / "ALPHA.QBW");
+    if (!c.alpha.empty()) writeFile("ALPHA.QBW", c.alpha);
+    start();
+    expectMainMenu();
+    session_->sendText("1");
+    expectRows(c.rows);
+    expectCursor(c.cursor.first, c.cursor.second);
+    session_->sendKeys(c.keys);
+    quit();
+    if (!c.alpha.empty()) {
+      EXPECT_EQ(readFile("ALPHA.QBW"), c.alpha);
+    }
+    EXPECT_EQ(readFile("EXTEN.QBW"), emptyData);
+  }
+}
+
+// A long name to rename in both passes, back-up names asked at the event.
+TEST_F(TerminalTest, InteractiveUpdateWithARenameAndBackUpQuestions) {
+  writeFile("SETUP.QBW", settings("ENABLED", "YES", "yes"));
+  const std::string oldAlpha = dataFile("880528", "120000", {"OLD.ARC"});
+  writeFile("ALPHA.QBW", oldAlpha);
+  writeFile("EXTEN.QBW", oldAlpha);
+  writeFile("TELIX.USE",
+            logLine("00:16:25", "Connected with : Joe's BBS") + logLine("00:17:17", "Download using Telink protocol.") +
+                logLine("00:17:19", "++ File : D:\\DL\\THISNAMEISLONG.ZIP") +
+                logLine("00:41:09", "++ Chars per second : 165") + logLine("00:41:10", "++ File : D:\\DL\\readme.txt") +
+                logLine("00:41:12", "++ Chars per second : 165") + logLine("01:23:11", "Hangup command selected."));
+  start();
+  expectMainMenu();
+  session_->sendText("1");
+
+  const std::string title = std::string(23, ' ') + "Quennelbrightwhistler Data Update";
+  for (const std::string file : {"ALPHA.QBW", "EXTEN.QBW"}) {
+    SCOPED_TRACE(file);
+    // The load of one name has taken the spinner past its first glyph, so the
+    // reader writes none, and no line end: the question starts two rows below row 3.
+    expectRows({{1, title},
+                {2, ""},
+                {3, "Analyzing " + file + " and TELIX.USE ..."},
+                {4, ""},
+                {5, "THISNAMEISLONG.ZIP is either illegal or too long to be a filename."},
+                {6, ""},
+                {7, "Please rename it, or hit <Enter> to remove it:"},
+                {8, ""}});
+    expectCursor(7, 48);
+    session_->sendText("new.zip");
+    session_->sendKeys({"Enter"});
+    const bool alphabetical = file == "ALPHA.QBW";
+    const std::string base = file.substr(0, 5);
+    expectRows({{1, title},
+                {3, "Analyzing " + file + " and TELIX.USE"},
+                {4, alphabetical ? "Sorting 1 records on disk plus 2 new entries alphabetically..."
+                                 : "Sorting 1 records on disk plus 2 new entries by extension...."},
+                {5, ""},
+                {6, ""},
+                {7, "Enter back-up filename for " + file + ":"},
+                {8, "(N)o back-up (Default = " + base + ".BAK)"}});
+    expectCursor(7, 39);
+    if (alphabetical) {
+      session_->sendKeys({"Enter"});  // the default name
+    } else {
+      session_->sendText("N");
+      session_->sendKeys({"Enter"});
+    }
+  }
+  expectRows({{7, "Enter back-up filename for EXTEN.QBW: N"},
+              {9, ""},
+              {10, ""},
+              {11, ""},
+              {12, "Data update completed.  Hit any key:"}});
+  expectCursor(12, 38);
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFile("880529", "4110", {"NEW.ZIP", "OLD.ARC", "README.TXT"}));
+  EXPECT_EQ(readFile("EXTEN.QBW"), dataFile("880529", "4110", {"OLD.ARC", "README.TXT", "NEW.ZIP"}));
+  EXPECT_EQ(readFile("ALPHA.BAK"), oldAlpha);
+  EXPECT_FALSE(fs::exists(dir_ / "EXTEN.BAK"));
+  session_->sendText("x");
+  quit();
+}
+
+TEST_F(TerminalTest, BadBackUpNameIsAskedAgain) {
+  writeFile("SETUP.QBW", settings("DISABLED", "YES", "yes"));
+  writeFile("ALPHA.QBW", emptyData);
+  writeFile("TELIX.USE", logLine("00:17:17", "Download using Telink protocol.") +
+                             logLine("00:17:19", "++ File : D:\\DL\\FOO.ZIP") +
+                             logLine("00:41:09", "++ Chars per second : 165"));
+  start();
+  expectMainMenu();
+  session_->sendText("1");
+  expectRows({{7, "Enter back-up filename for ALPHA.QBW:"}});
+  expectCursor(7, 39);
+  session_->sendText("a*b");
+  session_->sendKeys({"Enter"});
+  expectRows({{1, ""},
+              {2, ""},
+              {3, "ERROR: Bad file name."},
+              {4, ""},
+              {5, ""},
+              {6, "Enter back-up filename:"},
+              {7, "(N)o back-up (Default = <filename>.BAK)"},
+              {8, ""}});
+  expectCursor(6, 25);
+  session_->sendText("N");
+  expectRows({{6, "Enter back-up filename: N"}});
+  session_->sendKeys({"Enter"});
+  expectRows({{10, "Data update completed.  Hit any key:"}});
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFile("880529", "1719", {"FOO.ZIP"}));
+  EXPECT_FALSE(fs::exists(dir_ / "ALPHA.BAK"));
+  EXPECT_FALSE(fs::exists(dir_ / "a*b"));
+  session_->sendText("x");
+  quit();
+}
+
+TEST_F(TerminalTest, UnattendedUpdateEndsByItself) {
+  install();
+  writeFile("TELIX.USE",
+            logLine("00:17:17", "Download using Telink protocol.") +
+                logLine("00:17:19", "++ File : D:\\DL\\ZTC100.ARC") + logLine("00:41:09", "++ Chars per second : 165") +
+                logLine("00:41:10", "++ File : D:\\DL\\readme.txt") + logLine("00:41:12", "++ Chars per second : 165"));
+  start({"/U"});
+  EXPECT_EQ(session_->waitForExit(patience), 0) << session_->screenText();
+  expectRows({{1, std::string(21, ' ') + "Thanks for using Quennelbrightwhistler"},
+              {14, ""},
+              {15, ""},
+              {16, std::string(13, ' ') + "Data update completed.  Download filenames retrieved: 2"},
+              {17, ""}});
+  pane_->expectTerminalRestored();
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFile("880529", "4110", {"README.TXT", "ZTC100.ARC"}));
+}
+
+TEST_F(TerminalTest, EditingKeysAndCodePage437TextInATypedLine) {
+  writeFile("SETUP.QBW", settings("DISABLED", "NO", "no"));
+  writeFile("ALPHA.QBW", emptyData);
+  writeFile("TELIX.USE", logLine("00:17:17", "Download using Telink protocol.") +
+                             logLine("00:17:19", "++ File : D:\\DL\\THISNAMEISLONG.ZIP") +
+                             logLine("00:41:09", "++ Chars per second : 165") +
+                             logLine("00:41:10", "++ File : D:\\DL\\ANOTHERLONGNAME.ARC") +
+                             logLine("00:41:12", "++ Chars per second : 165"));
+  start();
+  expectMainMenu();
+  session_->sendText("1");
+  const std::string prompt = "Please rename it, or hit <Enter> to remove it: ";
+  expectRows({{8, "Please rename it, or hit <Enter> to remove it:"}});
+  // Overwriting at first; Insert inserts; Home goes back to overwriting.
+  session_->sendText("ab");
+  session_->sendKeys({"Left", "IC"});
+  session_->sendText("X");
+  expectRows({{8, prompt + "aXb"}});
+  expectCursor(8, 50);
+  session_->sendKeys({"Home", "DC", "End"});
+  session_->sendText("z");
+  expectRows({{8, prompt + "Xbz"}});
+  expectCursor(8, 51);
+  session_->sendKeys({"Enter"});
+
+  expectRows({{6, "ANOTHERLONGNAME.ARC is either illegal or too long to be a filename."}});
+  session_->sendText("caf\u00e9.zip");
+  expectRows({{8, prompt + "caf\u00e9.zip"}});
+  expectCursor(8, 56);
+  session_->sendKeys({"Enter"});
+  expectRows({{8, "Data update completed.  Hit any key:"}});
+  // é is byte 130 of code page 437; upper case leaves it alone.
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFile("880529", "4110", {"CAF\x82.ZIP", "XBZ"}));
+  session_->sendText("x");
+  quit();
+}
+
+}  // namespace
+}  // namespace qnbw
