@@ -3,14 +3,11 @@
 // behind, the exit statuses and the terminal given back at the end.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -45,18 +42,6 @@ std::string readWhole(const fs::path& path) {
   return text;
 }
 
-std::vector<std::string> splitAtNul(const std::string& text) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\0', start);
-    if (end == std::string::npos) end = text.size();
-    parts.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return parts;
-}
-
 std::vector<pid_t> processIds() {
   std::vector<pid_t> ids;
   std::error_code ignored;
@@ -79,29 +64,12 @@ pid_t qnbwProcessIn(const fs::path& dir) {
 }
 
 // What tmux knows of the pane beyond its text: the cursor, the alternate
-// screen, trailing blanks with their colours. TmuxSession keeps its server's
-// socket name to itself; the server is the tmux process whose command line
-// started the pane in this test's own directory.
+// screen, trailing blanks with their colours.
 class PaneState {
  public:
-  explicit PaneState(const fs::path& dir) {
-    const std::string prefix = "qnbw-e2e-" + std::to_string(::getpid()) + "-";
-    const auto number = [&](const std::string& socket) { return std::stoi(socket.substr(prefix.size())); };
-    for (pid_t pid : processIds()) {
-      const std::vector<std::string> args = splitAtNul(readWhole("/proc/" + std::to_string(pid) + "/cmdline"));
-      std::string socket;
-      bool inDir = false;
-      for (std::size_t i = 0; i + 1 < args.size(); ++i) {
-        if (args[i] == "-L" && args[i + 1].starts_with(prefix)) socket = args[i + 1];
-        if (args[i] == "-c" && args[i + 1] == dir.string()) inDir = true;
-      }
-      // A server of an earlier session may not have gone yet; the newest one is ours.
-      if (inDir && !socket.empty() && (socket_.empty() || number(socket) > number(socket_))) socket_ = socket;
-    }
-    EXPECT_FALSE(socket_.empty()) << "no tmux server for " << dir;
-  }
+  explicit PaneState(const TmuxSession& session) : session_(session) {}
 
-  std::string format(const std::string& text) const { return tmux({"display-message", "-p", "-t", "qnbw", text}); }
+  std::string format(const std::string& text) const { return session_.format(text); }
   // Row and column from 1.
   std::pair<int, int> cursor() const {
     const std::string xy = format("#{cursor_x},#{cursor_y}");
@@ -117,7 +85,7 @@ class PaneState {
   void expectTerminalRestored() const { EXPECT_EQ(format("#{alternate_on}"), "0\n"); }
   // The rows with their colour changes and every trailing blank.
   std::vector<std::string> rowsWithEscapes() const {
-    const std::string text = tmux({"capture-pane", "-p", "-e", "-N", "-t", "qnbw"});
+    const std::string text = session_.captureEscapesWithBlanks();
     std::vector<std::string> rows;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -130,43 +98,7 @@ class PaneState {
   }
 
  private:
-  std::string tmux(std::vector<std::string> args) const {
-    args.insert(args.begin(), {"tmux", "-L", socket_, "-f", "/dev/null"});
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0) return "";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    pid_t pid = -1;
-    // Not nested in a tmux that runs the tests, as for TmuxSession.
-    std::vector<char*> envp;
-    for (char** e = environ; *e; ++e) {
-      if (std::strncmp(*e, "TMUX=", 5) != 0 && std::strncmp(*e, "TMUX_PANE=", 10) != 0) envp.push_back(*e);
-    }
-    envp.push_back(nullptr);
-    const int spawned = ::posix_spawnp(&pid, "tmux", &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    std::string text;
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = ::read(out[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
-      if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(out[0]);
-    if (spawned == 0) {
-      int status = 0;
-      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
-    }
-    return text;
-  }
-
-  std::string socket_;
+  const TmuxSession& session_;
 };
 
 using Rows = std::vector<std::pair<int, std::string>>;
@@ -225,7 +157,7 @@ class TerminalTest : public TmuxTest {
     std::vector<std::string> argv = {QNBW_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
     session_ = std::make_unique<TmuxSession>(argv, dir_.string());
-    pane_ = std::make_unique<PaneState>(dir_);
+    pane_ = std::make_unique<PaneState>(*session_);
   }
   void install() {
     const e2e::PlainResult init = e2e::runPlain(dir_, {QNBW_INIT_BINARY}, "");

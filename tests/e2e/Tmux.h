@@ -120,6 +120,14 @@ class TmuxSession {
   }
   // The pane with its colour and attribute changes as escape sequences.
   std::string captureEscapes() const { return tmux({"capture-pane", "-p", "-e", "-t", session}).out; }
+  // The same with every trailing blank kept, one row per line.
+  std::string captureEscapesWithBlanks() const {
+    return tmux({"capture-pane", "-p", "-e", "-N", "-t", session}).out;
+  }
+  // A tmux format of the pane, such as "#{cursor_x},#{cursor_y}" or "#{alternate_on}".
+  std::string format(const std::string& text) const {
+    return tmux({"display-message", "-p", "-t", session, text}).out;
+  }
   // The rows as one text, for messages of failed checks.
   std::string screenText() const {
     std::string text;
