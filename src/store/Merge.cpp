@@ -64,7 +64,10 @@ void insertNewNames(std::vector<FileNameEntry>& entries, std::size_t oldCount, L
     const auto before = [&](const FileNameEntry& e) { return less(e, entry); };
     const auto at = sorted ? std::partition_point(first, scanEnd, before)
                            : std::find_if_not(first, scanEnd, before);
-    if (at != scanEnd) std::rotate(at, newName, newName + 1);
+    if (at != scanEnd) {
+      std::copy_backward(at, newName, newName + 1);  // one block move, not a rotation
+      *at = entry;
+    }
   }
 }
 
@@ -73,17 +76,37 @@ void insertNewNames(std::vector<FileNameEntry>& entries, std::size_t oldCount, L
 // with an exchange are as many as the largest such number; the final pass
 // makes none. The exchanges never reorder equal entries: the result is the
 // stable sort.
-int exchangePasses(std::vector<FileNameEntry>& entries, Less less) {
+bool keyedExtensionLess(const ExtensionKey& keyA, const FileNameEntry& a, const ExtensionKey& keyB,
+                        const FileNameEntry& b) {
+  if (keyA.hasExtension != keyB.hasExtension) return !keyA.hasExtension;
+  if (keyA.hasExtension) {
+    const int byExtension = compareText(keyA.text, keyB.text);
+    if (byExtension != 0) return byExtension < 0;
+  }
+  return a < b;
+}
+
+int exchangePasses(std::vector<FileNameEntry>& entries, MergeOrder order) {
   const std::size_t total = entries.size();
   if (total < 2) return 1;
+  // The extension of every entry is found once, not at every comparison;
+  // the keys look into the entries, which stay where they are until the end.
+  std::vector<ExtensionKey> keys;
+  if (order == MergeOrder::ByExtension) {
+    keys.reserve(total);
+    for (const FileNameEntry& entry : entries) keys.push_back(extensionKey(entry));
+  }
+  const auto less = [&](std::size_t a, std::size_t b) {
+    return order == MergeOrder::Alphabetical ? entries[a] < entries[b]
+                                             : keyedExtensionLess(keys[a], entries[a], keys[b], entries[b]);
+  };
   std::vector<std::size_t> byOrder(total);
   std::iota(byOrder.begin(), byOrder.end(), std::size_t{0});
-  std::stable_sort(byOrder.begin(), byOrder.end(),
-                   [&](std::size_t a, std::size_t b) { return less(entries[a], entries[b]); });
+  std::stable_sort(byOrder.begin(), byOrder.end(), less);
   std::vector<std::size_t> rank(total);
   std::size_t ranks = 0;
   for (std::size_t p = 0; p < total; ++p) {
-    if (p > 0 && less(entries[byOrder[p - 1]], entries[byOrder[p]])) ++ranks;
+    if (p > 0 && less(byOrder[p - 1], byOrder[p])) ++ranks;
     rank[byOrder[p]] = ranks;
   }
   // Counts of the entries seen so far, by rank (a Fenwick tree).
@@ -157,21 +180,14 @@ void readWorkFile(ProgramState& state, int newCount) {
 }  // namespace
 
 bool extensionOrderLess(const FileNameEntry& a, const FileNameEntry& b) {
-  const ExtensionKey keyA = extensionKey(a);
-  const ExtensionKey keyB = extensionKey(b);
-  if (keyA.hasExtension != keyB.hasExtension) return !keyA.hasExtension;
-  if (keyA.hasExtension) {
-    const int byExtension = compareText(keyA.text, keyB.text);
-    if (byExtension != 0) return byExtension < 0;
-  }
-  return a < b;
+  return keyedExtensionLess(extensionKey(a), a, extensionKey(b), b);
 }
 
 void sortMergedList(std::vector<FileNameEntry>& entries, int oldCount, MergeOrder order,
                     const std::function<void()>& dot) {
   const Less less = lessOf(order);
   insertNewNames(entries, static_cast<std::size_t>(oldCount), less, dot);
-  const int passes = exchangePasses(entries, less);
+  const int passes = exchangePasses(entries, order);
   for (int pass = 0; pass < passes; ++pass) dot();
 }
 
