@@ -3,6 +3,7 @@
 
 #include <array>
 #include <compare>
+#include <cstdint>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -24,8 +25,27 @@ struct FileNameEntry {
   std::string_view text() const {
     return std::string_view(reinterpret_cast<const char*>(bytes.data()), entryWidth);
   }
-  auto operator<=>(const FileNameEntry&) const = default;
+  // Byte order with codes unsigned, as two big-endian words: the merges
+  // compare entries millions of times.
+  std::strong_ordering operator<=>(const FileNameEntry& other) const {
+    const std::uint64_t a = headWord(), b = other.headWord();
+    if (a != b) return a <=> b;
+    return tailWord() <=> other.tailWord();
+  }
   bool operator==(const FileNameEntry&) const = default;
+
+ private:
+  // The compiler makes each of these one load and one byte swap.
+  std::uint64_t headWord() const {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < 8; ++i) word = word << 8 | bytes[i];
+    return word;
+  }
+  std::uint32_t tailWord() const {
+    std::uint32_t word = 0;
+    for (std::size_t i = 8; i < entryWidth; ++i) word = word << 8 | bytes[i];
+    return word;
+  }
 };
 
 // Positions 1 to the capacity, 1 to count in use.

@@ -1,5 +1,7 @@
 #include "text/FieldReader.h"
 
+#include <sys/stat.h>
+
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -47,14 +49,25 @@ std::string_view trimField(const char* start, std::size_t length) {
   return {start + first, last - first};
 }
 
+// A small file (settings, data files) gets halves its own size: most
+// readers never need the room a long log does. A file that grows while it
+// is read only takes more refills.
+std::size_t halfFor(const InputFile& file) {
+  struct stat status {};
+  if (::fstat(file.descriptor(), &status) != 0 || !S_ISREG(status.st_mode)) return halfSize;
+  const auto size = static_cast<std::size_t>(status.st_size);
+  if (size >= halfSize) return halfSize;
+  return (size / 64 + 1) * 64;
+}
+
 }  // namespace
 
 FieldReader::FieldReader(InputFile& file)
     : file_(&file),
-      buffer_(2 * (halfSize + slack)),
-      stops_(stopWords(halfSize)),
-      half_(halfSize),
-      base_(halfSize + slack) {
+      buffer_(2 * (halfFor(file) + slack)),
+      stops_(stopWords(buffer_.size() / 2 - slack)),
+      half_(buffer_.size() / 2 - slack),
+      base_(half_ + slack) {
   pos_ = end_ = base_;
   buffer_[end_] = '\r';
   markStops();
@@ -177,8 +190,6 @@ void FieldReader::pastEnd() {
   const std::string name = file_ ? file_->path() : std::string("text");
   throw ProgramError(ErrorCode::InputPastEndOfFile, "input past end of " + name);
 }
-
-bool FieldReader::atEnd() { return pos_ == end_ && !fill(); }
 
 std::string FieldReader::readTextField() { return std::string(readTextFieldView()); }
 

@@ -31,7 +31,7 @@ class FieldReader {
   // Overflow outside -32768 to 32767.
   std::int16_t readIntegerField();
   // True when no byte remains or the next byte is 26; consumes nothing.
-  bool atEnd();
+  bool atEnd() { return pos_ == end_ && !fill(); }
 
  private:
   FieldReader() = default;
