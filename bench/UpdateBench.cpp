@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -38,10 +37,13 @@ std::string dataFile(const GeneratedLog& log, const std::vector<std::string>& na
   return text;
 }
 
+// Written and flushed to disk before the clock runs, so that the update's own
+// flushes do not also carry the fixture's writes.
 void writeBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd) != 0)
+    throw std::runtime_error("cannot write " + path.string());
+  ::close(fd);
 }
 
 struct Run {
@@ -104,13 +106,14 @@ const Fixture& fixtureFor(std::int64_t lines) {
 
 void BM_UnattendedUpdate(benchmark::State& state) {
   const Fixture& f = fixtureFor(state.range(0));
-  double floor = 1e9;
-  for (int i = 0; i < 5; ++i) floor = std::min(floor, spawnAndWait({"wc", "-l", "TELIX.USE"}, f.dir).seconds);
+  // `wc -l` runs beside every update, so that both see the machine alike.
+  double wcTotal = 0;
   long peak = 0;
   double total = 0;
   for (auto _ : state) {
     writeBytes(f.dir / "ALPHA.QBW", f.alpha);
     writeBytes(f.dir / "EXTEN.QBW", f.exten);
+    wcTotal += spawnAndWait({"wc", "-l", "TELIX.USE"}, f.dir).seconds;
     Run run = spawnAndWait({QNBW_BINARY, "/U"}, f.dir);
     if (run.status != 0) {
       state.SkipWithError("the update did not complete");
@@ -120,12 +123,13 @@ void BM_UnattendedUpdate(benchmark::State& state) {
     total += run.seconds;
     peak = std::max(peak, run.peakKilobytes);
   }
-  const double mean = total / static_cast<double>(state.iterations());
+  const double iterations = static_cast<double>(state.iterations());
+  const double mean = total / iterations;
   state.counters["log_MB"] = static_cast<double>(f.log.bytes) / 1e6;
   state.counters["MB_per_s"] = static_cast<double>(f.log.bytes) / 1e6 / mean;
   state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
-  state.counters["wc_ms"] = floor * 1e3;
-  state.counters["x_wc"] = mean / floor;
+  state.counters["wc_ms"] = wcTotal / iterations * 1e3;
+  state.counters["x_wc"] = total / wcTotal;
 }
 
 BENCHMARK(BM_UnattendedUpdate)

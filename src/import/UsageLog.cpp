@@ -77,6 +77,44 @@ std::string rawName(std::string_view fileItem) {
 
 }  // namespace
 
+void logSpinnerStep(Console& console, std::int16_t& counter, int row, int column) {
+  ++counter;
+  if (counter >= 101) counter = 1;
+  // Every step moves the cursor, so a question asked next starts from there.
+  console.moveCursor(row, column);
+  const unsigned char glyph =
+      counter == 1 ? '|' : counter == 26 ? '/' : counter == 51 ? '-' : counter == 76 ? '\\' : 0;
+  if (glyph != 0) {
+    console.write(std::string_view(reinterpret_cast<const char*>(&glyph), 1));
+    console.lineEnd();
+    console.progress();
+  }
+}
+
+void logSpinnerSteps(Console& console, std::int16_t& counter, int row, int column, std::uint64_t count) {
+  if (count == 0) return;
+  // The first step brings a count left by the loader's longer cycle into 1 to 100.
+  logSpinnerStep(console, counter, row, column);
+  if (--count == 0) return;
+  // Only the last glyph of the steps shows, and where the last step leaves
+  // the cursor: the glyphs come at counts 1, 26, 51 and 76, every 25 steps.
+  const auto countAfter = [&](std::uint64_t steps) {
+    return static_cast<std::int16_t>((static_cast<std::uint64_t>(counter) - 1 + steps) % 100 + 1);
+  };
+  const std::uint64_t firstGlyph = (125 - static_cast<std::uint64_t>(counter)) % 25 + 1;  // steps to the next one
+  std::uint64_t rest = count;
+  if (firstGlyph <= count) {
+    const std::uint64_t lastGlyph = firstGlyph + (count - firstGlyph) / 25 * 25;
+    counter = static_cast<std::int16_t>(countAfter(lastGlyph) - 1);
+    logSpinnerStep(console, counter, row, column);
+    rest = count - lastGlyph;
+  }
+  if (rest > 0) {
+    counter = countAfter(rest);
+    console.moveCursor(row, column);
+  }
+}
+
 EntryStamp itemStamp(std::string_view item) {
   return EntryStamp{joinedNumber(item, 0), joinedNumber(item, 10)};
 }
@@ -125,19 +163,8 @@ ReadResult readDownloads(ProgramState& state, std::string_view fileName, const E
   newNameCount = 0;
   std::int16_t& spinner = state.spinnerCounter;
 
-  // One scan step: the spinner, a glyph every 25 items in a cycle of 100.
-  // Every step moves the cursor, so a question asked next starts from there.
-  auto scanStep = [&] {
-    ++spinner;
-    if (spinner >= 101) spinner = 1;
-    console.moveCursor(spinnerRow, spinnerOnRow3 ? spinnerColumn : 1);
-    unsigned char glyph = spinner == 1 ? '|' : spinner == 26 ? '/' : spinner == 51 ? '-' : spinner == 76 ? '\\' : 0;
-    if (glyph != 0) {
-      console.write(std::string_view(reinterpret_cast<const char*>(&glyph), 1));
-      console.lineEnd();
-      console.progress();
-    }
-  };
+  const int spinnerAt = spinnerOnRow3 ? spinnerColumn : 1;
+  auto scanSteps = [&](std::uint64_t count) { logSpinnerSteps(console, spinner, spinnerRow, spinnerAt, count); };
   // A completed download: its name checked, then kept or dropped.
   auto takeRecord = [&](std::string_view fileItem) {
     if (static_cast<float>(list.count() + 1) > state.settings.maxRecords || list.count() >= list.capacity())
@@ -156,20 +183,12 @@ ReadResult readDownloads(ProgramState& state, std::string_view fileName, const E
 
   const bool replay = recording && recording->usable && recording->stamp == fileStamp && recording->sameLog(log);
   if (replay) {
-    // Same log, same stamp: the same records at the same steps. A hundred
-    // steps write every glyph, so whole cycles before them change nothing.
-    auto steps = [&](std::uint64_t count) {
-      if (count > 200) {
-        const std::uint64_t skipped = (count - 100) / 100 * 100;
-        count -= skipped;
-      }
-      for (; count > 0; --count) scanStep();
-    };
+    // Same log, same stamp: the same records at the same steps.
     for (const LogRecording::Record& record : recording->records) {
-      steps(record.stepsBefore);
+      scanSteps(record.stepsBefore);
       takeRecord(record.fileItem);
     }
-    steps(recording->stepsAfter);
+    scanSteps(recording->stepsAfter);
   } else {
     if (recording) {
       struct stat identity {};
@@ -189,7 +208,14 @@ ReadResult readDownloads(ProgramState& state, std::string_view fileName, const E
     Step step = Step::Scan;
     while (!reader.atEnd()) {
       if (step == Step::Scan) {
-        scanStep();
+        // Items that cannot open a download are passed over in bulk, each
+        // still a step of the spinner.
+        if (const std::size_t passed = reader.skipFieldsWithout("Download", 21)) {
+          scanSteps(passed);
+          steps += passed;
+          continue;
+        }
+        scanSteps(1);
         ++steps;
         std::string_view item = reader.readTextFieldView();
         // The event word is looked at before the stamp: both must hold, and

@@ -15,6 +15,13 @@ class Console;
 class InputFile;
 struct ProgramState;
 
+// One step of the reader's spinner at its row and column: a glyph every 25
+// steps in a cycle of 100, each followed by a line end.
+void logSpinnerStep(Console& console, std::int16_t& counter, int row, int column);
+// Many steps, with the screen and counter they would leave, at the cost of
+// a few.
+void logSpinnerSteps(Console& console, std::int16_t& counter, int row, int column, std::uint64_t count);
+
 // The stamp of a log item: yymmdd from positions 1-2, 4-5, 7-8 and hhmmss
 // from 11-12, 14-15, 17-18.
 EntryStamp itemStamp(std::string_view item);

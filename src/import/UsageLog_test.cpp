@@ -247,3 +247,27 @@ TEST_F(UsageLogTest, MissingLogAndMissingExtensionFile) {
 
 }  // namespace
 }  // namespace qnbw
+
+namespace qnbw {
+namespace {
+
+TEST(LogSpinner, ManyStepsAtOnceLeaveWhatSingleStepsLeave) {
+  for (std::int16_t start : {0, 1, 24, 25, 26, 75, 99, 100, 200, 316}) {
+    for (std::uint64_t count : {0ull, 1ull, 2ull, 24ull, 25ull, 26ull, 49ull, 50ull, 99ull, 100ull, 101ull, 173ull,
+                                260ull, 1000003ull}) {
+      SCOPED_TRACE(std::to_string(start) + " + " + std::to_string(count));
+      HeadlessBackend oneKeys, manyKeys;
+      Console one{oneKeys}, many{manyKeys};
+      std::int16_t oneCounter = start, manyCounter = start;
+      for (std::uint64_t i = 0; i < count; ++i) logSpinnerStep(one, oneCounter, 3, 40);
+      logSpinnerSteps(many, manyCounter, 3, 40, count);
+      EXPECT_EQ(manyCounter, oneCounter);
+      EXPECT_EQ(many.screen().rowText(3), one.screen().rowText(3));
+      EXPECT_EQ(many.cursorRow(), one.cursorRow());
+      EXPECT_EQ(many.cursorColumn(), one.cursorColumn());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qnbw

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -189,6 +190,52 @@ void FieldReader::consumeSeparator() {
 void FieldReader::pastEnd() {
   const std::string name = file_ ? file_->path() : std::string("text");
   throw ProgramError(ErrorCode::InputPastEndOfFile, "input past end of " + name);
+}
+
+std::size_t FieldReader::skipFieldsWithout(std::string_view word, std::size_t position) {
+  const char* bytes = buffer_.data();
+  const std::size_t offset = position - 1;
+  const std::size_t reach = offset + word.size();
+  // An eight-letter word (the log's "Download") is one comparison.
+  std::uint64_t word8 = 0;
+  if (word.size() == sizeof word8) std::memcpy(&word8, word.data(), sizeof word8);
+  const auto holdsWord = [&](const char* at) {
+    if (word.size() != sizeof word8) return std::equal(word.begin(), word.end(), at);
+    std::uint64_t here;
+    std::memcpy(&here, at, sizeof here);
+    return here == word8;
+  };
+  // The stops are taken one by one from their bit words: one field per
+  // comma or carriage return, a handful of instructions each.
+  std::size_t p = pos_;
+  std::size_t passed = 0;
+  std::size_t wordIndex = (p - base_) / 64;
+  std::uint64_t bits = stops_[wordIndex] & (~std::uint64_t{0} << ((p - base_) % 64));
+  for (;;) {
+    while (bits == 0) bits = stops_[++wordIndex];  // the sentinel's bit ends this
+    const std::size_t stop = base_ + wordIndex * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+    bits &= bits - 1;
+    if (stop < p) continue;  // the line feed of a line end just passed
+    if (stop >= end_) break;  // the field may go on beyond the buffer
+    std::size_t start = p;
+    while (bytes[start] == ' ') ++start;  // a stop is never a blank
+    if (bytes[start] == '"') break;
+    const char c = bytes[stop];
+    std::size_t next = stop + 1;
+    if (c == '\r') {
+      if (next >= end_) break;  // its line feed may not be read yet
+      next += bytes[next] == '\n';
+    } else if (c != ',') {
+      break;  // a line feed, byte 0 or tab inside: the usual rules decide
+    }
+    // Trailing blanks cannot take away the word's own characters, so the
+    // untrimmed field tells.
+    if (stop - start >= reach && holdsWord(bytes + start + offset)) break;
+    p = next;
+    ++passed;
+  }
+  pos_ = p;
+  return passed;
 }
 
 std::string FieldReader::readTextField() { return std::string(readTextFieldView()); }

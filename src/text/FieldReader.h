@@ -30,6 +30,12 @@ class FieldReader {
   double readDoubleField();
   // Overflow outside -32768 to 32767.
   std::int16_t readIntegerField();
+  // Passes over whole text fields that certainly do not hold `word` at
+  // `position` (from 1) of their text, and tells how many it passed. It
+  // stops before any field it cannot judge in place (quoted, holding other
+  // control bytes, or reaching the end of the buffer); the next read takes
+  // that one as usual. For long files searched for one kind of field.
+  std::size_t skipFieldsWithout(std::string_view word, std::size_t position);
   // True when no byte remains or the next byte is 26; consumes nothing.
   bool atEnd() { return pos_ == end_ && !fill(); }
 

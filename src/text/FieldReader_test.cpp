@@ -228,6 +228,38 @@ TEST(FieldReader, AgreesWithTheRulesOnRandomText) {
   }
 }
 
+// Skipping fields must pass over exactly those a reader would read and
+// find without the word, and stop at every one that has it.
+TEST(FieldReader, SkipsOnlyFieldsWithoutTheWord) {
+  std::mt19937 random(2024);
+  static const char* const pieces[] = {"94-03-15  14:22:01  Download using Zmodem",
+                                       "94-03-15  14:22:01  ++ File : A.ZIP",
+                                       "  xxxxxxxxxxxxxxxxxxxDownload",
+                                       "xxxxxxxxxxxxxxxxxxxxDownloa",
+                                       "\"quoted, Download\"", ",", "\r\n", "\r", "\n", "\t", " ", "Download", "ab"};
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes;
+    for (int i = round % 30; i > 0; --i) bytes += pieces[pick(random)];
+    SCOPED_TRACE(testing::PrintToString(bytes));
+    const Fields expected = referenceTextFields(bytes);
+    FieldReader reader = FieldReader::fromText(bytes);
+    std::size_t index = 0;
+    while (!reader.atEnd()) {
+      const std::size_t passed = reader.skipFieldsWithout("Download", 21);
+      for (std::size_t i = 0; i < passed; ++i, ++index) {
+        ASSERT_LT(index, expected.size());
+        const std::string& field = expected[index];
+        ASSERT_FALSE(field.size() >= 28 && field.compare(20, 8, "Download") == 0) << index;
+      }
+      if (reader.atEnd() || index == expected.size()) break;  // blanks alone may remain
+      ASSERT_EQ(std::string(reader.readTextFieldView()), expected[index]) << index;
+      ++index;
+    }
+    EXPECT_EQ(index, expected.size());
+  }
+}
+
 class FieldReaderFile : public testing::Test {
  protected:
   void SetUp() override {
@@ -257,7 +289,21 @@ TEST_F(FieldReaderFile, StreamsALongFileAcrossItsBuffer) {
   bytes += "\x1a" "not data\r\n";
   InputFile file(write(bytes));
   FieldReader reader(file);
-  EXPECT_EQ(allTextFields(reader), referenceTextFields(bytes));
+  const Fields expected = referenceTextFields(bytes);
+  EXPECT_EQ(allTextFields(reader), expected);
+
+  // Skipping across the refills passes over the same fields.
+  InputFile again(write(bytes));
+  FieldReader skipping(again);
+  std::size_t index = 0;
+  while (!skipping.atEnd()) {
+    index += skipping.skipFieldsWithout("Download", 21);
+    if (skipping.atEnd()) break;
+    ASSERT_LT(index, expected.size());
+    ASSERT_EQ(std::string(skipping.readTextFieldView()), expected[index]) << index;
+    ++index;
+  }
+  EXPECT_EQ(index, expected.size());
 }
 
 TEST_F(FieldReaderFile, AViewSurvivesAtEndReadingAhead) {

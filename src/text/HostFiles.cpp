@@ -390,15 +390,10 @@ void OutputFile::commit() {
   tempPath_.clear();
   clearPending(pendingSlot_);
   pendingSlot_ = -1;
+  // The directory is not flushed: a crash before the file system writes it
+  // out leaves the old file, whole, and the next update catches up from its
+  // stamp. Old or new, never a part, is what the flush before the rename buys.
   committed_ = true;
-  // The rename is done and the new file is whole; a directory that cannot
-  // be flushed (some file systems refuse) is no reason to report a failure.
-  const std::string dir = parentOf(path_);
-  const int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
 }
 
 void touchFile(std::string_view dosName) {
