@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -20,7 +22,7 @@ namespace qnbw {
 namespace {
 
 // Large enough that refills are rare, small enough that no file is held whole.
-constexpr std::size_t halfSize = 256 * 1024;
+constexpr std::size_t halfSize = 64 * 1024;
 // Room behind the last byte: a carriage return as sentinel, then the
 // overrun of the 64-byte steps that mark the stops.
 constexpr std::size_t slack = 128;
@@ -112,10 +114,42 @@ bool FieldReader::fill() {
 // Marks the bytes of the current half from base_ through the sentinel, 64
 // at a time; bits behind the sentinel are never looked at. Tells whether a
 // byte 26 may be among them, which saves a search of every fill for one.
+#if defined(__x86_64__)
+namespace {
+
+// The same marks 32 bytes at a time, on processors that have the wider
+// registers; chosen once, at the first use.
+__attribute__((target("avx2"))) bool markStopsWide(const char* bytes, std::size_t words, std::uint64_t* out) {
+  const __m256i comma = _mm256_set1_epi8(',');
+  const __m256i thirteen = _mm256_set1_epi8(13);
+  const __m256i mark = _mm256_set1_epi8(endOfFileMark);
+  __m256i marks = _mm256_setzero_si256();
+  for (std::size_t w = 0; w < words; ++w, bytes += 64) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32));
+    marks = _mm256_or_si256(marks, _mm256_or_si256(_mm256_cmpeq_epi8(low, mark), _mm256_cmpeq_epi8(high, mark)));
+    const __m256i lowHits =
+        _mm256_or_si256(_mm256_cmpeq_epi8(low, comma), _mm256_cmpeq_epi8(_mm256_min_epu8(low, thirteen), low));
+    const __m256i highHits =
+        _mm256_or_si256(_mm256_cmpeq_epi8(high, comma), _mm256_cmpeq_epi8(_mm256_min_epu8(high, thirteen), high));
+    out[w] = static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(lowHits))) |
+             static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(highHits))) << 32;
+  }
+  return _mm256_movemask_epi8(marks) != 0;
+}
+
+const bool haveWideRegisters = __builtin_cpu_supports("avx2");
+
+}  // namespace
+#endif
+
 bool FieldReader::markStops() {
   const char* bytes = buffer_.data() + base_;
   const std::size_t words = (end_ - base_) / 64 + 1;
   std::uint64_t* out = stops_.data();
+#if defined(__x86_64__)
+  if (haveWideRegisters) return markStopsWide(bytes, words, out);
+#endif
 #if defined(__SSE2__)
   const __m128i comma = _mm_set1_epi8(',');
   const __m128i thirteen = _mm_set1_epi8(13);
