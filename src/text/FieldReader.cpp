@@ -21,7 +21,9 @@ namespace qnbw {
 
 namespace {
 
-// Large enough that refills are rare, small enough that no file is held whole.
+// Small enough that both halves stay in the processor's cache while the
+// system copies into them and the fields are found, large enough that a
+// refill is rare; no file is ever held whole.
 constexpr std::size_t halfSize = 64 * 1024;
 // Room behind the last byte: a carriage return as sentinel, then the
 // overrun of the 64-byte steps that mark the stops.
