@@ -24,6 +24,7 @@
 #include "console/Console.h"
 #include "shell/Errors.h"
 #include "text/HostFiles.h"
+#include "text/TextOps.h"
 
 extern char** environ;
 
@@ -36,18 +37,9 @@ constexpr std::size_t lineWidth = 79;
 constexpr const char* noneCopied = "        0 file(s) copied";
 constexpr const char* oneCopied = "        1 file(s) copied";
 
-char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-std::string upperCopy(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = asciiUpper(c);
-  return out;
-}
-
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool hasDrive(std::string_view name) { return name.size() >= 2 && name[1] == ':' && isAsciiLetter(name[0]); }
 
 std::vector<std::string> splitAtBlanks(std::string_view text) {
   std::vector<std::string> words;
@@ -81,21 +73,6 @@ bool sameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-bool isDirectoryPath(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool driveIsMapped(char letter) {
-  const std::string variable = std::string("QNBW_DRIVE_") + asciiUpper(letter);
-  const char* value = std::getenv(variable.c_str());
-  return value != nullptr && *value != '\0';
-}
-
-std::string lastComponentOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // The one-line message a command interpreter gives for a failure.
 std::string messageFor(const ProgramError& error) {
@@ -132,7 +109,7 @@ std::string sourceMessageFor(const ProgramError& error, std::string_view source)
 // ---- copy ----
 
 bool isPrinterName(std::string_view name) {
-  std::string device = upperCopy(name);
+  std::string device = upperCase(name);
   if (!device.empty() && device.back() == ':') device.pop_back();
   return device == "LPT1" || device == "PRN";
 }
@@ -301,9 +278,9 @@ void copyFile(Console& console, const std::string& source, const std::string& ta
 
   std::string targetName = target;
   try {
-    if (hasDrive(target) && !driveIsMapped(target[0])) return fail("Invalid drive specification");
-    const bool namesDirectory = isSeparator(target.back()) || (hasDrive(target) && target.size() == 2);
-    if (isDirectoryPath(hostPath(target))) {
+    if (hasDrivePrefix(target) && !isDriveMapped(target[0])) return fail("Invalid drive specification");
+    const bool namesDirectory = isPathSeparator(target.back()) || (hasDrivePrefix(target) && target.size() == 2);
+    if (isDirectory(hostPath(target))) {
       // Into the directory, under the source's own name.
       targetName = target + (namesDirectory ? "" : "\\") + lastComponentOf(in->path());
     } else if (namesDirectory) {
@@ -391,11 +368,11 @@ struct ListingRequest {
 std::optional<std::string> parseListing(std::string_view text, ListingRequest& request) {
   for (std::string piece : splitAtBlanks(text)) {
     if (piece.size() == 2 && piece[0] == '/' && isAsciiLetter(piece[1])) {
-      const char letter = asciiUpper(piece[1]);
+      const char letter = upperCase(piece[1]);
       if (letter != 'W' && letter != 'P') return "Invalid switch - /" + std::string(1, letter);
     }
     while (piece.size() >= 2 && piece[piece.size() - 2] == '/') {
-      const char letter = asciiUpper(piece.back());
+      const char letter = upperCase(piece.back());
       if (letter == 'W') {
         request.wide = true;
       } else if (letter == 'P') {
@@ -433,7 +410,7 @@ bool matchesField(std::string_view pattern, std::string_view text) {
   std::size_t p = 0, t = 0;
   std::size_t star = std::string_view::npos, resume = 0;
   while (t < text.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || asciiUpper(pattern[p]) == asciiUpper(text[t]))) {
+    if (p < pattern.size() && (pattern[p] == '?' || upperCase(pattern[p]) == upperCase(text[t]))) {
       ++p;
       ++t;
     } else if (p < pattern.size() && pattern[p] == '*') {
@@ -552,8 +529,8 @@ void listDirectory(Console& console, std::string_view text) {
   const std::string& path = request.path;
   ListingPager pager(console, request.pause);
 
-  const std::size_t prefix = hasDrive(path) ? 2 : 0;
-  if (prefix != 0 && !driveIsMapped(path[0])) {
+  const std::size_t prefix = hasDrivePrefix(path) ? 2 : 0;
+  if (prefix != 0 && !isDriveMapped(path[0])) {
     console.writeLine("Invalid drive specification");
     return;
   }
@@ -566,7 +543,7 @@ void listDirectory(Console& console, std::string_view text) {
   std::string hostDirectory;
   try {
     if (pattern.find_first_of("*?") == std::string::npos && !pattern.empty() &&
-        isDirectoryPath(hostPath(path))) {
+        isDirectory(hostPath(path))) {
       directory = path;
       pattern.clear();
     }
@@ -578,7 +555,7 @@ void listDirectory(Console& console, std::string_view text) {
   }
   const bool badText = std::any_of(path.begin(), path.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 32; });
-  if (hostDirectory.empty() || badText || !isDirectoryPath(hostDirectory)) {
+  if (hostDirectory.empty() || badText || !isDirectory(hostDirectory)) {
     pager.line("");
     pager.line("File not found");
     return;
@@ -592,8 +569,8 @@ void listDirectory(Console& console, std::string_view text) {
   }
   // A root has no "." and ".." entries on DOS.
   const std::string_view afterDrive = std::string_view(directory).substr(prefix);
-  const bool root = (prefix != 0 || (!afterDrive.empty() && isSeparator(afterDrive[0]))) &&
-                    std::all_of(afterDrive.begin(), afterDrive.end(), isSeparator);
+  const bool root = (prefix != 0 || (!afterDrive.empty() && isPathSeparator(afterDrive[0]))) &&
+                    std::all_of(afterDrive.begin(), afterDrive.end(), isPathSeparator);
   std::vector<ListingEntry> entries;
   while (const dirent* item = ::readdir(listing)) {
     const std::string hostName = item->d_name;
@@ -601,7 +578,7 @@ void listDirectory(Console& console, std::string_view text) {
     // Dot names are the host's hidden files, and DOS hid hidden files.
     if (dots ? root : hostName[0] == '.') continue;
     ListingEntry entry;
-    entry.name = printable(upperCopy(hostName), '?');
+    entry.name = printable(upperCase(hostName), '?');
     if (!matchesPattern(pattern, entry.name)) continue;
     const std::string full = hostDirectory + "/" + hostName;
     struct stat st;
@@ -620,7 +597,7 @@ void listDirectory(Console& console, std::string_view text) {
   });
 
   pager.line("");
-  if (prefix != 0) pager.line(std::string(" Volume in drive ") + asciiUpper(path[0]) + " has no label");
+  if (prefix != 0) pager.line(std::string(" Volume in drive ") + upperCase(path[0]) + " has no label");
   const std::string shown = printable(absoluteText(hostDirectory), '?');
   const std::string heading = " Directory of ";
   pager.line(shown.size() + heading.size() > lineWidth
@@ -659,8 +636,8 @@ void runCommand(Console& console, std::string_view commandLine) {
   std::size_t start = 0;
   while (start < commandLine.size() && isBlank(commandLine[start])) ++start;
   std::size_t end = start;
-  while (end < commandLine.size() && !isBlank(commandLine[end]) && !isSeparator(commandLine[end])) ++end;
-  const std::string word = upperCopy(commandLine.substr(start, end - start));
+  while (end < commandLine.size() && !isBlank(commandLine[end]) && !isPathSeparator(commandLine[end])) ++end;
+  const std::string word = upperCase(commandLine.substr(start, end - start));
   const std::string_view rest = commandLine.substr(end);
 
   if (word == "COPY") {

@@ -15,19 +15,11 @@
 #include <vector>
 
 #include "shell/Errors.h"
+#include "text/TextOps.h"
 
 namespace qnbw {
 namespace {
 
-char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string upperCopy(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = asciiUpper(c);
-  return out;
-}
-
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -36,10 +28,6 @@ bool entryExists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-bool isDirectoryPath(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 std::string joinPath(const std::string& dir, const std::string& name) {
   if (dir.empty()) return name;
@@ -55,10 +43,6 @@ std::string parentOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-std::string lastComponentOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 ErrorCode codeForErrno(int hostErrno) {
   switch (hostErrno) {
@@ -97,7 +81,7 @@ ErrorCode codeForErrno(int hostErrno) {
   what += path;
   if (hostErrno == ENOENT) {
     const std::string parent = parentOf(path);
-    if (!isDirectoryPath(parent.empty() ? "." : parent)) {
+    if (!isDirectory(parent.empty() ? "." : parent)) {
       throw ProgramError(ErrorCode::PathNotFound, what + ": " + std::strerror(hostErrno));
     }
   }
@@ -110,10 +94,10 @@ ErrorCode codeForErrno(int hostErrno) {
 
 // The directory a drive letter stands for.
 std::string driveRoot(char letter) {
-  const std::string variable = std::string("QNBW_DRIVE_") + asciiUpper(letter);
+  const std::string variable = std::string("QNBW_DRIVE_") + upperCase(letter);
   const char* value = std::getenv(variable.c_str());
   if (value == nullptr || *value == '\0') {
-    throw ProgramError(ErrorCode::PathNotFound, std::string("drive ") + asciiUpper(letter) +
+    throw ProgramError(ErrorCode::PathNotFound, std::string("drive ") + upperCase(letter) +
                                                     ": is not mapped (" + variable + " is not set)");
   }
   return value;
@@ -125,10 +109,10 @@ std::optional<std::string> findEntry(const std::string& dir, const std::string& 
   if (entryExists(joinPath(dir, component))) return component;
   DIR* listing = ::opendir(dir.empty() ? "." : dir.c_str());
   if (listing == nullptr) return std::nullopt;
-  const std::string folded = upperCopy(component);
+  const std::string folded = upperCase(component);
   std::vector<std::string> matches;
   while (const dirent* entry = ::readdir(listing)) {
-    if (upperCopy(entry->d_name) == folded) matches.emplace_back(entry->d_name);
+    if (upperCase(entry->d_name) == folded) matches.emplace_back(entry->d_name);
   }
   ::closedir(listing);
   if (matches.empty()) return std::nullopt;
@@ -178,13 +162,32 @@ int writeBudgetErrno = 0;
 
 }  // namespace
 
+bool isPathSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool hasDrivePrefix(std::string_view name) { return name.size() >= 2 && name[1] == ':' && isAsciiLetter(name[0]); }
+
+bool isDriveMapped(char letter) {
+  const char* value = std::getenv((std::string("QNBW_DRIVE_") + upperCase(letter)).c_str());
+  return value != nullptr && *value != '\0';
+}
+
+bool isDirectory(const std::string& hostPath) {
+  struct stat st;
+  return ::stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string lastComponentOf(const std::string& hostPath) {
+  const std::size_t slash = hostPath.rfind('/');
+  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+}
+
 std::string hostPath(std::string_view dosName, bool forCreate) {
   std::string path;  // empty: the current directory
   std::string_view rest = dosName;
-  if (rest.size() >= 2 && rest[1] == ':' && isAsciiLetter(rest[0])) {
+  if (hasDrivePrefix(rest)) {
     path = driveRoot(rest[0]);
     rest.remove_prefix(2);
-  } else if (!rest.empty() && isSeparator(rest[0])) {
+  } else if (!rest.empty() && isPathSeparator(rest[0])) {
     path = "/";
   }
 
@@ -192,7 +195,7 @@ std::string hostPath(std::string_view dosName, bool forCreate) {
   std::size_t start = 0;
   while (start <= rest.size()) {
     std::size_t end = start;
-    while (end < rest.size() && !isSeparator(rest[end])) ++end;
+    while (end < rest.size() && !isPathSeparator(rest[end])) ++end;
     if (end > start) components.emplace_back(rest.substr(start, end - start));
     start = end + 1;
   }
@@ -210,7 +213,7 @@ std::string hostPath(std::string_view dosName, bool forCreate) {
       throw ProgramError(ErrorCode::PathNotFound,
                          "directory not found: " + joinPath(path, component));
     } else {
-      path = joinPath(path, forCreate ? upperCopy(component) : component);
+      path = joinPath(path, forCreate ? upperCase(component) : component);
     }
   }
   return path.empty() ? std::string(".") : path;

@@ -1,5 +1,5 @@
 // Every file operation goes through here: DOS-style names on the host's
-// file system (backslashes, mapped drives, names found whatever their case),
+// file system, with backslashes, mapped drives and names found whatever their case;
 // host errors as the program's error numbers, and files that are replaced
 // whole or not at all.
 #pragma once
@@ -17,6 +17,17 @@ namespace qnbw {
 // upper case when forCreate is set. PathNotFound for an unmapped drive or a
 // missing directory on the way.
 std::string hostPath(std::string_view dosName, bool forCreate = false);
+
+// "\" or "/".
+bool isPathSeparator(char c);
+// A name beginning with a drive letter and a colon, such as "C:\TELIX".
+bool hasDrivePrefix(std::string_view name);
+// True when QNBW_DRIVE_<letter> names a host directory.
+bool isDriveMapped(char letter);
+// An existing directory, following links.
+bool isDirectory(const std::string& hostPath);
+// What follows the last "/" of a host path.
+std::string lastComponentOf(const std::string& hostPath);
 
 // A name that DOS would refuse: empty, or holding * ? " < > | or a control character.
 bool isBadDosName(std::string_view dosName);

@@ -14,6 +14,7 @@ std::string midPart(std::string_view s, long p, long n);
 // Position of the first occurrence of t in s, 0 when none; 0 for an empty s.
 long findText(std::string_view s, std::string_view t);
 std::string upperCase(std::string_view s);
+inline char upperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 // Only code 32 counts as a blank.
 std::string trimLeading(std::string_view s);
 std::string trimTrailing(std::string_view s);
