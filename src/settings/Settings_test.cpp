@@ -74,14 +74,7 @@ TEST_F(SettingsTest, RestrictionLoop) {
 }
 
 TEST_F(SettingsTest, Failures) {
-  auto errorOf = [&] {
-    try {
-      loadSettings();
-    } catch (const ProgramError& error) {
-      return error.number();
-    }
-    return 0;
-  };
+  auto errorOf = [] { return testing::errorNumberOf([] { loadSettings(); }); };
   EXPECT_EQ(errorOf(), 53);
   writeFile("SETUP.QBW", "TELIX.USE\r\nC:\\TELIX\r\n 700 \r\n 0 \r\nENABLED\r\nYES\r\nno\r\n");
   EXPECT_EQ(errorOf(), 62);

@@ -19,9 +19,13 @@
 #include "console/Console.h"
 #include "console/HeadlessBackend.h"
 #include "text/HostFiles.h"
+#include "shell/TestSupport.h"
 
 namespace qnbw {
 namespace {
+
+using testing::readBytes;
+using testing::writeBytes;
 
 namespace fs = std::filesystem;
 
@@ -73,14 +77,6 @@ class CommandTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
-  static void writeBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-  }
-  static std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
   std::vector<std::string> names(const fs::path& where = ".") const {
     std::vector<std::string> out;
     for (const auto& entry : fs::directory_iterator(where)) out.push_back(entry.path().filename());

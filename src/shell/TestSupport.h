@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -16,6 +17,26 @@
 #include "shell/Program.h"
 
 namespace qnbw::testing {
+
+// The error number the action raises, 0 when it raises none.
+inline int errorNumberOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const ProgramError& error) {
+    return error.number();
+  }
+  return 0;
+}
+
+inline void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+inline std::string readBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 inline std::string trimmedRow(const Screen& screen, int row) {
   std::string text = screen.rowText(row);
@@ -38,14 +59,8 @@ class ProgramTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
 
-  void writeFile(const std::string& name, const std::string& bytes) {
-    std::ofstream out(dir_ / name, std::ios::binary);
-    out << bytes;
-  }
-  std::string readFile(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  void writeFile(const std::string& name, const std::string& bytes) { writeBytes(dir_ / name, bytes); }
+  std::string readFile(const std::string& name) const { return readBytes(dir_ / name); }
   bool exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
 
   // Runs the program until it ends (or keys run out: status 1 with the

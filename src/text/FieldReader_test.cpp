@@ -11,9 +11,12 @@
 
 #include "shell/Errors.h"
 #include "text/HostFiles.h"
+#include "shell/TestSupport.h"
 
 namespace qnbw {
 namespace {
+
+using testing::errorNumberOf;
 
 using Fields = std::vector<std::string>;
 
@@ -29,15 +32,6 @@ Fields allTextFields(FieldReader& reader) {
     }
   }
   return fields;
-}
-
-int errorNumberOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ProgramError& error) {
-    return error.number();
-  }
-  return 0;
 }
 
 TEST(FieldReader, TextFields) {
@@ -73,7 +67,7 @@ TEST(FieldReader, TextFields) {
       {"94-03-15 14:22:01  Download, more\r\n", {"94-03-15 14:22:01  Download", "more"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
     FieldReader reader = FieldReader::fromText(c.bytes);
     EXPECT_EQ(allTextFields(reader), c.fields);
     EXPECT_TRUE(reader.atEnd());
@@ -101,7 +95,7 @@ TEST(FieldReader, NumberFields) {
       {"1e3 -2.5\r\n\x1a", {1000, -2.5}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
     FieldReader reader = FieldReader::fromText(c.bytes);
     std::vector<double> values;
     while (!reader.atEnd()) values.push_back(reader.readDoubleField());
@@ -216,7 +210,7 @@ TEST(FieldReader, AgreesWithTheRulesOnRandomText) {
   std::mt19937 random(1995);
   for (int round = 0; round < 3000; ++round) {
     const std::string bytes = randomText(random, static_cast<std::size_t>(round % 40));
-    SCOPED_TRACE(testing::PrintToString(bytes));
+    SCOPED_TRACE(::testing::PrintToString(bytes));
     FieldReader viewReader = FieldReader::fromText(bytes);
     ASSERT_EQ(allTextFields(viewReader), referenceTextFields(bytes));
     FieldReader copyReader = FieldReader::fromText(bytes);
@@ -241,7 +235,7 @@ TEST(FieldReader, SkipsOnlyFieldsWithoutTheWord) {
   for (int round = 0; round < 3000; ++round) {
     std::string bytes;
     for (int i = round % 30; i > 0; --i) bytes += pieces[pick(random)];
-    SCOPED_TRACE(testing::PrintToString(bytes));
+    SCOPED_TRACE(::testing::PrintToString(bytes));
     const Fields expected = referenceTextFields(bytes);
     FieldReader reader = FieldReader::fromText(bytes);
     std::size_t index = 0;
@@ -260,7 +254,7 @@ TEST(FieldReader, SkipsOnlyFieldsWithoutTheWord) {
   }
 }
 
-class FieldReaderFile : public testing::Test {
+class FieldReaderFile : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /

@@ -16,9 +16,13 @@
 #include <gtest/gtest.h>
 
 #include "shell/Errors.h"
+#include "shell/TestSupport.h"
 
 namespace qnbw {
 namespace {
+
+using testing::readBytes;
+using testing::writeBytes;
 
 namespace fs = std::filesystem;
 
@@ -56,14 +60,6 @@ class HostFilesTest : public ::testing::Test {
     }
   }
 
-  static void writeBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-  }
-  static std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
   // The names in the test directory, sorted: shows leftover temporaries.
   std::vector<std::string> names(const fs::path& where = ".") const {
     std::vector<std::string> out;
@@ -71,14 +67,7 @@ class HostFilesTest : public ::testing::Test {
     std::sort(out.begin(), out.end());
     return out;
   }
-  static int errorOf(void (*action)()) {
-    try {
-      action();
-    } catch (const ProgramError& error) {
-      return error.number();
-    }
-    return 0;
-  }
+  static int errorOf(void (*action)()) { return testing::errorNumberOf(action); }
 
   fs::path oldCwd_;
   fs::path dir_;

@@ -6,18 +6,12 @@
 #include <limits>
 
 #include "shell/Errors.h"
+#include "shell/TestSupport.h"
 
 namespace qnbw {
 namespace {
 
-int errorNumberOf(void (*action)()) {
-  try {
-    action();
-  } catch (const ProgramError& error) {
-    return error.number();
-  }
-  return 0;
-}
+using testing::errorNumberOf;
 
 TEST(NumberText, Singles) {
   struct Case {

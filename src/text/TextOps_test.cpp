@@ -5,18 +5,12 @@
 #include <functional>
 
 #include "shell/Errors.h"
+#include "shell/TestSupport.h"
 
 namespace qnbw {
 namespace {
 
-int errorNumberOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ProgramError& error) {
-    return error.number();
-  }
-  return 0;
-}
+using testing::errorNumberOf;
 
 TEST(TextOps, Cutting) {
   EXPECT_EQ(leftPart("ABC", 5), "ABC");
