@@ -163,6 +163,17 @@ TEST_F(ProgramTest, MissingDataFileDuringAnUpdate) {
   EXPECT_EQ(row(18), "Hit any key:");
 }
 
+TEST_F(ProgramTest, ABadLogNameIsReportedAsAFileNotFoundNotAskedForAsABackUp) {
+  writeFile("SETUP.QBW", "TELIX*.USE\r\n\r\n 700 \r\n 0 \r\nDISABLED\r\nNO\r\nno\r\n 3 \r\n");
+  writeFile("ALPHA.QBW", testing::dataFileText("0", "0", {}));
+  keys.type("1");
+  EXPECT_EQ(run(), 1);
+  EXPECT_TRUE(keysRanOut());
+  EXPECT_EQ(row(3), "ERROR: File not found.");
+  EXPECT_EQ(row(13), "Current usage log name  -->  TELIX*.USE");
+  EXPECT_EQ(row(18), "Hit any key:");
+}
+
 TEST_F(ProgramTest, UnattendedErrorEndsAfterTwoLineEnds) {
   writeFile("SETUP.QBW", settingsText());
   EXPECT_EQ(run("/U"), 1);
