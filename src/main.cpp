@@ -1,6 +1,7 @@
 // qnbw: keeps the names of the files downloaded with Telix, from its usage log.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "console/TerminalBackend.h"
 #include "shell/Errors.h"
 #include "shell/Program.h"
+#include "text/HostFiles.h"
 
 namespace {
 
@@ -21,6 +23,25 @@ std::string commandLineOf(int argc, char** argv) {
     line += argv[i];
   }
   return line;
+}
+
+// Without a terminal there is nothing to give back, but a file being
+// replaced must not leave its temporary behind.
+void onEndSignal(int signal) {
+  qnbw::discardPendingTemporary();
+  ::_exit(128 + signal);
+}
+
+void endCleanlyOnSignals() {
+  struct sigaction action {};
+  sigfillset(&action.sa_mask);
+  action.sa_handler = onEndSignal;
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction former {};
+    ::sigaction(signal, nullptr, &former);
+    // A signal ignored by whoever started us (nohup) stays ignored.
+    if (former.sa_handler != SIG_IGN) ::sigaction(signal, &action, nullptr);
+  }
 }
 
 template <typename TheBackend>
@@ -51,6 +72,7 @@ int main(int argc, char** argv) {
     qnbw::TerminalBackend backend;
     return run(backend, commandLine);
   }
+  endCleanlyOnSignals();
   qnbw::PlainBackend backend;
   return run(backend, commandLine);
 }

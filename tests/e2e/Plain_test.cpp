@@ -2,6 +2,7 @@
 // screen's text on standard output, and the exit status a script sees.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -156,6 +157,38 @@ TEST_F(PlainTest, APromptDueWithTheKeyboardClosedChangesNothing) {
   EXPECT_NE(r.out.find("Enter back-up filename for ALPHA.QBW:"), std::string::npos) << r.out;
   EXPECT_EQ(readFile("ALPHA.QBW"), emptyData);
   EXPECT_EQ(readFile("EXTEN.QBW"), emptyData);
+}
+
+TEST_F(PlainTest, SignalsEndTheProgramWithTheirStatus) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    int keys[2];
+    ASSERT_EQ(pipe(keys), 0);  // kept open: the program waits at the menu
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, keys[0], 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
+    char* argv[] = {const_cast<char*>(QNBW_BINARY), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, QNBW_BINARY, &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(keys[0]);
+    // Waiting in a read of the pipe, it is at the menu with its handlers set.
+    const auto waitingForAKey = [&] {
+      std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
+      std::string where;
+      wchan >> where;
+      return where.find("pipe") != std::string::npos;
+    };
+    for (int tries = 0; tries < 1000 && !waitingForAKey(); ++tries) usleep(10000);
+    kill(pid, signal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(keys[1]);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+  }
 }
 
 TEST_F(PlainTest, InitRefusesToOverwrite) {
