@@ -47,18 +47,27 @@ namespace {
   restart();
 }
 
+// The first pass's ALPHA.QBW, once the second pass has come through.
+void commitPendingAlpha(ProgramState& state) {
+  if (!state.pendingAlphaFile) return;
+  state.pendingAlphaFile->commit();
+  state.pendingAlphaFile.reset();
+}
+
 [[noreturn]] void extensionPass(ProgramState& state, LogRecording& recording) {
   state.counters.newEntriesShown = 0;
   DataFileHeader header = loadDataFile(state, extenFileName, LoadProgress::UpdateSecondPass);
   const int oldCount = state.fileList().count();
   ReadResult read = readDownloads(state, extenFileName, header.stamp, false, &recording);
   if (state.counters.newNameCount == 0) {
+    commitPendingAlpha(state);
     if (!state.unattended()) nothingNew(state);
     state.console.lineEnd();
     endUnattended(state);
   }
   const int newCount = state.fileList().count() - oldCount;
   mergeByExtension(state, oldCount, newCount, read.lastEntryStamp, OperationKind::Update);
+  commitPendingAlpha(state);
   updateDone(state);
 }
 

@@ -155,6 +155,22 @@ TEST_F(UpdateRunTest, FullDiskDuringTheRewrite) {
   }
 }
 
+TEST_F(UpdateRunTest, KeyboardClosedAtTheSecondBackUpQuestionChangesNeitherFile) {
+  writeFile("SETUP.QBW", settingsText("700", "ENABLED", "YES", "yes"));
+  writeFile("ALPHA.QBW", emptyFile);
+  writeFile("EXTEN.QBW", emptyFile);
+  keys.type("\r");  // the default name for ALPHA.QBW's back-up, then nothing more
+  EXPECT_EQ(run("/U"), 1);
+  EXPECT_TRUE(keysRanOut());
+  EXPECT_NE(screenText().find("Enter back-up filename for EXTEN.QBW:"), std::string::npos) << screenText();
+  EXPECT_EQ(readFile("ALPHA.QBW"), emptyFile);
+  EXPECT_EQ(readFile("EXTEN.QBW"), emptyFile);
+  EXPECT_EQ(readFile("ALPHA.BAK"), emptyFile);
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) files += entry.path().filename().string()[0] == '.';
+  EXPECT_EQ(files, 0);  // no temporary is left behind
+}
+
 TEST_F(UpdateRunTest, KeyboardClosedAtABackUpQuestionChangesNothing) {
   writeFile("SETUP.QBW", settingsText("700", "ENABLED", "YES", "yes"));
   writeFile("ALPHA.QBW", emptyFile);

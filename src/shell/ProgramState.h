@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "settings/Settings.h"
 #include "store/FileList.h"
+#include "text/HostFiles.h"
 
 namespace qnbw {
 
@@ -44,6 +46,9 @@ struct ProgramState {
   std::string currentList;
   UpdateCounters counters;
   BackUpState backUp;
+  // ALPHA.QBW as an update's first pass wrote it, put in place once the
+  // second pass is through; a turn that ends before drops it, unchanged.
+  std::unique_ptr<OutputFile> pendingAlphaFile;
 
   bool unattended() const { return isUnattended(commandLine); }
   FileList& fileList() { return *list; }

@@ -80,27 +80,30 @@ DataFileHeader loadDataFile(ProgramState& state, std::string_view fileName, Load
   return header;
 }
 
+std::unique_ptr<OutputFile> prepareDataFile(std::string_view fileName, const EntryStamp& stamp, const FileList& list,
+                                            const std::function<void()>& afterCount) {
+  auto file = std::make_unique<OutputFile>(fileName, OutputFile::Mode::Replace);
+  TextWriter writer(*file);
+  writer.writeText(productHeaderText());
+  writer.endLine();
+  writer.writeNumber(stamp.date);
+  writer.endLine();
+  writer.writeNumber(stamp.time);
+  writer.endLine();
+  writer.writeNumber(static_cast<float>(list.count()));
+  writer.endLine();
+  if (afterCount) afterCount();
+  for (const FileNameEntry& entry : list.entries()) {
+    writer.writeText(entry.text());
+    writer.endLine();
+  }
+  writer.flush();
+  return file;
+}
+
 void writeDataFile(std::string_view fileName, const EntryStamp& stamp, const FileList& list,
                    const std::function<void()>& afterCount) {
-  OutputFile file(fileName, OutputFile::Mode::Replace);
-  {
-    TextWriter writer(file);
-    writer.writeText(productHeaderText());
-    writer.endLine();
-    writer.writeNumber(stamp.date);
-    writer.endLine();
-    writer.writeNumber(stamp.time);
-    writer.endLine();
-    writer.writeNumber(static_cast<float>(list.count()));
-    writer.endLine();
-    if (afterCount) afterCount();
-    for (const FileNameEntry& entry : list.entries()) {
-      writer.writeText(entry.text());
-      writer.endLine();
-    }
-    writer.flush();
-  }
-  file.commit();
+  prepareDataFile(fileName, stamp, list, afterCount)->commit();
 }
 
 void capacityAlert(ProgramState& state, std::string_view fileName) {

@@ -4,6 +4,7 @@
 
 #include <compare>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@ namespace qnbw {
 
 struct ProgramState;
 class FileList;
+class OutputFile;
 
 // The moment of the last recorded download: date yymmdd, time hhmmss.
 struct EntryStamp {
@@ -42,6 +44,10 @@ DataFileHeader loadDataFile(ProgramState& state, std::string_view fileName, Load
 // afterCount runs once the count line is written.
 void writeDataFile(std::string_view fileName, const EntryStamp& stamp, const FileList& list,
                    const std::function<void()>& afterCount = {});
+// The same content, written but not yet put in the old file's place: that
+// happens at commit(), and not at all if the file is dropped first.
+std::unique_ptr<OutputFile> prepareDataFile(std::string_view fileName, const EntryStamp& stamp, const FileList& list,
+                                            const std::function<void()>& afterCount = {});
 
 // The alert for a file with more names than the capacity; never returns.
 [[noreturn]] void capacityAlert(ProgramState& state, std::string_view fileName);

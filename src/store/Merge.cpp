@@ -244,7 +244,13 @@ MergeResult mergeAlphabetical(ProgramState& state, int oldCount, const EntryStam
   if (counters.newNameCount != counters.carriedCount) console.lineEnd();
   if (kind == OperationKind::ManualEntry && counters.newNameCount == 0) return MergeResult::NothingToWrite;
   backUpDataFile(state, alphaFileName);
-  writeDataFile(alphaFileName, lastEntryStamp, state.fileList());
+  if (kind == OperationKind::Update && state.settings.sortByExtension != "DISABLED") {
+    // Put in place after the extension pass, so that a run that cannot go
+    // on (the keyboard closed at a question, an error) changes neither file.
+    state.pendingAlphaFile = prepareDataFile(alphaFileName, lastEntryStamp, state.fileList());
+  } else {
+    writeDataFile(alphaFileName, lastEntryStamp, state.fileList());
+  }
   return MergeResult::Written;
 }
 
