@@ -39,6 +39,9 @@ int wakePipe[2] = {-1, -1};  // the SIGWINCH handler wakes a waiting key read th
 
 constexpr int endSignals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction formerEndActions[std::size(endSignals)];
+// A crash gives the terminal back too, then ends as it would have.
+constexpr int faultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction formerFaultActions[std::size(faultSignals)];
 struct sigaction formerResizeAction;
 
 // Writes everything; a terminal that has gone away gets nothing more.
@@ -59,6 +62,18 @@ void onEndSignal(int signal) {
   }
   discardPendingTemporary();
   ::_exit(128 + signal);
+}
+
+// Async-signal-safe as above; the default action then ends the program,
+// with its core dump where the system makes one.
+void onFaultSignal(int signal) {
+  if (terminalTaken) {
+    writeAll(STDOUT_FILENO, restoreSequence);
+    if (haveSavedModes) ::tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
+  }
+  discardPendingTemporary();
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
 }
 
 void onResize(int) {
@@ -120,6 +135,10 @@ TerminalBackend::TerminalBackend() {
     // A signal ignored by whoever started us (nohup) stays ignored.
     if (formerEndActions[i].sa_handler != SIG_IGN) ::sigaction(endSignals[i], &action, nullptr);
   }
+  action.sa_handler = onFaultSignal;
+  for (std::size_t i = 0; i < std::size(faultSignals); ++i) {
+    ::sigaction(faultSignals[i], &action, &formerFaultActions[i]);
+  }
   action.sa_handler = onResize;
   // Restarted calls, so that a resize never shows up as EINTR in work that
   // has nothing to do with the screen.
@@ -141,6 +160,9 @@ void TerminalBackend::restore() {
   if (haveSavedModes) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &savedModes);
   terminalTaken = 0;
   for (std::size_t i = 0; i < std::size(endSignals); ++i) ::sigaction(endSignals[i], &formerEndActions[i], nullptr);
+  for (std::size_t i = 0; i < std::size(faultSignals); ++i) {
+    ::sigaction(faultSignals[i], &formerFaultActions[i], nullptr);
+  }
   ::sigaction(SIGWINCH, &formerResizeAction, nullptr);
   for (int& fd : wakePipe) {
     if (fd >= 0) ::close(fd);

@@ -274,7 +274,8 @@ TEST_F(TerminalTest, SignalsEndTheProgramAndGiveTheTerminalBack) {
     const char* name;
     int signal;
   };
-  for (const Case c : {Case{"Ctrl+C", SIGINT}, Case{"SIGTERM", SIGTERM}}) {
+  // A crash (here a SIGSEGV from outside) gives the terminal back as well.
+  for (const Case c : {Case{"Ctrl+C", SIGINT}, Case{"SIGTERM", SIGTERM}, Case{"SIGSEGV", SIGSEGV}}) {
     SCOPED_TRACE(c.name);
     start();
     expectMainMenu();
@@ -283,7 +284,7 @@ TEST_F(TerminalTest, SignalsEndTheProgramAndGiveTheTerminalBack) {
     } else {
       const pid_t pid = qnbwProcessIn(dir_);
       ASSERT_NE(pid, 0);
-      ASSERT_EQ(::kill(pid, SIGTERM), 0);
+      ASSERT_EQ(::kill(pid, c.signal), 0);
     }
     EXPECT_EQ(session_->waitForExit(patience), 128 + c.signal);
     // Back on the main screen, which the program never wrote to.
