@@ -278,7 +278,7 @@ void copyFile(Console& console, const std::string& source, const std::string& ta
 
   std::string targetName = target;
   try {
-    if (hasDrivePrefix(target) && !isDriveMapped(target[0])) return fail("Invalid drive specification");
+    if (hasDrivePrefix(target) && !isDriveMapped(target[0])) return fail("Invalid drive");
     const bool namesDirectory = isPathSeparator(target.back()) || (hasDrivePrefix(target) && target.size() == 2);
     if (isDirectory(hostPath(target))) {
       // Into the directory, under the source's own name.
@@ -531,7 +531,7 @@ void listDirectory(Console& console, std::string_view text) {
 
   const std::size_t prefix = hasDrivePrefix(path) ? 2 : 0;
   if (prefix != 0 && !isDriveMapped(path[0])) {
-    console.writeLine("Invalid drive specification");
+    console.writeLine("Invalid drive");
     return;
   }
   const std::size_t separator = path.find_last_of("/\\");

@@ -183,7 +183,7 @@ TEST_F(CommandTest, FailedCopyLeavesNoPartOfAFile) {
   const Case cases[] = {
       {"copy ALPHA.QBW nodir\\ALPHA.BAK", "Invalid path"},
       {"copy ALPHA.QBW nodir\\", "Invalid path"},
-      {"copy ALPHA.QBW E:\\ALPHA.BAK", "Invalid drive specification"},
+      {"copy ALPHA.QBW E:\\ALPHA.BAK", "Invalid drive"},
       {"copy ALPHA.QBW A*.BAK", "Invalid filename"},
       {"copy", "Required parameter missing"},
   };
@@ -339,7 +339,7 @@ TEST_F(ListingTest, WhatIsNotThereIsNotFound) {
       {"dir *.xyz", {"", " Directory of " + here_, "", "File not found"}},
       {"dir \\no\\such\\place", {"", "File not found"}},
       {"dir nodir\\*.*", {"", "File not found"}},
-      {"dir e:\\temp", {"Invalid drive specification"}},
+      {"dir e:\\temp", {"Invalid drive"}},
       {"dir /s", {"Invalid switch - /S"}},
   };
   for (const Case& c : cases) {

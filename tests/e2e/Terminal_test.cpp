@@ -28,18 +28,8 @@ constexpr auto patience = std::chrono::seconds(10);
 
 // Whatever can be read; a file under /proc may vanish with its process.
 std::string readWhole(const fs::path& path) {
-  std::string text;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return text;
+  return fd < 0 ? std::string() : TmuxSession::readAll(fd);
 }
 
 std::vector<pid_t> processIds() {

@@ -174,6 +174,20 @@ class TmuxSession {
           "resize-window");
   }
 
+  // Everything readable from the descriptor, which is then closed.
+  static std::string readAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
+  }
+
  private:
   static constexpr const char* session = "qnbw";
 
@@ -192,18 +206,7 @@ class TmuxSession {
     EXPECT_EQ(r.status, 0) << "tmux " << what << ": " << r.error;
   }
 
-  static std::string readAll(int fd) {
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return text;
-  }
+
 
   // Runs tmux on this session's own server and collects what it prints.
   Result tmux(const std::vector<std::string>& args) const {
