@@ -54,11 +54,11 @@ void commitPendingAlpha(ProgramState& state) {
   state.pendingAlphaFile.reset();
 }
 
-[[noreturn]] void extensionPass(ProgramState& state, LogRecording& recording) {
+[[noreturn]] void extensionPass(ProgramState& state, const LogRecording& recording) {
   state.counters.newEntriesShown = 0;
   DataFileHeader header = loadDataFile(state, extenFileName, LoadProgress::UpdateSecondPass);
   const int oldCount = state.fileList().count();
-  ReadResult read = readDownloads(state, extenFileName, header.stamp, false, &recording);
+  ReadResult read = readDownloads(state, extenFileName, header.stamp, false, nullptr, &recording);
   if (state.counters.newNameCount == 0) {
     commitPendingAlpha(state);
     if (!state.unattended()) nothingNew(state);

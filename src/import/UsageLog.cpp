@@ -134,7 +134,7 @@ bool LogRecording::sameLog(const InputFile& log) const {
 }
 
 ReadResult readDownloads(ProgramState& state, std::string_view fileName, const EntryStamp& fileStamp,
-                         bool probeExtensionFile, LogRecording* recording) {
+                         bool probeExtensionFile, LogRecording* recording, const LogRecording* replaying) {
   Console& console = state.console;
   const std::string logPath = usageLogPathName(state.settings);
   const int spinnerColumn = static_cast<int>(fileName.size() + logPath.size()) + 21;
@@ -181,14 +181,15 @@ ReadResult readDownloads(ProgramState& state, std::string_view fileName, const E
     }
   };
 
-  const bool replay = recording && recording->usable && recording->stamp == fileStamp && recording->sameLog(log);
+  const bool replay =
+      replaying && replaying->usable && replaying->stamp == fileStamp && replaying->sameLog(log);
   if (replay) {
     // Same log, same stamp: the same records at the same steps.
-    for (const LogRecording::Record& record : recording->records) {
+    for (const LogRecording::Record& record : replaying->records) {
       scanSteps(record.stepsBefore);
       takeRecord(record.fileItem);
     }
-    scanSteps(recording->stepsAfter);
+    scanSteps(replaying->stepsAfter);
   } else {
     if (recording) {
       struct stat identity {};

@@ -58,9 +58,11 @@ struct LogRecording {
 
 // Appends the new names of the log to the state's list and counts them in
 // state.counters.newNameCount. probeExtensionFile: the alphabetical pass of
-// an update that keeps EXTEN.QBW too, which must be readable first. With a
-// recording, a first pass fills it and a second pass may replay it.
+// an update that keeps EXTEN.QBW too, which must be readable first. A first
+// pass fills `recording`; a second pass takes the records of `replaying`
+// instead of reading the log when its stamp and the log are the same.
 ReadResult readDownloads(ProgramState& state, std::string_view fileName, const EntryStamp& fileStamp,
-                         bool probeExtensionFile, LogRecording* recording = nullptr);
+                         bool probeExtensionFile, LogRecording* recording = nullptr,
+                         const LogRecording* replaying = nullptr);
 
 }  // namespace qnbw
