@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "app/Program.h"
+#include "base/Errors.h"
 #include "console/Console.h"
 #include "console/PlainBackend.h"
 #include "console/TerminalBackend.h"
-#include "shell/Errors.h"
-#include "shell/Program.h"
 #include "text/HostFiles.h"
 
 namespace {

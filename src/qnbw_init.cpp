@@ -6,9 +6,9 @@
 #include <exception>
 #include <string>
 
+#include "base/Errors.h"
+#include "base/Names.h"
 #include "settings/Settings.h"
-#include "shell/Errors.h"
-#include "shell/Names.h"
 #include "store/DataFile.h"
 #include "store/FileList.h"
 #include "text/HostFiles.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <optional>
 
-#include "shell/Errors.h"
+#include "base/Errors.h"
 #include "text/NumberText.h"
 
 namespace qnbw {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/Errors.h"
 #include "console/HeadlessBackend.h"
-#include "shell/Errors.h"
 
 namespace qnbw {
 namespace {

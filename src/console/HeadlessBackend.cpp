@@ -1,6 +1,6 @@
 #include "console/HeadlessBackend.h"
 
-#include "shell/Errors.h"
+#include "base/Errors.h"
 
 namespace qnbw {
 

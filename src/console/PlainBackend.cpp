@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <string_view>
 
+#include "base/Errors.h"
 #include "console/Cp437.h"
-#include "shell/Errors.h"
 
 namespace qnbw {
 namespace {

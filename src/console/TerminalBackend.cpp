@@ -10,9 +10,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "base/Errors.h"
 #include "console/PlainBackend.h"
 #include "console/TerminalFrame.h"
-#include "shell/Errors.h"
 #include "text/HostFiles.h"
 
 namespace qnbw {

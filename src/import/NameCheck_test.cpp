@@ -5,7 +5,7 @@
 #include "console/Console.h"
 #include "console/HeadlessBackend.h"
 #include "settings/Settings.h"
-#include "shell/TestSupport.h"
+#include "support/TestSupport.h"
 
 namespace qnbw {
 namespace {

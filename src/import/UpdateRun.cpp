@@ -2,13 +2,15 @@
 
 #include <string>
 
+#include "base/Errors.h"
+#include "base/Names.h"
 #include "console/Console.h"
 #include "import/UsageLog.h"
-#include "shell/Names.h"
-#include "shell/Program.h"
+#include "shell/Closing.h"
+#include "shell/Loading.h"
+#include "shell/MergeSteps.h"
 #include "shell/ProgramState.h"
 #include "store/DataFile.h"
-#include "store/Merge.h"
 
 namespace qnbw {
 
@@ -72,10 +74,6 @@ void commitPendingAlpha(ProgramState& state) {
 }
 
 }  // namespace
-
-DataFileHeader loadingStage(ProgramState& state) {
-  return loadDataFile(state, alphaFileName, LoadProgress::FirstFile);
-}
 
 void runUpdate(ProgramState& state) {
   DataFileHeader header = loadingStage(state);

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "shell/TestSupport.h"
+#include "support/TestSupport.h"
 #include "text/HostFiles.h"
 
 namespace qnbw {

@@ -4,11 +4,11 @@
 
 #include <string>
 
+#include "base/Errors.h"
+#include "base/Names.h"
 #include "console/Console.h"
 #include "import/NameCheck.h"
-#include "shell/Errors.h"
-#include "shell/Names.h"
-#include "shell/Program.h"
+#include "shell/Alerts.h"
 #include "shell/ProgramState.h"
 #include "store/FileList.h"
 #include "text/FieldReader.h"
@@ -43,25 +43,6 @@ bool hasAt(std::string_view item, std::size_t position, std::string_view word) {
 
 double windowed(float date) {
   return date > 0 && date < 800000 ? static_cast<double>(date) + 1000000.0 : static_cast<double>(date);
-}
-
-[[noreturn]] void capacityExceeded(ProgramState& state) {
-  Console& console = state.console;
-  console.beep();
-  console.clearScreen();
-  console.titleBar(3, 26, "Quennelbrightwhistler Alert", 27, false);
-  console.moveCursor(6, 1);
-  console.writeLine("The maximum data file capacity has been exceeded.");
-  console.writeLine();
-  console.writeLine("Choose Configuration Setup from the Main Menu to allow for more records.");
-  if (state.unattended()) {
-    console.writeLine();
-    console.writeLine();
-    throw EndProgram{1, "qnbw: the new names do not fit the data file capacity"};
-  }
-  console.writeLine();
-  console.keyPause("Hit any key to continue: ", false);
-  restart();
 }
 
 // The name of a "++ File" item without its DOS path, cut as the log reader
@@ -168,7 +149,7 @@ ReadResult readDownloads(ProgramState& state, std::string_view fileName, const E
   // A completed download: its name checked, then kept or dropped.
   auto takeRecord = [&](std::string_view fileItem) {
     if (static_cast<float>(list.count() + 1) > state.settings.maxRecords || list.count() >= list.capacity())
-      capacityExceeded(state);
+      capacityExceededAlert(state);
     newNameCount += 1;
     std::string name = validateDownloadName(console, rawName(fileItem), drawScreen);
     if (name.size() > 1 && name.back() == '.') name.pop_back();

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/Errors.h"
+#include "base/Errors.h"
 #include "shell/ProgramState.h"
-#include "shell/TestSupport.h"
 #include "store/FileList.h"
+#include "support/TestSupport.h"
 
 namespace qnbw {
 namespace {

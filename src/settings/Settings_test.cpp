@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
-#include "shell/Errors.h"
-#include "shell/TestSupport.h"
+#include "base/Errors.h"
+#include "support/TestSupport.h"
 #include "text/HostFiles.h"
 
 namespace qnbw {

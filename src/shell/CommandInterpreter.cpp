@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Errors.h"
 #include "console/Console.h"
-#include "shell/Errors.h"
 #include "text/HostFiles.h"
 #include "text/TextOps.h"
 

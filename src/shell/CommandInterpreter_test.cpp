@@ -18,8 +18,8 @@
 
 #include "console/Console.h"
 #include "console/HeadlessBackend.h"
+#include "support/TestSupport.h"
 #include "text/HostFiles.h"
-#include "shell/TestSupport.h"
 
 namespace qnbw {
 namespace {

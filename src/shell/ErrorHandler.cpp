@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "base/Errors.h"
+#include "base/Names.h"
 #include "console/Console.h"
-#include "shell/Errors.h"
-#include "shell/Names.h"
-#include "shell/Program.h"
+#include "shell/Alerts.h"
 #include "shell/ProgramState.h"
 #include "text/HostFiles.h"
 
@@ -97,15 +97,9 @@ void handleError(ProgramState& state, int number, std::string_view detail) {
       console.lineEnd();
       throw EndProgram{1, endMessage(number, detail)};
   }
-  if (state.unattended()) {
-    console.lineEnd();
-    console.lineEnd();
-    throw EndProgram{1, endMessage(number, detail)};
-  }
   console.lineEnd();
   console.lineEnd();
-  console.keyPause("Hit any key: ", false);
-  restart();
+  endAlert(state, 0, endMessage(number, detail), [&] { console.keyPause("Hit any key: ", false); });
 }
 
 }  // namespace qnbw

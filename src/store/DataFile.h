@@ -1,16 +1,17 @@
-// The data files ALPHA.QBW and EXTEN.QBW: their layout, loading one into
-// the name list with its checks, and writing one back.
+// The data files ALPHA.QBW and EXTEN.QBW: their layout, read into the name
+// list and written back.
 #pragma once
 
 #include <compare>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace qnbw {
 
-struct ProgramState;
+class FieldReader;
 class FileList;
 class OutputFile;
 
@@ -28,17 +29,19 @@ struct DataFileHeader {
   float storedCount = 0;  // never trusted
 };
 
-// Where the spinner of a load turns.
-enum class LoadProgress {
-  FirstFile,         // row 3, under the working screen's "Working ... "
-  UpdateSecondPass,  // "Working ..." at the cursor
-  ManualSecondPass,  // "Reading <file>", then "Working ..." on a row of its own
-};
+// The header text a data file is written with.
+std::string productHeaderText();
 
-// Fills the state's list with the file's names. Does not return when the
-// file is incompatible or holds more names than the capacity; a missing
-// file goes to the trap.
-DataFileHeader loadDataFile(ProgramState& state, std::string_view fileName, LoadProgress progress);
+// Lines 1 to 4. An empty result for a file that is not one of ours (its
+// first line does not begin with the product's name).
+std::optional<DataFileHeader> readDataFileHeader(FieldReader& reader);
+
+// The name lines up to the end of the file, in file order, into the list,
+// which is emptied first. beforeEach runs before each name is counted.
+// False, with the names read so far, once a name would go past maxRecords
+// (that name is not read).
+bool readDataFileNames(FieldReader& reader, FileList& list, float maxRecords,
+                       const std::function<void()>& beforeEach = {});
 
 // Replaces the file whole: header text, date, time, count and the names.
 // afterCount runs once the count line is written.
@@ -48,8 +51,5 @@ void writeDataFile(std::string_view fileName, const EntryStamp& stamp, const Fil
 // happens at commit(), and not at all if the file is dropped first.
 std::unique_ptr<OutputFile> prepareDataFile(std::string_view fileName, const EntryStamp& stamp, const FileList& list,
                                             const std::function<void()>& afterCount = {});
-
-// The alert for a file with more names than the capacity; never returns.
-[[noreturn]] void capacityAlert(ProgramState& state, std::string_view fileName);
 
 }  // namespace qnbw

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/Errors.h"
+#include "base/Errors.h"
 
 namespace qnbw {
 

@@ -13,7 +13,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "shell/Errors.h"
+#include "base/Errors.h"
 #include "text/HostFiles.h"
 #include "text/NumberText.h"
 

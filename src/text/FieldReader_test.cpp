@@ -9,9 +9,9 @@
 #include <random>
 #include <vector>
 
-#include "shell/Errors.h"
+#include "base/Errors.h"
+#include "support/TestSupport.h"
 #include "text/HostFiles.h"
-#include "shell/TestSupport.h"
 
 namespace qnbw {
 namespace {

@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-#include "shell/Errors.h"
+#include "base/Errors.h"
 #include "text/TextOps.h"
 
 namespace qnbw {

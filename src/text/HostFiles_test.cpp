@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/Errors.h"
-#include "shell/TestSupport.h"
+#include "base/Errors.h"
+#include "support/TestSupport.h"
 
 namespace qnbw {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/Errors.h"
+#include "base/Errors.h"
 
 namespace qnbw {
 

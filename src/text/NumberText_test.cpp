@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "shell/Errors.h"
-#include "shell/TestSupport.h"
+#include "base/Errors.h"
+#include "support/TestSupport.h"
 
 namespace qnbw {
 namespace {

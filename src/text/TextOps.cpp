@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "shell/Errors.h"
+#include "base/Errors.h"
 
 namespace qnbw {
 

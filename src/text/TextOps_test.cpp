@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "shell/Errors.h"
-#include "shell/TestSupport.h"
+#include "base/Errors.h"
+#include "support/TestSupport.h"
 
 namespace qnbw {
 namespace {

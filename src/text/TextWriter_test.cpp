@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "shell/Errors.h"
+#include "base/Errors.h"
 #include "text/HostFiles.h"
 
 namespace qnbw {

@@ -1,5 +1,4 @@
-// The program loop and its three entry points: the start with its main
-// menu, the restart, and the closing screen.
+// The program loop and the start of every turn with its main menu.
 #pragma once
 
 #include <string_view>
@@ -18,10 +17,5 @@ void startProgram(ProgramState& state);
 // Draws the main menu and reads the choice, echoed behind "Enter choice:".
 float mainMenu(ProgramState& state);
 
-// Ends the operation; the loop starts the next turn afresh.
-[[noreturn]] void restart();
-
-// The closing screen, then the end of the program with status 0.
-[[noreturn]] void quitProgram(ProgramState& state);
 
 }  // namespace qnbw

@@ -1,12 +1,12 @@
-#include "store/BackUp.h"
+#include "shell/BackUp.h"
 
 #include <string>
 
+#include "base/Errors.h"
+#include "base/Names.h"
 #include "console/Console.h"
 #include "shell/CommandInterpreter.h"
 #include "shell/ErrorHandler.h"
-#include "shell/Errors.h"
-#include "shell/Names.h"
 #include "shell/ProgramState.h"
 #include "text/HostFiles.h"
 #include "text/TextOps.h"

@@ -1,13 +1,14 @@
-#include "shell/Preparation.h"
+#include "app/Preparation.h"
 
 #include <cmath>
 #include <string>
 
+#include "app/Program.h"
+#include "base/Errors.h"
+#include "base/Names.h"
 #include "console/Console.h"
 #include "import/UpdateRun.h"
-#include "shell/Errors.h"
-#include "shell/Names.h"
-#include "shell/Program.h"
+#include "shell/Loading.h"
 #include "shell/ProgramState.h"
 #include "text/NumberText.h"
 

@@ -1,17 +1,15 @@
-// Putting the new names of a pass in order among the old ones, removing
-// duplicates with a message each, and rewriting the data file.
+// The merge steps of a pass: the new names put in order among the old ones
+// with their dots, duplicates removed with a message each, the back-up and
+// the rewrite of the data file.
 #pragma once
 
-#include <functional>
 #include <string_view>
-#include <vector>
 
 #include "store/DataFile.h"
 
 namespace qnbw {
 
 struct ProgramState;
-struct FileNameEntry;
 
 enum class OperationKind { Update, ManualEntry };
 
@@ -34,17 +32,5 @@ MergeResult mergeByExtension(ProgramState& state, int oldCount, int newCount,
 // Removes every copy of a name beyond the first from the sorted list, with
 // a message each, from the end of the list towards its start.
 void removeDuplicates(ProgramState& state);
-
-// The extension order: names without an extension first, by the whole
-// entry; the others by their extension text, then by the whole entry.
-bool extensionOrderLess(const FileNameEntry& a, const FileNameEntry& b);
-
-enum class MergeOrder { Alphabetical, ByExtension };
-
-// The insertion and exchange phases of a merge: entries behind oldCount are
-// put in order among the old ones. dot runs once for each new name and once
-// for each exchange pass, as many times as the screen shows dots.
-void sortMergedList(std::vector<FileNameEntry>& entries, int oldCount, MergeOrder order,
-                    const std::function<void()>& dot);
 
 }  // namespace qnbw

@@ -1,23 +1,18 @@
-#include "shell/Program.h"
+#include "app/Program.h"
 
 #include <new>
 
+#include "app/Preparation.h"
+#include "base/Errors.h"
+#include "base/Names.h"
 #include "console/Console.h"
+#include "shell/Closing.h"
 #include "shell/ErrorHandler.h"
-#include "shell/Errors.h"
-#include "shell/Names.h"
-#include "shell/Preparation.h"
 #include "shell/ProgramState.h"
 #include "text/NumberText.h"
 #include "text/TextOps.h"
 
 namespace qnbw {
-
-bool isUnattended(std::string_view commandLine) {
-  return upperCase(trimLeading(commandLine)).find("/U") != std::string::npos;
-}
-
-void restart() { throw RestartTurn{}; }
 
 namespace {
 
@@ -71,48 +66,6 @@ void startProgram(ProgramState& state) {
   if (state.menuChoice < 1 || state.menuChoice > 6) quitProgram(state);
   console.clearScreen();
   prepareOperation(state);
-}
-
-void quitProgram(ProgramState& state) {
-  Console& console = state.console;
-  console.clearScreen();
-  console.titleBar(3, 21, "Thanks for using Quennelbrightwhistler", 21, false);
-  console.lineEnd();
-  console.lineEnd();
-  console.lineEnd();
-  const MenuLine credits[] = {
-      {25, "Quennelbrightwhistler  version 2.5"},
-      {0, ""},
-      {18, "A re-creation for Linux of the DOS text-mode original,"},
-      {18, "keeping its screens, its files and its ways."},
-      {0, ""},
-      {18, "Telix is the terminal program whose usage log"},
-      {18, "Quennelbrightwhistler reads; the credit for Telix"},
-      {18, "belongs to its makers."},
-      {0, ""},
-      {0, ""},
-  };
-  for (const MenuLine& line : credits) {
-    if (line.column > 0) console.tabTo(line.column);
-    console.writeLine(line.text);
-  }
-  if (state.unattended()) {
-    console.lineEnd();
-    console.lineEnd();
-    console.setColor(0, 3);
-    console.writeBlanks(13);
-    console.write("Data update completed.  Download filenames retrieved:");
-    std::string count = numberText(state.retrievedCount);
-    console.write(count);
-    console.writeBlanks(14 - static_cast<int>(count.size()));
-    console.setColor(7, 0);
-    console.lineEnd();
-    console.lineEnd();
-    console.lineEnd();
-  } else {
-    console.moveCursor(21, 1);
-  }
-  throw EndProgram{0, {}};
 }
 
 void runProgram(Console& console, std::string_view commandLine) {

@@ -1,12 +1,12 @@
-#include "store/BackUp.h"
+#include "shell/BackUp.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "shell/Errors.h"
+#include "base/Errors.h"
 #include "shell/ProgramState.h"
-#include "shell/TestSupport.h"
+#include "support/TestSupport.h"
 
 namespace qnbw {
 namespace {

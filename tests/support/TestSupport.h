@@ -13,8 +13,8 @@
 
 #include "console/Console.h"
 #include "console/HeadlessBackend.h"
-#include "shell/Errors.h"
-#include "shell/Program.h"
+#include "base/Errors.h"
+#include "app/Program.h"
 
 namespace qnbw::testing {
 

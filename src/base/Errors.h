@@ -36,6 +36,8 @@ struct ProgramError : std::runtime_error {
 // Tags outside std::exception, so that no handler of errors swallows them.
 // An operation is done: the loop starts a fresh turn.
 struct RestartTurn {};
+// Ends the operation; the loop starts the next turn afresh.
+[[noreturn]] inline void restart() { throw RestartTurn{}; }
 // The program ends with this exit status; a message, when given, goes to
 // standard error once the terminal has been given back.
 struct EndProgram {

@@ -1,9 +1,10 @@
-#include "shell/Program.h"
+#include "app/Program.h"
 
 #include <gtest/gtest.h>
 
+#include "shell/Closing.h"
 #include "shell/ProgramState.h"
-#include "shell/TestSupport.h"
+#include "support/TestSupport.h"
 
 namespace qnbw {
 namespace {

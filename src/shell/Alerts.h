@@ -1,0 +1,28 @@
+// The alert screens that end an operation early, and the ending they share
+// with the error trap.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace qnbw {
+
+struct ProgramState;
+
+// In an unattended run: that many more line ends, then the end of the
+// program with status 1 and the message for standard error. Otherwise the
+// pause waits for the user, then the operation restarts.
+[[noreturn]] void endAlert(ProgramState& state, int unattendedLineEnds, const std::string& message,
+                           const std::function<void()>& pause);
+
+// A data file whose first line is not the product's own.
+[[noreturn]] void incompatibleFileAlert(ProgramState& state);
+
+// A data file holding more names than the capacity.
+[[noreturn]] void capacityAlert(ProgramState& state, std::string_view fileName);
+
+// New names of an update that do not fit the capacity.
+[[noreturn]] void capacityExceededAlert(ProgramState& state);
+
+}  // namespace qnbw

@@ -1,0 +1,53 @@
+#include "shell/Loading.h"
+
+#include <optional>
+#include <string>
+
+#include "base/Names.h"
+#include "console/Console.h"
+#include "shell/Alerts.h"
+#include "shell/ProgramState.h"
+#include "store/FileList.h"
+#include "text/FieldReader.h"
+#include "text/HostFiles.h"
+
+namespace qnbw {
+
+DataFileHeader loadDataFile(ProgramState& state, std::string_view fileName, LoadProgress progress) {
+  Console& console = state.console;
+  if (progress == LoadProgress::ManualSecondPass) {
+    console.lineEnd();
+    console.writeLine("Reading " + std::string(fileName));
+  }
+  std::optional<DataFileHeader> header;
+  bool fits = true;
+  {
+    InputFile file(fileName);
+    FieldReader reader(file);
+    header = readDataFileHeader(reader);
+    if (header) {
+      state.spinnerCounter = 0;
+      int spinnerRow = 3;
+      if (progress != LoadProgress::FirstFile) {
+        if (progress == LoadProgress::ManualSecondPass) console.lineEnd();
+        console.write("Working ...");
+        spinnerRow = console.cursorRow();
+      }
+      fits = readDataFileNames(reader, state.fileList(), state.settings.maxRecords,
+                               [&] { console.spinnerStep(state.spinnerCounter, spinnerRow, false); });
+    }
+  }
+  // The file is closed before either alert.
+  if (!header) incompatibleFileAlert(state);
+  if (!fits) capacityAlert(state, fileName);
+  console.moveCursor(console.cursorRow(), 1);
+  console.writeBlanks(14);
+  console.lineEnd();
+  return *header;
+}
+
+DataFileHeader loadingStage(ProgramState& state) {
+  return loadDataFile(state, alphaFileName, LoadProgress::FirstFile);
+}
+
+}  // namespace qnbw
