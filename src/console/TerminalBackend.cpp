@@ -10,7 +10,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "console/PlainBackend.h"
 #include "console/TerminalFrame.h"
 #include "shell/Errors.h"
 #include "text/HostFiles.h"
@@ -175,7 +174,7 @@ void TerminalBackend::restore() {
 
 void TerminalBackend::finish(const Screen& finalScreen) {
   restore();
-  writeAll(STDOUT_FILENO, finalScreenText(finalScreen));
+  writeAll(STDOUT_FILENO, finalScreenInColour(finalScreen));
 }
 
 void TerminalBackend::readSize() {

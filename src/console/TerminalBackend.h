@@ -31,8 +31,8 @@ class TerminalBackend : public Backend {
   // The terminal exactly as it was: modes, main screen, cursor shown,
   // colours reset, former signal handlers. Safe to call more than once.
   void restore();
-  // Restores, then prints the final screen's text on the main screen so that
-  // the closing screen stays in view after the program has ended.
+  // Restores, then prints the final screen with its colours on the main
+  // screen so that the closing screen stays in view after the program has ended.
   void finish(const Screen& finalScreen);
 
  private:

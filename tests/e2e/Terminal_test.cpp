@@ -223,8 +223,13 @@ TEST_F(TerminalTest, QuitLeavesTheClosingScreenOnTheMainScreen) {
   EXPECT_NE(rows[3].find("2.5"), std::string::npos);
   for (int r = 14; r <= 25; ++r) EXPECT_EQ(rows[r - 1], "") << "row " << r;
   pane_->expectTerminalRestored();
-  // The text stays, in the terminal's own colours.
-  EXPECT_EQ(pane_->rowsWithEscapes()[0].find('\x1b'), std::string::npos);
+  // The screen stays in its colours: the title bar black on cyan over all 80
+  // columns, the text white on black.
+  const std::vector<std::string> coloured = pane_->rowsWithEscapes();
+  ASSERT_GE(coloured.size(), 4u);
+  EXPECT_EQ(coloured[0], "\x1b[30m\x1b[46m" + std::string(21, ' ') + "Thanks for using Quennelbrightwhistler" +
+                             std::string(21, ' '));
+  EXPECT_EQ(coloured[3], "\x1b[37m\x1b[40m" + rows[3]);
 }
 
 TEST_F(TerminalTest, TwentyFourRowsShowTheWholeMenu) {
@@ -495,6 +500,11 @@ TEST_F(TerminalTest, UnattendedUpdateEndsByItself) {
               {16, std::string(13, ' ') + "Data update completed.  Download filenames retrieved: 2"},
               {17, ""}});
   pane_->expectTerminalRestored();
+  // The completion bar keeps its black on cyan, its trailing blanks too.
+  const std::vector<std::string> coloured = pane_->rowsWithEscapes();
+  ASSERT_GE(coloured.size(), 16u);
+  EXPECT_EQ(coloured[15], "\x1b[30m\x1b[46m" + std::string(13, ' ') +
+                              "Data update completed.  Download filenames retrieved: 2" + std::string(12, ' '));
   EXPECT_EQ(readFile("ALPHA.QBW"), dataFile("880529", "4110", {"README.TXT", "ZTC100.ARC"}));
 }
 
