@@ -141,12 +141,13 @@ class TerminalTest : public TmuxTest {
     if (!dir_.empty()) fs::remove_all(dir_);
   }
 
-  void start(const std::vector<std::string>& args = {}) {
+  // environment: extra "NAME=value" entries for the program.
+  void start(const std::vector<std::string>& args = {}, const std::vector<std::string>& environment = {}) {
     pane_.reset();
     session_.reset();
     std::vector<std::string> argv = {QNBW_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
-    session_ = std::make_unique<TmuxSession>(argv, dir_.string());
+    session_ = std::make_unique<TmuxSession>(argv, dir_.string(), environment);
     pane_ = std::make_unique<PaneState>(*session_);
   }
   void install() {
@@ -506,6 +507,41 @@ TEST_F(TerminalTest, UnattendedUpdateEndsByItself) {
   EXPECT_EQ(coloured[15], "\x1b[30m\x1b[46m" + std::string(13, ' ') +
                               "Data update completed.  Download filenames retrieved: 2" + std::string(12, ' '));
   EXPECT_EQ(readFile("ALPHA.QBW"), dataFile("880529", "4110", {"README.TXT", "ZTC100.ARC"}));
+}
+
+// The file is the same either way; only the separator shown before the
+// name follows the path's form.
+TEST_F(TerminalTest, TheLogsFullNameShowsTheSeparatorOfItsPath) {
+  fs::create_directory(dir_ / "LOGS");
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"host path", (dir_ / "LOGS").string(), (dir_ / "LOGS").string() + "/TELIX.USE"},
+      {"DOS path", "C:\\LOGS", "C:\\LOGS\\TELIX.USE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile("SETUP.QBW", "TELIX.USE\r\n" + c.path + "\r\n 700 \r\n 0 \r\nENABLED\r\nNO\r\nno\r\n 3 \r\n");
+    writeFile("ALPHA.QBW", emptyData);
+    writeFile("EXTEN.QBW", emptyData);
+    writeFile("LOGS/TELIX.USE", logLine("00:17:17", "Download using Telink protocol.") +
+                                    logLine("00:17:19", "++ File : D:\\DL\\FOO.ZIP") +
+                                    logLine("00:41:09", "++ Chars per second : 165"));
+    start({}, {"QNBW_DRIVE_C=" + dir_.string()});
+    expectMainMenu();
+    session_->sendText("1");
+    expectRows({{3, "Analyzing EXTEN.QBW and " + c.shown}, {9, "Data update completed.  Hit any key:"}});
+    EXPECT_EQ(readFile("ALPHA.QBW"), dataFile("880529", "1719", {"FOO.ZIP"}));
+    session_->sendText("x");
+    expectMainMenu();
+    session_->sendText("1");
+    expectRows({{3, "Analyzing EXTEN.QBW and " + c.shown}, {5, "No log entries in " + c.shown}});
+    session_->sendText("x");
+    quit();
+  }
 }
 
 TEST_F(TerminalTest, EditingKeysAndCodePage437TextInATypedLine) {
