@@ -5,12 +5,20 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "console/Backend.h"
 #include "console/KeyDecoder.h"
 #include "console/Screen.h"
 
 namespace qnbw {
+
+// Whether a terminal of this TERM (null: unset) shows cursor movement and
+// colours rather than printing them: not when TERM is unset, empty or "dumb"
+// (an editor's shell buffer, some remote consoles).
+bool terminalShowsScreens(const char* term);
+// The one line that tells such a terminal why the program will not start.
+std::string screenlessTerminalMessage(const char* term);
 
 class TerminalBackend : public Backend {
  public:
