@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "console/Console.h"
 #include "console/PlainBackend.h"
 #include "console/TerminalBackend.h"
+#include "shell/ProgramState.h"
 #include "text/HostFiles.h"
 
 namespace {
@@ -69,8 +71,17 @@ int run(TheBackend& backend, const std::string& commandLine) {
 int main(int argc, char** argv) {
   const std::string commandLine = commandLineOf(argc, argv);
   if (isatty(STDOUT_FILENO)) {
-    qnbw::TerminalBackend backend;
-    return run(backend, commandLine);
+    const char* term = std::getenv("TERM");
+    if (qnbw::terminalShowsScreens(term)) {
+      qnbw::TerminalBackend backend;
+      return run(backend, commandLine);
+    }
+    // Such a terminal would print the screen's sequences as they are. The
+    // unattended update needs no screen: it runs as without a terminal.
+    if (!qnbw::isUnattended(commandLine)) {
+      std::fprintf(stderr, "%s\n", qnbw::screenlessTerminalMessage(term).c_str());
+      return 1;
+    }
   }
   endCleanlyOnSignals();
   qnbw::PlainBackend backend;

@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include "base/Errors.h"
-#include "console/PlainBackend.h"
 #include "console/TerminalFrame.h"
 #include "text/HostFiles.h"
 
@@ -102,6 +101,15 @@ void drainWakePipe() {
 
 }  // namespace
 
+bool terminalShowsScreens(const char* term) {
+  return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
+}
+
+std::string screenlessTerminalMessage(const char* term) {
+  std::string found = term == nullptr ? "TERM is not set" : *term == '\0' ? "TERM is empty" : "TERM=" + std::string(term);
+  return "qnbw: needs a terminal that can show a full screen (" + found + ")";
+}
+
 TerminalBackend::TerminalBackend() {
   if (terminalTaken) throw std::logic_error("the terminal is already taken");
   // No signal may find the terminal half taken.
@@ -175,7 +183,7 @@ void TerminalBackend::restore() {
 
 void TerminalBackend::finish(const Screen& finalScreen) {
   restore();
-  writeAll(STDOUT_FILENO, finalScreenText(finalScreen));
+  writeAll(STDOUT_FILENO, finalScreenInColour(finalScreen));
 }
 
 void TerminalBackend::readSize() {

@@ -5,12 +5,20 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "console/Backend.h"
 #include "console/KeyDecoder.h"
 #include "console/Screen.h"
 
 namespace qnbw {
+
+// Whether a terminal of this TERM (null: unset) shows cursor movement and
+// colours rather than printing them: not when TERM is unset, empty or "dumb"
+// (an editor's shell buffer, some remote consoles).
+bool terminalShowsScreens(const char* term);
+// The one line that tells such a terminal why the program will not start.
+std::string screenlessTerminalMessage(const char* term);
 
 class TerminalBackend : public Backend {
  public:
@@ -31,8 +39,8 @@ class TerminalBackend : public Backend {
   // The terminal exactly as it was: modes, main screen, cursor shown,
   // colours reset, former signal handlers. Safe to call more than once.
   void restore();
-  // Restores, then prints the final screen's text on the main screen so that
-  // the closing screen stays in view after the program has ended.
+  // Restores, then prints the final screen with its colours on the main
+  // screen so that the closing screen stays in view after the program has ended.
   void finish(const Screen& finalScreen);
 
  private:

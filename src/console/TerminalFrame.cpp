@@ -28,6 +28,28 @@ bool rowDiffers(const Screen& a, const Screen& b, int row) {
   return false;
 }
 
+// Columns 1 to lastColumn of a row as glyphs, with a colour change wherever a
+// cell's colours differ from fg and bg, the colours the terminal is set to
+// (-1: unknown, so the first change resets the attributes too).
+void appendCells(std::string& out, const Screen& screen, int row, int lastColumn, int& fg, int& bg) {
+  for (int c = 1; c <= lastColumn; ++c) {
+    const Cell& cell = screen.at(row, c);
+    if (cell.fg != fg || cell.bg != bg) {
+      out += fg < 0 ? "\x1b[0;" : "\x1b[";
+      fg = cell.fg;
+      bg = cell.bg;
+      appendNumber(out, ansiForeground(fg));
+      out += ';';
+      appendNumber(out, ansiBackground(bg));
+      out += 'm';
+    }
+    out += cp437Glyph(cell.ch);
+  }
+}
+
+// Nothing shows there that the terminal's own blank would not show.
+bool blankOnBlack(const Cell& cell) { return (cell.ch == ' ' || cell.ch == 0) && cell.bg == 0; }
+
 }  // namespace
 
 int ansiForeground(int pcColor) {
@@ -48,25 +70,33 @@ std::string terminalFrame(const Screen* shown, const Screen& next, int rows) {
     if (!drewRows) out += "\x1b[?25l";  // no cursor flying over the rows being drawn
     drewRows = true;
     moveTo(out, r, 1);
-    for (int c = 1; c <= screenColumns; ++c) {
-      const Cell& cell = next.at(r, c);
-      if (cell.fg != fg || cell.bg != bg) {
-        out += fg < 0 ? "\x1b[0;" : "\x1b[";
-        fg = cell.fg;
-        bg = cell.bg;
-        appendNumber(out, ansiForeground(fg));
-        out += ';';
-        appendNumber(out, ansiBackground(bg));
-        out += 'm';
-      }
-      out += cp437Glyph(cell.ch);
-    }
+    appendCells(out, next, r, screenColumns, fg, bg);
   }
   const int cursorRow = std::min(next.cursorRow(), rows);
   const bool cursorMoved = !shown || std::min(shown->cursorRow(), rows) != cursorRow ||
                            shown->shownCursorColumn() != next.shownCursorColumn();
   if (drewRows || cursorMoved) moveTo(out, cursorRow, next.shownCursorColumn());
   if (drewRows) out += "\x1b[?25h";
+  return out;
+}
+
+std::string finalScreenInColour(const Screen& screen) {
+  std::string out;
+  std::size_t lastNonEmpty = 0;  // the length of out up to the last row with content
+  for (int r = 1; r <= screenRows; ++r) {
+    int end = screenColumns;
+    while (end > 0 && blankOnBlack(screen.at(r, end))) --end;
+    if (end > 0) {
+      int fg = -1, bg = -1;
+      appendCells(out, screen, r, end, fg, bg);
+      // Reset before the line end: a terminal that scrolls fills the new
+      // row with the colour in effect.
+      out += "\x1b[0m";
+    }
+    out += '\n';
+    if (end > 0) lastNonEmpty = out.size();
+  }
+  out.resize(lastNonEmpty);
   return out;
 }
 

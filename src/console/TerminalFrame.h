@@ -18,6 +18,13 @@ int ansiBackground(int pcColor);
 // the terminal is cleared and every row drawn. Empty when nothing changed.
 std::string terminalFrame(const Screen* shown, const Screen& next, int rows);
 
+// The last screen for the terminal's main screen once the program has
+// ended: rows 1 to 25 in the same colours as the frames, each ended by a
+// return to the terminal's own colours and "\n". Blanks on black at the end
+// of a row, and the empty rows at the bottom, are left out; a bar's coloured
+// blanks are kept. Empty for a blank screen.
+std::string finalScreenInColour(const Screen& screen);
+
 inline constexpr const char* terminalTooSmallMessage =
     "qnbw needs a terminal of at least 80 columns and 24 rows";
 

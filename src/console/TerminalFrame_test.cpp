@@ -80,5 +80,36 @@ TEST(TerminalFrame, RowFullCursorShowsInColumn80AndZeroIsBlank) {
   EXPECT_TRUE(frame.ends_with("\x1b[2;80H\x1b[?25h"));
 }
 
+TEST(FinalScreenInColour, BarsKeepTheirColoursAndEveryRowEndsInTheTerminalsOwn) {
+  Screen screen;
+  screen.setColor(0, 3);
+  putText(screen, " Bar\xcd" + std::string(75, ' '));
+  screen.moveCursor(3, 5);
+  screen.setColor(7, 0);
+  putText(screen, "Text  ");
+  screen.setColor(14, 1);
+  putText(screen, "!");
+  screen.setColor(2, 0);
+  putText(screen, "   ");  // blanks on black: left out, whatever their foreground
+  screen.moveCursor(25, 1);
+  screen.setColor(0, 3);
+  putText(screen, "ab  ");
+  EXPECT_EQ(finalScreenInColour(screen),
+            "\x1b[0;30;46m Bar\u2550" + std::string(75, ' ') + "\x1b[0m\n" +
+                "\n" +
+                "\x1b[0;37;40m    Text  \x1b[93;44m!\x1b[0m\n" + std::string(21, '\n') +
+                "\x1b[0;30;46mab  \x1b[0m\n");
+}
+
+TEST(FinalScreenInColour, EmptyRowsAtTheBottomAreLeftOut) {
+  Screen screen;
+  putText(screen, "Hi");
+  screen.moveCursor(10, 1);
+  screen.setColor(7, 0);
+  putText(screen, "    ");
+  EXPECT_EQ(finalScreenInColour(screen), "\x1b[0;37;40mHi\x1b[0m\n");
+  EXPECT_EQ(finalScreenInColour(Screen{}), "");
+}
+
 }  // namespace
 }  // namespace qnbw

@@ -172,7 +172,7 @@ TEST_F(UsageLogTest, SpinnerOnRow4ForALongPath) {
   state.settings.maxRecords = 10;
   state.list.emplace(10);
   readDownloads(state, "ALPHA.QBW", EntryStamp{0, 0}, false);
-  const std::string line = "Analyzing ALPHA.QBW and " + state.settings.usageLogPath + "\\TELIX.USE ...";
+  const std::string line = "Analyzing ALPHA.QBW and " + state.settings.usageLogPath + "/TELIX.USE ...";
   ASSERT_GT(line.size(), 80u);
   EXPECT_EQ(console.screen().rowText(3), line.substr(0, 80));
   EXPECT_EQ(row(4), " " + line.substr(81));  // the spinner's cell is wiped

@@ -8,8 +8,12 @@
 namespace qnbw {
 
 std::string usageLogPathName(const Settings& settings) {
-  if (settings.usageLogPath.empty()) return settings.usageLogName;
-  return settings.usageLogPath + "\\" + settings.usageLogName;
+  const std::string& path = settings.usageLogPath;
+  if (path.empty()) return settings.usageLogName;
+  // A host directory (as qnbw-init writes it) reads best with its own
+  // separator; the file opened is the same, both separate directories.
+  if (path.front() == '/') return (path.back() == '/' ? path : path + "/") + settings.usageLogName;
+  return path + "\\" + settings.usageLogName;
 }
 
 Settings loadSettings() {

@@ -24,7 +24,10 @@ struct Settings {
   bool extensionListEnabled() const { return sortByExtension == "ENABLED"; }
 };
 
-// The log as it is opened: the path, "\" and the name, or the name alone.
+// The log's full name, as it is opened and as every screen shows it: the
+// name alone without a path; a host path (one that begins with "/") and "/"
+// (none when it already ends in one), then the name; any other path (a DOS
+// path) and "\", then the name.
 std::string usageLogPathName(const Settings& settings);
 
 // Reads setup.qbw from the current directory. FileNotFound when it is

@@ -36,6 +36,29 @@ TEST_F(SettingsTest, LoadsTheExampleFileAndWritesItBackByteForByte) {
   EXPECT_FALSE(exists("SETUP.QBW"));  // the existing spelling is kept
 }
 
+TEST(UsageLogPathName, HostPathsWithSlashDosPathsWithBackslash) {
+  struct Case {
+    std::string path, shown;
+  };
+  const Case cases[] = {
+      {"", "TELIX.USE"},
+      {"C:\\TELIX", "C:\\TELIX\\TELIX.USE"},
+      {"C:", "C:\\TELIX.USE"},
+      {"\\TELIX", "\\TELIX\\TELIX.USE"},
+      {"TELIX", "TELIX\\TELIX.USE"},  // relative: DOS's rule, as always
+      {"/home/me/telix", "/home/me/telix/TELIX.USE"},
+      {"/home/me/telix/", "/home/me/telix/TELIX.USE"},
+      {"/", "/TELIX.USE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Settings s;
+    s.usageLogName = "TELIX.USE";
+    s.usageLogPath = c.path;
+    EXPECT_EQ(usageLogPathName(s), c.shown);
+  }
+}
+
 TEST_F(SettingsTest, RestrictionLoop) {
   const std::string eight = "TELIX.USE\r\n\r\n 700 \r\n 1 \r\nDISABLED\r\nNO\r\nyes\r\n 3 \r\n";
   std::string twelve;

@@ -3,6 +3,8 @@
 // behind, the exit statuses and the terminal given back at the end.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,7 +12,11 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <cstring>
 #include <memory>
+#include <optional>
+#include <poll.h>
+#include <spawn.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -141,13 +147,24 @@ class TerminalTest : public TmuxTest {
     if (!dir_.empty()) fs::remove_all(dir_);
   }
 
-  void start(const std::vector<std::string>& args = {}) {
-    pane_.reset();
-    session_.reset();
+  // environment: extra "NAME=value" entries for the program.
+  void start(const std::vector<std::string>& args = {}, const std::vector<std::string>& environment = {}) {
     std::vector<std::string> argv = {QNBW_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
-    session_ = std::make_unique<TmuxSession>(argv, dir_.string());
-    pane_ = std::make_unique<PaneState>(*session_);
+    launch(argv, environment);
+  }
+  // As start, with TERM as given (none: unset). tmux sets TERM in the pane
+  // itself, so env(1) sets it between the pane and the program.
+  void startWithTerm(const std::optional<std::string>& term, const std::vector<std::string>& args = {}) {
+    std::vector<std::string> argv = {"env"};
+    if (term) {
+      argv.push_back("TERM=" + *term);
+    } else {
+      argv.insert(argv.end(), {"-u", "TERM"});
+    }
+    argv.push_back(QNBW_BINARY);
+    argv.insert(argv.end(), args.begin(), args.end());
+    launch(argv, {});
   }
   void install() {
     const e2e::PlainResult init = e2e::runPlain(dir_, {QNBW_INIT_BINARY}, "");
@@ -194,7 +211,82 @@ class TerminalTest : public TmuxTest {
   fs::path dir_;
   std::unique_ptr<TmuxSession> session_;
   std::unique_ptr<PaneState> pane_;
+
+ private:
+  void launch(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
+    pane_.reset();
+    session_.reset();
+    session_ = std::make_unique<TmuxSession>(argv, dir_.string(), environment);
+    pane_ = std::make_unique<PaneState>(*session_);
+  }
 };
+
+struct PtyResult {
+  int status = -1;
+  std::string bytes;  // everything written to the terminal, as the terminal got it
+};
+
+// The program in dir with a pseudo-terminal as its standard input, output
+// and error, and TERM as given (none: unset). Nothing is typed.
+PtyResult runOnPty(const fs::path& dir, const std::vector<std::string>& args, const std::optional<std::string>& term) {
+  PtyResult result;
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0) return result;
+  if (::grantpt(master) != 0 || ::unlockpt(master) != 0 || ::ptsname(master) == nullptr) {
+    ::close(master);
+    return result;
+  }
+  const std::string terminal = ::ptsname(master);
+  std::vector<std::string> environment;
+  for (char** e = environ; *e; ++e) {
+    if (std::strncmp(*e, "TERM=", 5) != 0) environment.emplace_back(*e);
+  }
+  if (term) environment.push_back("TERM=" + *term);
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argvText = args;
+  std::vector<char*> argv;
+  for (std::string& a : argvText) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, terminal.c_str(), O_RDWR | O_NOCTTY, 0);
+  posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDERR_FILENO);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  pid_t pid = 0;
+  const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    ::close(master);
+    return result;
+  }
+  // Read until the program's end closes the terminal (EIO); a program still
+  // running after 20 s of silence is waiting for keys that never come.
+  char buffer[4096];
+  pollfd fd{master, POLLIN, 0};
+  for (;;) {
+    const int ready = ::poll(&fd, 1, 20000);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) {
+      ADD_FAILURE() << "the program did not end; it wrote:\n" << result.bytes;
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    result.bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(master);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
 
 TEST_F(TerminalTest, MainMenuWithItsTitleBarInBlackOnCyan) {
   start();
@@ -223,8 +315,13 @@ TEST_F(TerminalTest, QuitLeavesTheClosingScreenOnTheMainScreen) {
   EXPECT_NE(rows[3].find("2.5"), std::string::npos);
   for (int r = 14; r <= 25; ++r) EXPECT_EQ(rows[r - 1], "") << "row " << r;
   pane_->expectTerminalRestored();
-  // The text stays, in the terminal's own colours.
-  EXPECT_EQ(pane_->rowsWithEscapes()[0].find('\x1b'), std::string::npos);
+  // The screen stays in its colours: the title bar black on cyan over all 80
+  // columns, the text white on black.
+  const std::vector<std::string> coloured = pane_->rowsWithEscapes();
+  ASSERT_GE(coloured.size(), 4u);
+  EXPECT_EQ(coloured[0], "\x1b[30m\x1b[46m" + std::string(21, ' ') + "Thanks for using Quennelbrightwhistler" +
+                             std::string(21, ' '));
+  EXPECT_EQ(coloured[3], "\x1b[37m\x1b[40m" + rows[3]);
 }
 
 TEST_F(TerminalTest, TwentyFourRowsShowTheWholeMenu) {
@@ -495,7 +592,115 @@ TEST_F(TerminalTest, UnattendedUpdateEndsByItself) {
               {16, std::string(13, ' ') + "Data update completed.  Download filenames retrieved: 2"},
               {17, ""}});
   pane_->expectTerminalRestored();
+  // The completion bar keeps its black on cyan, its trailing blanks too.
+  const std::vector<std::string> coloured = pane_->rowsWithEscapes();
+  ASSERT_GE(coloured.size(), 16u);
+  EXPECT_EQ(coloured[15], "\x1b[30m\x1b[46m" + std::string(13, ' ') +
+                              "Data update completed.  Download filenames retrieved: 2" + std::string(12, ' '));
   EXPECT_EQ(readFile("ALPHA.QBW"), dataFile("880529", "4110", {"README.TXT", "ZTC100.ARC"}));
+}
+
+// The file is the same either way; only the separator shown before the
+// name follows the path's form.
+TEST_F(TerminalTest, TheLogsFullNameShowsTheSeparatorOfItsPath) {
+  fs::create_directory(dir_ / "LOGS");
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"host path", (dir_ / "LOGS").string(), (dir_ / "LOGS").string() + "/TELIX.USE"},
+      {"DOS path", "C:\\LOGS", "C:\\LOGS\\TELIX.USE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile("SETUP.QBW", "TELIX.USE\r\n" + c.path + "\r\n 700 \r\n 0 \r\nENABLED\r\nNO\r\nno\r\n 3 \r\n");
+    writeFile("ALPHA.QBW", emptyData);
+    writeFile("EXTEN.QBW", emptyData);
+    writeFile("LOGS/TELIX.USE", logLine("00:17:17", "Download using Telink protocol.") +
+                                    logLine("00:17:19", "++ File : D:\\DL\\FOO.ZIP") +
+                                    logLine("00:41:09", "++ Chars per second : 165"));
+    start({}, {"QNBW_DRIVE_C=" + dir_.string()});
+    expectMainMenu();
+    session_->sendText("1");
+    expectRows({{3, "Analyzing EXTEN.QBW and " + c.shown}, {9, "Data update completed.  Hit any key:"}});
+    EXPECT_EQ(readFile("ALPHA.QBW"), dataFile("880529", "1719", {"FOO.ZIP"}));
+    session_->sendText("x");
+    expectMainMenu();
+    session_->sendText("1");
+    expectRows({{3, "Analyzing EXTEN.QBW and " + c.shown}, {5, "No log entries in " + c.shown}});
+    session_->sendText("x");
+    quit();
+  }
+}
+
+std::string downloadsLog() {
+  return logLine("00:17:17", "Download using Telink protocol.") + logLine("00:17:19", "++ File : D:\\DL\\ZTC100.ARC") +
+         logLine("00:41:09", "++ Chars per second : 165") + logLine("00:41:10", "++ File : D:\\DL\\readme.txt") +
+         logLine("00:41:12", "++ Chars per second : 165");
+}
+
+struct ScreenlessTerm {
+  const char* name;
+  std::optional<std::string> term;
+  std::string message;
+};
+
+std::vector<ScreenlessTerm> screenlessTerms() {
+  const std::string needs = "qnbw: needs a terminal that can show a full screen (";
+  return {{"unset", std::nullopt, needs + "TERM is not set)"},
+          {"empty", "", needs + "TERM is empty)"},
+          {"dumb", "dumb", needs + "TERM=dumb)"}};
+}
+
+// An interactive start there says why in one line and changes nothing; the
+// unattended update runs as it does without a terminal.
+TEST_F(TerminalTest, ATerminalThatCannotShowAScreen) {
+  install();
+  writeFile("TELIX.USE", downloadsLog());
+  const std::string setup = readFile("SETUP.QBW");
+  for (const ScreenlessTerm& c : screenlessTerms()) {
+    SCOPED_TRACE(c.name);
+    startWithTerm(c.term);
+    EXPECT_EQ(session_->waitForExit(patience), 1) << session_->screenText();
+    expectRows({{1, c.message}, {2, ""}, {25, ""}});
+    EXPECT_EQ(session_->captureEscapes().find('\x1b'), std::string::npos);
+    pane_->expectTerminalRestored();
+    EXPECT_EQ(readFile("ALPHA.QBW"), emptyData);
+    EXPECT_EQ(readFile("SETUP.QBW"), setup);
+  }
+
+  startWithTerm("dumb", {"/U"});
+  EXPECT_EQ(session_->waitForExit(patience), 0) << session_->screenText();
+  expectRows({{1, std::string(21, ' ') + "Thanks for using Quennelbrightwhistler"},
+              {16, std::string(13, ' ') + "Data update completed.  Download filenames retrieved: 2"}});
+  EXPECT_EQ(session_->captureEscapes().find('\x1b'), std::string::npos);
+  pane_->expectTerminalRestored();
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFile("880529", "4110", {"README.TXT", "ZTC100.ARC"}));
+}
+
+// What such a terminal receives, byte for byte: the message alone, or the
+// final screen's text without a single escape sequence.
+TEST_F(TerminalTest, ATerminalThatCannotShowAScreenGetsNoSequences) {
+  install();
+  for (const ScreenlessTerm& c : screenlessTerms()) {
+    SCOPED_TRACE(c.name);
+    const PtyResult refused = runOnPty(dir_, {QNBW_BINARY}, c.term);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.bytes, c.message + "\r\n");
+
+    writeFile("ALPHA.QBW", emptyData);
+    writeFile("EXTEN.QBW", emptyData);
+    writeFile("TELIX.USE", downloadsLog());
+    const PtyResult update = runOnPty(dir_, {QNBW_BINARY, "/U"}, c.term);
+    EXPECT_EQ(update.status, 0) << update.bytes;
+    EXPECT_EQ(update.bytes.find('\x1b'), std::string::npos) << update.bytes;
+    EXPECT_EQ(update.bytes.find('\a'), std::string::npos);
+    EXPECT_EQ(update.bytes.rfind(std::string(21, ' ') + "Thanks for using Quennelbrightwhistler\r\n", 0), 0u)
+        << update.bytes;
+    EXPECT_NE(update.bytes.find("Data update completed.  Download filenames retrieved: 2\r\n"), std::string::npos);
+  }
 }
 
 TEST_F(TerminalTest, EditingKeysAndCodePage437TextInATypedLine) {
