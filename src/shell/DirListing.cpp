@@ -207,7 +207,7 @@ void listDirectory(Console& console, std::string_view text) {
       pattern.clear();
     }
     if (pattern.empty()) pattern = "*.*";
-    if (directory.empty()) directory = ".";
+    if (directory.empty()) directory.push_back('.');  // not "=": GCC 12 sees a false overlap there
     hostDirectory = hostPath(directory);
   } catch (const ProgramError&) {
     hostDirectory.clear();

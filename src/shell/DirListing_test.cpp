@@ -118,29 +118,33 @@ std::time_t localTime(int year, int month, int day, int hour, int minute) {
 TEST(DirListing, NormalLines) {
   const std::time_t afternoon = localTime(2026, 12, 22, 15, 4);
   struct Case {
-    ListingEntry entry;
-    std::string line;
+    const char* name;
+    bool directory;
+    unsigned long long size;
+    std::time_t modified;
+    const char* line;
   };
   const Case cases[] = {
-      {{"A.ZIP", false, 1234, afternoon}, "A        ZIP      1234  12-22-26  3:04p"},
-      {{"README", false, 5, afternoon}, "README               5  12-22-26  3:04p"},
-      {{"SUB", true, 0, afternoon}, "SUB          <DIR>      12-22-26  3:04p"},
-      {{"..", true, 0, afternoon}, "..           <DIR>      12-22-26  3:04p"},
-      {{"LONGNAME.TX", false, 0, afternoon}, "LONGNAME TX          0  12-22-26  3:04p"},
-      {{"A.ZIP", false, 4294967296ULL, afternoon}, "A        ZIP 4294967296  12-22-26  3:04p"},
-      {{"A-LONGER-NAME.ZIP", false, 7, afternoon}, "A-LONGER-NAME ZIP    7  12-22-26  3:04p"},
-      {{"A.ZIP", false, 1, localTime(2000, 1, 2, 0, 5)}, "A        ZIP         1  01-02-00 12:05a"},
-      {{"A.ZIP", false, 1, localTime(1999, 7, 4, 12, 0)}, "A        ZIP         1  07-04-99 12:00p"},
-      {{"A.ZIP", false, 1, localTime(2026, 3, 9, 9, 30)}, "A        ZIP         1  03-09-26  9:30a"},
-      {{"A-VERY-LONG-NAME-FOR-A-HOST-FILE-THAT-GOES-ON-AND-ON.TAR.GZ", false, 123456, afternoon},
+      {"A.ZIP", false, 1234, afternoon, "A        ZIP      1234  12-22-26  3:04p"},
+      {"README", false, 5, afternoon, "README               5  12-22-26  3:04p"},
+      {"SUB", true, 0, afternoon, "SUB          <DIR>      12-22-26  3:04p"},
+      {"..", true, 0, afternoon, "..           <DIR>      12-22-26  3:04p"},
+      {"LONGNAME.TX", false, 0, afternoon, "LONGNAME TX          0  12-22-26  3:04p"},
+      {"A.ZIP", false, 4294967296ULL, afternoon, "A        ZIP 4294967296  12-22-26  3:04p"},
+      {"A-LONGER-NAME.ZIP", false, 7, afternoon, "A-LONGER-NAME ZIP    7  12-22-26  3:04p"},
+      {"A.ZIP", false, 1, localTime(2000, 1, 2, 0, 5), "A        ZIP         1  01-02-00 12:05a"},
+      {"A.ZIP", false, 1, localTime(1999, 7, 4, 12, 0), "A        ZIP         1  07-04-99 12:00p"},
+      {"A.ZIP", false, 1, localTime(2026, 3, 9, 9, 30), "A        ZIP         1  03-09-26  9:30a"},
+      {"A-VERY-LONG-NAME-FOR-A-HOST-FILE-THAT-GOES-ON-AND-ON.TAR.GZ", false, 123456, afternoon,
        "A-VERY-LONG-NAME-FOR-A-HOST-FILE-THAT-GOES-ON-AND-ON.T~ 123456  12-22-26  3:04p"},
-      {{"AN-EVEN-LONGER-DIRECTORY-NAME-THAT-GOES-ON-AND-ON-AND-ON-FOREVER", true, 0, afternoon},
+      {"AN-EVEN-LONGER-DIRECTORY-NAME-THAT-GOES-ON-AND-ON-AND-ON-FOREVER", true, 0, afternoon,
        "AN-EVEN-LONGER-DIRECTORY-NAME-THAT-GOES-ON-AND-ON-AND-O~ <DIR>  12-22-26  3:04p"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.entry.name);
-    EXPECT_EQ(normalLine(c.entry), c.line);
-    EXPECT_LT(normalLine(c.entry).size(), 80u);
+    SCOPED_TRACE(c.name);
+    const std::string line = normalLine(ListingEntry{c.name, c.directory, c.size, c.modified});
+    EXPECT_EQ(line, c.line);
+    EXPECT_LT(line.size(), 80u);
   }
 }
 
