@@ -1,11 +1,12 @@
 #include "console/Console.h"
 
-#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <optional>
 
 #include "base/Errors.h"
+#include "console/LineEditor.h"
+#include "console/LineView.h"
 #include "text/NumberText.h"
 
 namespace qnbw {
@@ -17,8 +18,6 @@ int wrapColumn(int column) {
   if (zeroBased < 0) zeroBased += screenColumns;
   return zeroBased + 1;
 }
-
-bool isWordChar(unsigned char c) { return c != ' '; }
 
 }  // namespace
 
@@ -56,131 +55,26 @@ std::string Console::readKey() {
   return std::string(1, key.isSpecial() ? '\0' : static_cast<char>(key.ch));
 }
 
-// The typed line is drawn from where the prompt left the cursor and may run
-// over several rows; the window scrolls when it reaches past row 24.
+// Keys go to the line's editing until Enter; the view shows each change.
 std::string Console::editLine() {
-  if (screen_.cursorColumn() > screenColumns) screen_.lineEnd();
-  int startRow = screen_.cursorRow();
-  const int startColumn = screen_.cursorColumn();
-  std::string line;
-  std::size_t pos = 0;
-  std::size_t shown = 0;  // characters drawn last time, to blank what was removed
-  bool inserting = false;
-
-  auto rowOf = [&](std::size_t offset) {
-    return startRow + static_cast<int>((startColumn - 1 + offset) / screenColumns);
-  };
-  auto columnOf = [&](std::size_t offset) {
-    return static_cast<int>((startColumn - 1 + offset) % screenColumns) + 1;
-  };
-  auto draw = [&] {
-    std::size_t reach = std::max({line.size(), pos, shown});
-    while (rowOf(reach) > windowRows && startRow > 1) {
-      screen_.moveCursor(windowRows, 1);
-      screen_.lineEnd();
-      --startRow;
-    }
-    for (std::size_t i = 0; i < std::max(line.size(), shown); ++i) {
-      if (rowOf(i) > windowRows) break;
-      screen_.moveCursor(rowOf(i), columnOf(i));
-      screen_.put(i < line.size() ? static_cast<unsigned char>(line[i]) : ' ');
-    }
-    shown = line.size();
-    screen_.moveCursor(std::min(rowOf(pos), windowRows), columnOf(pos));
-  };
-  auto insertOrOverwrite = [&](std::string_view typed) {
-    std::size_t grows = inserting ? typed.size()
-                                  : pos + typed.size() > line.size() ? pos + typed.size() - line.size() : 0;
-    if (line.size() + grows > typedLineLimit) {
-      beep();
-      return;
-    }
-    if (inserting) {
-      line.insert(pos, typed);
-    } else {
-      line.replace(pos, std::min(typed.size(), line.size() - pos), typed);
-    }
-    pos += typed.size();
-  };
-
-  draw();
+  LineEdit edit;
+  LineView view(screen_);
+  view.draw(edit);
   for (;;) {
-    Key key = readRawKey();
-    switch (key.special) {
-      case SpecialKey::None:
+    switch (applyKey(edit, readRawKey())) {
+      case EditResult::Nothing:
         break;
-      case SpecialKey::Left:
-        if (pos > 0) --pos;
-        inserting = false;
-        draw();
-        continue;
-      case SpecialKey::Right:
-        if (pos < line.size()) ++pos;
-        inserting = false;
-        draw();
-        continue;
-      case SpecialKey::Home:
-        pos = 0;
-        inserting = false;
-        draw();
-        continue;
-      case SpecialKey::End:
-        pos = line.size();
-        inserting = false;
-        draw();
-        continue;
-      case SpecialKey::CtrlLeft:
-        while (pos > 0 && !isWordChar(static_cast<unsigned char>(line[pos - 1]))) --pos;
-        while (pos > 0 && isWordChar(static_cast<unsigned char>(line[pos - 1]))) --pos;
-        inserting = false;
-        draw();
-        continue;
-      case SpecialKey::CtrlRight:
-        while (pos < line.size() && isWordChar(static_cast<unsigned char>(line[pos]))) ++pos;
-        while (pos < line.size() && !isWordChar(static_cast<unsigned char>(line[pos]))) ++pos;
-        inserting = false;
-        draw();
-        continue;
-      case SpecialKey::CtrlEnd:
-        line.erase(pos);
-        draw();
-        continue;
-      case SpecialKey::Delete:
-        if (pos < line.size()) line.erase(pos, 1);
-        draw();
-        continue;
-      case SpecialKey::Insert:
-        inserting = !inserting;
-        continue;
-      default:
-        continue;  // keys that mean nothing while typing a line
+      case EditResult::Refused:
+        beep();
+        view.draw(edit);
+        break;
+      case EditResult::Redraw:
+        view.draw(edit);
+        break;
+      case EditResult::Entered:
+        view.finish(edit);
+        return edit.text;
     }
-    switch (key.ch) {
-      case keyEnter: {
-        int lastRow = line.empty() ? startRow : std::min(rowOf(line.size() - 1), windowRows);
-        screen_.moveCursor(lastRow, screenColumns);
-        screen_.lineEnd();
-        return line;
-      }
-      case keyBackspace:
-        if (pos > 0) {
-          line.erase(pos - 1, 1);
-          --pos;
-        }
-        break;
-      case keyEscape:
-        line.clear();
-        pos = 0;
-        break;
-      case keyTab:
-        insertOrOverwrite(std::string(8 - pos % 8, ' '));
-        break;
-      default:
-        if (key.ch < 32) continue;  // other control keys have no meaning here
-        insertOrOverwrite(std::string(1, static_cast<char>(key.ch)));
-        break;
-    }
-    draw();
   }
 }
 

@@ -8,11 +8,10 @@
 #include <string_view>
 
 #include "console/Backend.h"
+#include "console/LineEditor.h"
 #include "console/Screen.h"
 
 namespace qnbw {
-
-inline constexpr std::size_t typedLineLimit = 255;
 
 class Console {
  public:

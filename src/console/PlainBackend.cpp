@@ -5,20 +5,9 @@
 
 #include "base/Errors.h"
 #include "console/Cp437.h"
+#include "text/WriteAll.h"
 
 namespace qnbw {
-namespace {
-
-void writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // the reader has gone; there is nobody left to tell
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
-}  // namespace
 
 std::string finalScreenText(const Screen& screen) {
   std::string text;
@@ -52,6 +41,7 @@ Key PlainBackend::nextKey(const Screen&) {
   }
 }
 
+// A reader that has gone gets nothing more; there is nobody left to tell.
 void PlainBackend::finish(const Screen& finalScreen) { writeAll(outputFd_, finalScreenText(finalScreen)); }
 
 }  // namespace qnbw

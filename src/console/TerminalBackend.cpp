@@ -13,6 +13,7 @@
 #include "base/Errors.h"
 #include "console/TerminalFrame.h"
 #include "text/HostFiles.h"
+#include "text/WriteAll.h"
 
 namespace qnbw {
 namespace {
@@ -42,16 +43,6 @@ struct sigaction formerEndActions[std::size(endSignals)];
 constexpr int faultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 struct sigaction formerFaultActions[std::size(faultSignals)];
 struct sigaction formerResizeAction;
-
-// Writes everything; a terminal that has gone away gets nothing more.
-void writeAll(int fd, std::string_view bytes) noexcept {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
 
 // Async-signal-safe: write(2) and tcsetattr only.
 void onEndSignal(int signal) {

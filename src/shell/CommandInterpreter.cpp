@@ -1,21 +1,17 @@
 #include "shell/CommandInterpreter.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +19,8 @@
 
 #include "base/Errors.h"
 #include "console/Console.h"
+#include "shell/CommandText.h"
+#include "shell/DirListing.h"
 #include "text/HostFiles.h"
 #include "text/TextOps.h"
 
@@ -31,48 +29,12 @@ extern char** environ;
 namespace qnbw {
 namespace {
 
-// Every line a command writes stays inside the 80 columns, with the last
-// column free so that no line runs into the next row.
-constexpr std::size_t lineWidth = 79;
 constexpr const char* noneCopied = "        0 file(s) copied";
 constexpr const char* oneCopied = "        1 file(s) copied";
-
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-std::vector<std::string> splitAtBlanks(std::string_view text) {
-  std::vector<std::string> words;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && isBlank(text[i])) ++i;
-    const std::size_t start = i;
-    while (i < text.size() && !isBlank(text[i])) ++i;
-    if (i > start) words.emplace_back(text.substr(start, i - start));
-  }
-  return words;
-}
-
-// Host names and program output on the screen: control bytes would move
-// the cursor, so they show as a blank or "?".
-std::string printable(std::string_view text, char replacement) {
-  std::string out(text);
-  for (char& c : out) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) c = replacement;
-  }
-  return out;
-}
-
-std::string clipped(std::string text, std::size_t width) {
-  if (text.size() > width) text.resize(width);
-  return text;
-}
 
 bool sameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
-
 
 // The one-line message a command interpreter gives for a failure.
 std::string messageFor(const ProgramError& error) {
@@ -91,7 +53,7 @@ std::string messageFor(const ProgramError& error) {
     case ErrorCode::TooManyFiles:
       return "Too many open files";
     default:
-      return clipped(std::string("Unable to copy - ") + error.what(), lineWidth);
+      return clipped(std::string("Unable to copy - ") + error.what());
   }
 }
 
@@ -100,7 +62,7 @@ std::string sourceMessageFor(const ProgramError& error, std::string_view source)
     case ErrorCode::FileNotFound:
     case ErrorCode::PathNotFound:
     case ErrorCode::BadFileName:
-      return clipped("File not found - " + std::string(source), lineWidth);
+      return clipped("File not found - " + std::string(source));
     default:
       return messageFor(error);
   }
@@ -213,8 +175,8 @@ void writeProgramOutput(Console& console, std::string_view output) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     line = printable(line, ' ');
     do {
-      console.writeLine(line.substr(0, std::min(line.size(), lineWidth)));
-      line.erase(0, std::min(line.size(), lineWidth));
+      console.writeLine(line.substr(0, std::min(line.size(), commandLineWidth)));
+      line.erase(0, std::min(line.size(), commandLineWidth));
       ++lines;
     } while (!line.empty() && lines < 20);
   }
@@ -243,7 +205,7 @@ void printFile(Console& console, const std::string& source) {
   const SpoolerRun run = runSpooler(*spooler, file);
   writeProgramOutput(console, run.output);
   if (!run.started) {
-    console.writeLine(clipped("Unable to reach printer LPT1: " + run.failure, lineWidth));
+    console.writeLine(clipped("Unable to reach printer LPT1: " + run.failure));
   } else if (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) {
     console.writeLine(oneCopied);
     return;
@@ -312,7 +274,7 @@ void copyCommand(Console& console, const std::vector<std::string>& arguments) {
     return;
   }
   if (arguments.size() > 2) {
-    console.writeLine(clipped("Too many parameters - " + arguments[2], lineWidth));
+    console.writeLine(clipped("Too many parameters - " + arguments[2]));
     return;
   }
   // With no target the copy goes into the current directory.
@@ -332,7 +294,7 @@ void deleteCommand(Console& console, const std::vector<std::string>& arguments) 
     return;
   }
   if (arguments.size() > 1) {
-    console.writeLine(clipped("Too many parameters - " + arguments[1], lineWidth));
+    console.writeLine(clipped("Too many parameters - " + arguments[1]));
     return;
   }
   try {
@@ -349,285 +311,6 @@ void deleteCommand(Console& console, const std::vector<std::string>& arguments) 
         break;
     }
   }
-}
-
-// ---- dir ----
-
-struct ListingRequest {
-  std::string path;  // as typed; empty for the current directory
-  bool wide = false;
-  bool pause = false;
-};
-
-// The typed text is split at blanks. A piece that is "/" and one letter is
-// a switch (/W wide, /P pause; another letter is refused), and switches
-// written onto the end of a piece come off it, as in "c:\dl/w" and
-// "dir/w/p". What remains is the one path, so "/home/user/dl" is a host
-// directory; a directory whose last name is W or P alone is typed with a
-// separator behind it ("/home/user/p/"), or it would be read as a switch.
-std::optional<std::string> parseListing(std::string_view text, ListingRequest& request) {
-  for (std::string piece : splitAtBlanks(text)) {
-    if (piece.size() == 2 && piece[0] == '/' && isAsciiLetter(piece[1])) {
-      const char letter = upperCase(piece[1]);
-      if (letter != 'W' && letter != 'P') return "Invalid switch - /" + std::string(1, letter);
-    }
-    while (piece.size() >= 2 && piece[piece.size() - 2] == '/') {
-      const char letter = upperCase(piece.back());
-      if (letter == 'W') {
-        request.wide = true;
-      } else if (letter == 'P') {
-        request.pause = true;
-      } else {
-        break;
-      }
-      piece.resize(piece.size() - 2);
-    }
-    if (piece.empty()) continue;
-    if (!request.path.empty()) return clipped("Too many parameters - " + piece, lineWidth);
-    request.path = piece;
-  }
-  return std::nullopt;
-}
-
-struct ListingEntry {
-  std::string name;  // upper case, as DOS showed it
-  bool directory = false;
-  unsigned long long size = 0;
-  std::time_t modified = 0;
-};
-
-// The name before its last dot and the extension after it; "." and ".."
-// are all name.
-std::pair<std::string, std::string> splitName(const std::string& name) {
-  const std::size_t dot = name.rfind('.');
-  if (name == "." || name == ".." || dot == std::string::npos) return {name, ""};
-  return {name.substr(0, dot), name.substr(dot + 1)};
-}
-
-// "*" matches any run of characters and "?" any one character, or none
-// at the end of the name, as in the blank-padded fields of DOS names.
-bool matchesField(std::string_view pattern, std::string_view text) {
-  std::size_t p = 0, t = 0;
-  std::size_t star = std::string_view::npos, resume = 0;
-  while (t < text.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || upperCase(pattern[p]) == upperCase(text[t]))) {
-      ++p;
-      ++t;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      resume = t;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      t = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && (pattern[p] == '*' || pattern[p] == '?')) ++p;
-  return p == pattern.size();
-}
-
-// A pattern without a dot matches any extension ("FOO" is "FOO.*"); "*."
-// matches the names without one.
-bool matchesPattern(const std::string& pattern, const std::string& name) {
-  const std::size_t dot = pattern.rfind('.');
-  const std::string_view patternName = std::string_view(pattern).substr(0, dot);
-  const std::string_view patternExtension =
-      dot == std::string::npos ? std::string_view("*") : std::string_view(pattern).substr(dot + 1);
-  const auto [base, extension] = splitName(name);
-  return matchesField(patternName, base) && matchesField(patternExtension, extension);
-}
-
-std::string padded(std::string text, std::size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
-  return text;
-}
-
-// Shortened with "~" when longer than the width.
-std::string cut(const std::string& text, std::size_t width) {
-  return text.size() > width ? text.substr(0, width - 1) + "~" : text;
-}
-
-// "NAME     EXT      1234  12-22-26  3:04p": sizes end and dates start in
-// fixed columns; a long host name uses up the blanks before the size first.
-std::string normalLine(const ListingEntry& entry) {
-  struct tm local {};
-  ::localtime_r(&entry.modified, &local);
-  const int hour12 = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
-  char stamp[48];
-  std::snprintf(stamp, sizeof stamp, "  %02d-%02d-%02d %2d:%02d%c", local.tm_mon + 1, local.tm_mday,
-                local.tm_year % 100, hour12, local.tm_min, local.tm_hour < 12 ? 'a' : 'p');
-  const std::string size = entry.directory ? "<DIR>" : std::to_string(entry.size);
-  const std::size_t sizeEnd = 22;
-
-  const auto [base, extension] = splitName(entry.name);
-  std::string name = cut(padded(base, 8) + " " + padded(extension, 3),
-                         lineWidth - std::strlen(stamp) - size.size() - 1);
-  std::string line;
-  if (entry.directory) {
-    line = padded(name + " ", 13) + size;
-    line = padded(line, sizeEnd);
-  } else {
-    line = name + " ";
-    if (line.size() + size.size() < sizeEnd) line.append(sizeEnd - line.size() - size.size(), ' ');
-    line += size;
-  }
-  return line + stamp;
-}
-
-std::string wideCell(const ListingEntry& entry) {
-  if (!entry.directory) return cut(entry.name, 15);
-  std::string cell("[");
-  cell.append(cut(entry.name, 13)).push_back(']');
-  return cell;
-}
-
-// Writes the listing's lines, stopping with a prompt each time the screen
-// is full when pausing was asked for.
-class ListingPager {
- public:
-  ListingPager(Console& console, bool pause) : console_(console), pause_(pause) {
-    // The first screen holds the rows below the cursor; the prompt takes row 24.
-    const int row = console.cursorRow();
-    capacity_ = row < windowRows ? windowRows - row : windowRows - 1;
-  }
-  void line(std::string_view text) {
-    if (pause_ && shown_ >= capacity_) {
-      console_.write("Press any key to continue . . .");
-      console_.readKey();
-      console_.lineEnd();
-      shown_ = 0;
-      capacity_ = windowRows - 1;
-    }
-    console_.writeLine(text);
-    ++shown_;
-  }
-
- private:
-  Console& console_;
-  bool pause_;
-  int capacity_ = 0;
-  int shown_ = 0;
-};
-
-std::string absoluteText(const std::string& hostDirectory) {
-  if (!hostDirectory.empty() && hostDirectory[0] == '/') return hostDirectory;
-  std::string base = currentDirectoryText();
-  if (hostDirectory == ".") return base;
-  std::string_view rest = hostDirectory;
-  if (rest.starts_with("./")) rest.remove_prefix(2);
-  if (base.empty() || base.back() != '/') base += '/';
-  return base + std::string(rest);
-}
-
-void listDirectory(Console& console, std::string_view text) {
-  ListingRequest request;
-  if (const auto refusal = parseListing(text, request)) {
-    console.writeLine(*refusal);
-    return;
-  }
-  const std::string& path = request.path;
-  ListingPager pager(console, request.pause);
-
-  const std::size_t prefix = hasDrivePrefix(path) ? 2 : 0;
-  if (prefix != 0 && !isDriveMapped(path[0])) {
-    console.writeLine("Invalid drive");
-    return;
-  }
-  const std::size_t separator = path.find_last_of("/\\");
-  const std::size_t nameStart =
-      (separator == std::string::npos || separator < prefix) ? prefix : separator + 1;
-  std::string directory = path.substr(0, nameStart);
-  std::string pattern = path.substr(nameStart);
-
-  std::string hostDirectory;
-  try {
-    if (pattern.find_first_of("*?") == std::string::npos && !pattern.empty() &&
-        isDirectory(hostPath(path))) {
-      directory = path;
-      pattern.clear();
-    }
-    if (pattern.empty()) pattern = "*.*";
-    if (directory.empty()) directory = ".";
-    hostDirectory = hostPath(directory);
-  } catch (const ProgramError&) {
-    hostDirectory.clear();
-  }
-  const bool badText = std::any_of(path.begin(), path.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 32; });
-  if (hostDirectory.empty() || badText || !isDirectory(hostDirectory)) {
-    pager.line("");
-    pager.line("File not found");
-    return;
-  }
-
-  DIR* listing = ::opendir(hostDirectory.c_str());
-  if (listing == nullptr) {
-    pager.line("");
-    pager.line(errno == EACCES ? "Access denied" : "File not found");
-    return;
-  }
-  // A root has no "." and ".." entries on DOS.
-  const std::string_view afterDrive = std::string_view(directory).substr(prefix);
-  const bool root = (prefix != 0 || (!afterDrive.empty() && isPathSeparator(afterDrive[0]))) &&
-                    std::all_of(afterDrive.begin(), afterDrive.end(), isPathSeparator);
-  std::vector<ListingEntry> entries;
-  while (const dirent* item = ::readdir(listing)) {
-    const std::string hostName = item->d_name;
-    const bool dots = hostName == "." || hostName == "..";
-    // Dot names are the host's hidden files, and DOS hid hidden files.
-    if (dots ? root : hostName[0] == '.') continue;
-    ListingEntry entry;
-    entry.name = printable(upperCase(hostName), '?');
-    if (!matchesPattern(pattern, entry.name)) continue;
-    const std::string full = hostDirectory + "/" + hostName;
-    struct stat st;
-    if (::stat(full.c_str(), &st) != 0 && ::lstat(full.c_str(), &st) != 0) continue;
-    entry.directory = S_ISDIR(st.st_mode);
-    entry.size = entry.directory ? 0 : static_cast<unsigned long long>(st.st_size);
-    entry.modified = st.st_mtime;
-    entries.push_back(std::move(entry));
-  }
-  ::closedir(listing);
-  std::sort(entries.begin(), entries.end(), [](const ListingEntry& a, const ListingEntry& b) {
-    const bool aDots = a.name == "." || a.name == "..";
-    const bool bDots = b.name == "." || b.name == "..";
-    if (aDots != bDots) return aDots;
-    return a.name < b.name;
-  });
-
-  pager.line("");
-  if (prefix != 0) pager.line(std::string(" Volume in drive ") + upperCase(path[0]) + " has no label");
-  const std::string shown = printable(absoluteText(hostDirectory), '?');
-  const std::string heading = " Directory of ";
-  pager.line(shown.size() + heading.size() > lineWidth
-                 ? heading + "..." + shown.substr(shown.size() - (lineWidth - heading.size() - 3))
-                 : heading + shown);
-  pager.line("");
-  if (entries.empty()) {
-    pager.line("File not found");
-    return;
-  }
-
-  if (request.wide) {
-    for (std::size_t i = 0; i < entries.size(); i += 5) {
-      std::string row;
-      for (std::size_t j = i; j < std::min(i + 5, entries.size()); ++j) row += padded(wideCell(entries[j]), 16);
-      while (!row.empty() && row.back() == ' ') row.pop_back();
-      pager.line(row);
-    }
-  } else {
-    for (const ListingEntry& entry : entries) pager.line(normalLine(entry));
-  }
-
-  struct statvfs volume;
-  unsigned long long freeBytes = 0;
-  if (::statvfs(hostDirectory.c_str(), &volume) == 0) {
-    freeBytes = static_cast<unsigned long long>(volume.f_bavail) * volume.f_frsize;
-  }
-  char footer[80];
-  std::snprintf(footer, sizeof footer, "%9zu File(s) %9llu bytes free", entries.size(), freeBytes);
-  pager.line(footer);
 }
 
 }  // namespace

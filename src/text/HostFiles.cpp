@@ -16,6 +16,7 @@
 
 #include "base/Errors.h"
 #include "text/TextOps.h"
+#include "text/WriteAll.h"
 
 namespace qnbw {
 namespace {
@@ -356,22 +357,15 @@ void OutputFile::write(std::string_view bytes) {
     if (failedErrno_ != 0) raisePathError(failedErrno_, "write", path_);
     throw ProgramError(ErrorCode::DeviceIoError, "write after commit: " + path_);
   }
-  const char* next = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    std::size_t chunk = left;
+  while (!bytes.empty()) {
+    std::string_view chunk = bytes;
     if (writeBudget >= 0) {
       if (writeBudget == 0) fail(writeBudgetErrno, "write");
-      chunk = std::min(chunk, static_cast<std::size_t>(writeBudget));
+      chunk = chunk.substr(0, static_cast<std::size_t>(writeBudget));
     }
-    const ssize_t written = ::write(fd_, next, chunk);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      fail(errno, "write");
-    }
-    if (writeBudget >= 0) writeBudget -= written;
-    next += written;
-    left -= static_cast<std::size_t>(written);
+    if (const int error = writeAll(fd_, chunk)) fail(error, "write");
+    if (writeBudget >= 0) writeBudget -= static_cast<long>(chunk.size());
+    bytes.remove_prefix(chunk.size());
   }
 }
 
