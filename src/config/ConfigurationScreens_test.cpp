@@ -390,7 +390,9 @@ TEST_F(ConfigurationTest, ChangeWithTheSettingsFileGoneIsFileNotFound) {
     EXPECT_EQ(end.status, 1);  // the keys ran out at "Hit any key: "
   }
   bool shown = false;
-  for (int r = 1; r <= 24; ++r) shown = shown || testing::trimmedRow(removingConsole.screen(), r) == "ERROR: File not found.";
+  for (int r = 1; r <= 24; ++r) {
+    shown = shown || testing::trimmedRow(removingConsole.screen(), r) == "ERROR: File not found.";
+  }
   EXPECT_TRUE(shown);
 }
 

@@ -352,7 +352,8 @@ TEST_F(TerminalTest, ConfigurationChangedAndSaved) {
 
   expectRows({{16, "Input choice: (Hit <Enter> for main menu)"}});
   session_->sendText("6");
-  expectRows({{12, "There are currently no extension restrictions."}, {14, "Input restriction #1, or hit <Enter> to exit:"}});
+  expectRows({{12, "There are currently no extension restrictions."},
+              {14, "Input restriction #1, or hit <Enter> to exit:"}});
   session_->sendText("-qwk");
   session_->sendKeys({"Enter"});
   expectRows({{13, "     1. -QWK         2. <empty>"}, {15, "Input number to edit, or hit <Enter> to exit:"}});
