@@ -6,6 +6,7 @@
 #include "app/Program.h"
 #include "base/Errors.h"
 #include "base/Names.h"
+#include "config/ConfigurationScreens.h"
 #include "console/Console.h"
 #include "import/UpdateRun.h"
 #include "shell/Loading.h"
@@ -58,6 +59,8 @@ void prepareOperation(ProgramState& state) {
 
   if (choice != 3) createFileList(state);
   switch (static_cast<int>(choice)) {
+    case 3:
+      configurationMenu(state);
     case 1:
       runUpdate(state);
     case 2:

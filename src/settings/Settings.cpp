@@ -43,6 +43,13 @@ Settings loadSettings() {
   return s;
 }
 
+void reloadUsageLog(Settings& settings) {
+  InputFile file("setup.qbw");
+  FieldReader reader(file);
+  settings.usageLogName = reader.readTextField();
+  settings.usageLogPath = reader.readTextField();
+}
+
 void saveSettings(const Settings& s) {
   OutputFile file("setup.qbw", OutputFile::Mode::Replace);
   {

@@ -33,6 +33,9 @@ std::string usageLogPathName(const Settings& settings);
 // Reads setup.qbw from the current directory. FileNotFound when it is
 // missing, InputPastEndOfFile when it ends before its eighth field.
 Settings loadSettings();
+// Reads only the first two fields of setup.qbw, the usage log's name and
+// path as saved, into the record. FileNotFound when the file is missing.
+void reloadUsageLog(Settings& settings);
 // Replaces setup.qbw whole with the record.
 void saveSettings(const Settings& settings);
 

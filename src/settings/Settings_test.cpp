@@ -105,6 +105,19 @@ TEST_F(SettingsTest, Failures) {
   EXPECT_EQ(errorOf(), 6);
 }
 
+TEST_F(SettingsTest, ReloadingTheUsageLogTakesTheFirstTwoFieldsOnly) {
+  Settings s;
+  EXPECT_EQ(testing::errorNumberOf([&] { reloadUsageLog(s); }), 53);
+  writeFile("SETUP.QBW", "SAVED.USE\r\nC:\\TELIX\r\n");  // nothing after the path is read
+  s.usageLogName = "TYPED.USE";
+  s.usageLogPath = "D:\\TYPED";
+  s.maxRecords = 900;
+  reloadUsageLog(s);
+  EXPECT_EQ(s.usageLogName, "SAVED.USE");
+  EXPECT_EQ(s.usageLogPath, "C:\\TELIX");
+  EXPECT_EQ(s.maxRecords, 900.0f);
+}
+
 TEST_F(SettingsTest, AFailedSaveLeavesTheOldFile) {
   writeFile("SETUP.QBW", exampleFile);
   Settings s = loadSettings();

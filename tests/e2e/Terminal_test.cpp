@@ -399,6 +399,96 @@ TEST_F(TerminalTest, MissingSettingsFileAtConfiguration) {
   quit();
 }
 
+// The configuration from the menu to the file: the usage log name and path,
+// the capacity, two restrictions, the save; then a change left unsaved.
+TEST_F(TerminalTest, ConfigurationChangedAndSaved) {
+  const std::string before = settings("ENABLED", "YES", "no");
+  writeFile("SETUP.QBW", before);
+  start();
+  expectMainMenu();
+  session_->sendText("3");
+  const auto item = [](std::string label, const std::string& value, std::size_t column = 39) {
+    label.resize(column - 1, ' ');
+    return label + value;
+  };
+  expectRows({{1, std::string(21, ' ') + " Quennelbrightwhistler Configuration"},
+              {4, item("-CHOICES-", "-CURRENT SETTINGS-")},
+              {6, item("1. Filename of Your Telix Usage Log: ", "TELIX.USE")},
+              {7, item("   Directory Path for TELIX.USE:", dir_.string())},  // the empty path
+              {8, item("2. Maximum Records for Data Files:", " 700", 38)},
+              {12, item("6. View/Edit Extension Restrictions:", "No Restrictions in Effect")},
+              {16, "Input choice: (Hit <Enter> for main menu)"}});
+  expectCursor(16, 43);
+  // The headings black on white, the rest of their row white on black.
+  const std::vector<std::string> escapes = pane_->rowsWithEscapes();
+  ASSERT_GE(escapes.size(), 4u);
+  EXPECT_EQ(escapes[3], "\x1b[30m\x1b[47m-CHOICES-\x1b[37m\x1b[40m" + std::string(29, ' ') +
+                            "\x1b[30m\x1b[47m-CURRENT SETTINGS-\x1b[37m\x1b[40m" + std::string(24, ' '));
+
+  session_->sendText("1");
+  expectRows({{4, "Current usage log name: TELIX.USE"}, {7, "Enter name of Telix usage log:"}});
+  expectCursor(7, 32);
+  session_->sendText("mylog.use");
+  session_->sendKeys({"Enter"});
+  expectRows({{4, "Current usage log name: MYLOG.USE"},
+              {10, "Current directory:      " + dir_.string()},
+              {12, "Default usage log path: " + dir_.string()},
+              {14, "Enter path where MYLOG.USE may be found:"}});
+  session_->sendText("c:\\telix\\");
+  session_->sendKeys({"Enter"});
+  expectRows({{19, "C:\\TELIX\\MYLOG.USE"}, {21, "(C)hange or hit <Enter> to continue:"}});
+  expectCursor(21, 38);
+  session_->sendKeys({"Enter"});
+
+  expectRows({{16, "Input choice: (Hit <Enter> for main menu)"}});
+  session_->sendText("2");
+  expectRows({{4, "Current maximum number of records for data files: 700"},
+              {16, "Enter new maximum or hit <Enter> for the current value:"}});
+  session_->sendText("1200.7");
+  session_->sendKeys({"Enter"});
+
+  expectRows({{16, "Input choice: (Hit <Enter> for main menu)"}});
+  session_->sendText("6");
+  expectRows({{12, "There are currently no extension restrictions."},
+              {14, "Input restriction #1, or hit <Enter> to exit:"}});
+  session_->sendText("-qwk");
+  session_->sendKeys({"Enter"});
+  expectRows({{13, "     1. -QWK         2. <empty>"}, {15, "Input number to edit, or hit <Enter> to exit:"}});
+  session_->sendText("2");
+  session_->sendKeys({"Enter"});
+  expectRows({{17, "Input new value for restriction #2, or hit <Enter> to delete it:"}});
+  session_->sendText("-gif");
+  session_->sendKeys({"Enter"});
+  expectRows({{13, "     1. -QWK         2. -GIF"}, {14, "     3. <empty>"}});
+  session_->sendKeys({"Enter"});
+
+  expectRows({{6, item("1. Filename of Your Telix Usage Log: ", "MYLOG.USE")},
+              {7, item("   Directory Path for MYLOG.USE:", "C:\\TELIX")},
+              {8, item("2. Maximum Records for Data Files:", " 1200", 38)},
+              {12, item("6. View/Edit Extension Restrictions:", " 2 Restrictions in Effect", 38)}});
+  EXPECT_EQ(readFile("SETUP.QBW"), before);  // nothing is written before the save
+  session_->sendText("7");
+  expectMainMenu();
+  const std::string saved =
+      "MYLOG.USE\r\nC:\\TELIX\r\n 1200 \r\n 0 \r\nENABLED\r\nYES\r\nno\r\n 3 \r\n-QWK\r\n-GIF\r\n";
+  EXPECT_EQ(readFile("SETUP.QBW"), saved);
+
+  // A toggle left with Enter and "N": the file stays as it is.
+  session_->sendText("3");
+  expectRows({{9, item("3. Sort-By-File-Extension Feature:", "ENABLED")}});
+  session_->sendText("3");
+  expectRows({{9, item("3. Sort-By-File-Extension Feature:", "DISABLED")}});
+  session_->sendKeys({"Enter"});
+  expectRows({{1, std::string(26, ' ') + "Quennelbrightwhistler Alert"},
+              {6, "Any changes made to the configuration will not"},
+              {7, "become effective unless you save them to disk."},
+              {9, "Save new configuration? (Y/n)"}});
+  expectCursor(9, 31);
+  session_->sendText("N");
+  quit();
+  EXPECT_EQ(readFile("SETUP.QBW"), saved);
+}
+
 TEST_F(TerminalTest, TruncatedSettingsFileIsFatal) {
   writeFile("SETUP.QBW", "TELIX.USE\r\n\r\n 700 \r\n");
   start();

@@ -1,0 +1,43 @@
+#include "config/ConfigRules.h"
+
+#include "text/HostFiles.h"
+#include "text/NumberText.h"
+#include "text/TextOps.h"
+
+namespace qnbw {
+
+std::string toggledSortByExtension(std::string_view current) {
+  return current == "ENABLED" ? "DISABLED" : "ENABLED";
+}
+
+std::string toggledBackUp(std::string_view current) { return current == "YES" ? "NO" : "YES"; }
+
+std::int16_t toggledDisplayFormat(std::int16_t current) { return current == 1 ? 0 : 1; }
+
+std::optional<std::string> usageLogNameAnswer(std::string_view reply) {
+  if (reply.size() > usageLogNameLimit) return std::nullopt;
+  if (reply.empty()) return std::string(defaultUsageLogName);
+  return upperCase(reply);
+}
+
+std::string usageLogPathAnswer(std::string_view reply, std::string_view defaultPath) {
+  std::string path(reply.empty() ? defaultPath : reply);
+  // C:\ becomes C:, which the log's "\" completes again; a lone "/" or "\"
+  // is the root itself and would otherwise become no path at all.
+  if (path.size() > 1 && isPathSeparator(path.back())) path.pop_back();
+  return upperCase(path);
+}
+
+CapacityAnswer capacityAnswer(float reply, float current) {
+  float value = static_cast<float>(wholePart(reply));
+  if (value == 0) value = current;
+  CapacityAnswer answer;
+  if (value < 100) {
+    answer.tooLow = true;
+    value = 700;
+  }
+  answer.maxRecords = static_cast<float>(wholePart(value));
+  return answer;
+}
+
+}  // namespace qnbw

@@ -1,0 +1,38 @@
+// What the configuration makes of the user's answers, apart from its
+// screens: the toggles, the usage log name and path, the capacity.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qnbw {
+
+// Menu key 3: "DISABLED" when it was exactly "ENABLED", else "ENABLED".
+std::string toggledSortByExtension(std::string_view current);
+// Menu key 4: "NO" when it was exactly "YES", else "YES" (and the naming
+// question follows).
+std::string toggledBackUp(std::string_view current);
+// Menu key 5: 0 when it was 1, else 1.
+std::int16_t toggledDisplayFormat(std::int16_t current);
+
+inline constexpr std::string_view defaultUsageLogName = "TELIX.USE";
+inline constexpr std::size_t usageLogNameLimit = 12;
+
+// A typed usage log name, upper case, "TELIX.USE" for an empty reply; none
+// when it is longer than 12 characters, the only test of the name.
+std::optional<std::string> usageLogNameAnswer(std::string_view reply);
+// A typed usage log path: an empty reply takes the default path; a trailing
+// "\" or "/" is removed, except from a root that is nothing else; upper case.
+std::string usageLogPathAnswer(std::string_view reply, std::string_view defaultPath);
+
+struct CapacityAnswer {
+  float maxRecords = 0;
+  bool tooLow = false;  // below 100: set at 700, with the screen's message
+};
+// The reply to the capacity question, taken whole: 0 (an empty reply among
+// them) keeps the current value, below 100 gives 700.
+CapacityAnswer capacityAnswer(float reply, float current);
+
+}  // namespace qnbw

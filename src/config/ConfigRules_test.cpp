@@ -1,0 +1,94 @@
+#include "config/ConfigRules.h"
+
+#include <gtest/gtest.h>
+
+namespace qnbw {
+namespace {
+
+TEST(ConfigRules, TogglesTakeTheOtherSide) {
+  struct TextCase {
+    const char* before;
+    const char* sort;
+    const char* backUp;
+  };
+  // Only the exact upper-case texts count as the set side.
+  const TextCase texts[] = {
+      {"ENABLED", "DISABLED", "YES"}, {"DISABLED", "ENABLED", "YES"}, {"YES", "ENABLED", "NO"},
+      {"enabled", "ENABLED", "YES"},  {"yes", "ENABLED", "YES"},      {"", "ENABLED", "YES"},
+  };
+  for (const TextCase& c : texts) {
+    SCOPED_TRACE(c.before);
+    EXPECT_EQ(toggledSortByExtension(c.before), c.sort);
+    EXPECT_EQ(toggledBackUp(c.before), c.backUp);
+  }
+  const std::pair<std::int16_t, std::int16_t> formats[] = {{0, 1}, {1, 0}, {2, 1}, {-1, 1}};
+  for (const auto& [before, after] : formats) EXPECT_EQ(toggledDisplayFormat(before), after) << before;
+}
+
+TEST(ConfigRules, UsageLogName) {
+  struct Case {
+    const char* reply;
+    std::optional<std::string> name;
+  };
+  const Case cases[] = {
+      {"", "TELIX.USE"},
+      {"telix.use", "TELIX.USE"},
+      {"MyLog.Use", "MYLOG.USE"},
+      {"TWELVECHAR.X", "TWELVECHAR.X"},     // exactly 12 is taken
+      {"FIFTEENCHARS.US", std::nullopt},    // 15
+      {"THIRTEEN.CHAR", std::nullopt},      // 13
+      {"A*B?.USE", "A*B?.USE"},             // the length is the only test
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply);
+    EXPECT_EQ(usageLogNameAnswer(c.reply), c.name);
+  }
+}
+
+TEST(ConfigRules, UsageLogPath) {
+  struct Case {
+    const char* reply;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"", "/HOME/ME/TELIX"},            // the default path, made upper case too
+      {"C:\\TELIX\\", "C:\\TELIX"},
+      {"c:\\telix", "C:\\TELIX"},
+      {"C:\\", "C:"},                    // the drive root: the log's "\" completes it
+      {"/home/x/", "/HOME/X"},
+      {"/home/x", "/HOME/X"},
+      {"/home/x//", "/HOME/X/"},         // one separator only
+      {"/", "/"},                        // the root itself stays
+      {"\\", "\\"},
+      {"D:", "D:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply);
+    EXPECT_EQ(usageLogPathAnswer(c.reply, "/home/me/telix/"), c.path);
+  }
+}
+
+TEST(ConfigRules, CapacityAnswers) {
+  struct Case {
+    float reply;
+    float current;
+    float stored;
+    bool tooLow;
+  };
+  const Case cases[] = {
+      {750.9f, 700, 750, false},  {99, 700, 700, true},    {100, 700, 100, false},
+      {0, 900, 900, false},       // an empty reply reads as 0 too
+      {0.5f, 900, 900, false},    {-5, 900, 700, true},    {-0.5f, 900, 700, true},
+      {6000, 700, 6000, false},   {0, 750.5f, 750, false}, {0, 50, 700, true},
+      {0, 0, 700, true},          {1e9f, 700, 1e9f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.reply << " with " << c.current);
+    const CapacityAnswer answer = capacityAnswer(c.reply, c.current);
+    EXPECT_EQ(answer.maxRecords, c.stored);
+    EXPECT_EQ(answer.tooLow, c.tooLow);
+  }
+}
+
+}  // namespace
+}  // namespace qnbw
