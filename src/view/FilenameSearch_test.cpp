@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "support/TestSupport.h"
+#include "text/HostFiles.h"
 #include "text/TextOps.h"
 
 namespace qnbw {
@@ -338,6 +340,16 @@ TEST_F(FilenameSearchTest, LeadingCharactersAreAskedForAndSavedAtOnce) {
   EXPECT_EQ(row(1), " Quennelbrightwhistler Filename Search to match A");
   EXPECT_EQ(row(4), "2 ABD.ZIP");
   EXPECT_EQ(readFile("SETUP.QBW"), settingsWith("1", 0, "-QWK\r\n-GIF\r\n"));
+}
+
+TEST_F(FilenameSearchTest, AFullDiskLeavesTheSettingsFileAsItWas) {
+  start("3", {"A.ZIP"});
+  const std::string settings = readFile("SETUP.QBW");
+  failWritesAfterForTesting(10, ENOSPC);
+  search("N\r5\r");
+  failWritesAfterForTesting(-1, 0);
+  EXPECT_NE(screenText().find("ERROR: Disk full."), std::string::npos) << screenText();
+  EXPECT_EQ(readFile("SETUP.QBW"), settings);
 }
 
 // A backend that keeps the screen each time a spinner draws a glyph.
