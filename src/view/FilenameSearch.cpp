@@ -132,6 +132,7 @@ PageAnswer pagePrompt(ProgramState& state, const std::string& title, int hits) {
   console.write(key);
   if (key == "M") restart();
   if (key == "S") {
+    // Eighty blank characters that clear the row (writeBlanks of 80 would write none).
     console.moveCursor(24, 1);
     console.write(blankText(80));
     console.moveCursor(24, 1);
