@@ -12,6 +12,8 @@
 #include "shell/Loading.h"
 #include "shell/ProgramState.h"
 #include "text/NumberText.h"
+#include "view/FilenameSearch.h"
+#include "view/ListDisplay.h"
 
 namespace qnbw {
 
@@ -67,13 +69,15 @@ void prepareOperation(ProgramState& state) {
       state.currentList = alphaFileName;
       if (state.settings.sortByExtension == "ENABLED") listQuestion(state);
       console.clearScreen();
-      restart();  // the list display is not built yet
+      showList(state, state.currentList);
     case 4:
+      loadingStage(state);
+      restart();  // manual entry is not built yet
     case 5:
       loadingStage(state);
-      restart();  // manual entry and the search are not built yet
+      runFilenameSearch(state);
     default:
-      restart();  // configuration and printing are not built yet
+      restart();  // printing is not built yet
   }
 }
 

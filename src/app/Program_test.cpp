@@ -201,9 +201,9 @@ TEST_F(ProgramTest, ListQuestionOnlyWithTheExtensionListEnabled) {
 TEST_F(ProgramTest, WorkingScreenForTheChoicesThatLoad) {
   writeFile("SETUP.QBW", settingsText("700", "DISABLED"));
   writeFile("ALPHA.QBW", testing::dataFileText("0", "0", {}));
-  keys.type("5");  // the search: after loading, the program starts again
+  keys.type("5");  // the search: after loading, its own screen
   EXPECT_EQ(run(), 1);
-  EXPECT_EQ(row(1), " Quennelbrightwhistler 2.5                           Telix Usage Log Compatible");
+  EXPECT_EQ(row(1), std::string(20, ' ') + " Quennelbrightwhistler Filename Search");
 }
 
 }  // namespace

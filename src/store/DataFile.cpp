@@ -14,15 +14,28 @@ namespace qnbw {
 
 std::string productHeaderText() { return std::string(productTag) + " v" + std::string(versionText); }
 
-std::optional<DataFileHeader> readDataFileHeader(FieldReader& reader) {
-  const std::string firstLine = reader.readTextField();
-  if (leftPart(firstLine, 21) != productTag) return std::nullopt;
+namespace {
+
+DataFileHeader readStampAndCount(FieldReader& reader) {
   DataFileHeader header;
   header.headerText = productHeaderText();
   header.stamp.date = reader.readSingleField();
   header.stamp.time = reader.readSingleField();
   header.storedCount = reader.readSingleField();
   return header;
+}
+
+}  // namespace
+
+std::optional<DataFileHeader> readDataFileHeader(FieldReader& reader) {
+  const std::string firstLine = reader.readTextField();
+  if (leftPart(firstLine, 21) != productTag) return std::nullopt;
+  return readStampAndCount(reader);
+}
+
+DataFileHeader readDataFileFields(FieldReader& reader) {
+  reader.readTextField();
+  return readStampAndCount(reader);
 }
 
 bool readDataFileNames(FieldReader& reader, FileList& list, float maxRecords,

@@ -35,6 +35,8 @@ std::string productHeaderText();
 // Lines 1 to 4. An empty result for a file that is not one of ours (its
 // first line does not begin with the product's name).
 std::optional<DataFileHeader> readDataFileHeader(FieldReader& reader);
+// Lines 1 to 4 without that test: the first line is read and not looked at.
+DataFileHeader readDataFileFields(FieldReader& reader);
 
 // The name lines up to the end of the file, in file order, into the list,
 // which is emptied first. beforeEach runs before each name is counted.

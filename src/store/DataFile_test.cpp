@@ -26,7 +26,11 @@ TEST(DataFileFormat, TheHeaderMustBeginWithTheProductsName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.firstLine);
-    FieldReader reader = FieldReader::fromText(c.firstLine + "\r\n 940315 \r\n 91500 \r\n 9 \r\n");
+    const std::string text = c.firstLine + "\r\n 940315 \r\n 91500 \r\n 9 \r\n";
+    // Read without the test (the list display's way), every first line gives the numbers.
+    FieldReader unchecked = FieldReader::fromText(text);
+    EXPECT_EQ(readDataFileFields(unchecked).stamp, (EntryStamp{940315, 91500}));
+    FieldReader reader = FieldReader::fromText(text);
     const std::optional<DataFileHeader> header = readDataFileHeader(reader);
     ASSERT_EQ(header.has_value(), c.compatible);
     if (!header) continue;
