@@ -6,17 +6,18 @@
 
 #include "base/Errors.h"
 #include "shell/ProgramState.h"
-#include "support/TestSupport.h"
+#include "support/Builders.h"
+#include "support/HeadlessConsole.h"
 
 namespace qnbw {
 namespace {
 
 using testing::dataFileText;
 
-class BackUpTest : public testing::ProgramTest {
+class BackUpTest : public testing::HeadlessConsoleTest {
  protected:
   void SetUp() override {
-    ProgramTest::SetUp();
+    HeadlessConsoleTest::SetUp();
     writeFile("ALPHA.QBW", alpha);
     writeFile("EXTEN.QBW", exten);
   }
