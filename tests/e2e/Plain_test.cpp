@@ -173,14 +173,29 @@ TEST_F(PlainTest, SignalsEndTheProgramWithTheirStatus) {
     posix_spawn_file_actions_adddup2(&actions, keys[0], 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
+    // Started as from a terminal's shell, whatever this test was started
+    // from: a background job's ignored SIGINT would stay ignored (as nohup's
+    // SIGHUP is meant to).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, ends;
+    sigemptyset(&none);
+    sigemptyset(&ends);
+    for (int end : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ends, end);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &ends);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     char* argv[] = {const_cast<char*>(QNBW_BINARY), nullptr};
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, QNBW_BINARY, &actions, nullptr, argv, environ), 0);
+    ASSERT_EQ(posix_spawn(&pid, QNBW_BINARY, &actions, &attributes, argv, environ), 0);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(keys[0]);
-    // Sent once the kernel shows the program's handler for it.
-    EXPECT_TRUE(waitUntil([&] { return catchesSignal(pid, signal); }, std::chrono::seconds(20)));
-    kill(pid, signal);
+    // Sent once the kernel shows the program's handler for it; without one
+    // the program is ended all the same, so that the test ends.
+    const bool handled = waitUntil([&] { return catchesSignal(pid, signal); }, std::chrono::seconds(20));
+    EXPECT_TRUE(handled) << "no handler for the signal";
+    kill(pid, handled ? signal : SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
     close(keys[1]);
