@@ -6,6 +6,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "support/Builders.h"
+
 namespace qnbw::bench {
 
 namespace {
@@ -70,7 +72,7 @@ GeneratedLog writeUsageLog(const std::string& path, std::uint64_t lines, int new
   GeneratedLog log;
   std::string buffer;
   auto line = [&](const std::string& event) {
-    buffer += clock.date() + "  " + clock.time() + "  " + event + "\r\n";
+    buffer += testing::logLine(clock.date(), clock.time(), event);
     ++log.lines;
     clock.advance(1 + static_cast<int>(rng() % step));
   };
@@ -82,11 +84,12 @@ GeneratedLog writeUsageLog(const std::string& path, std::uint64_t lines, int new
   std::deque<std::pair<std::string, std::string>> completedStamps;
   std::uint64_t completed = 0;
   while (log.lines < lines) {
-    line(std::string("Connected with : ") + boards[board(rng)]);
-    line("++ Settings    : 2400,N,8,1");
+    line(testing::connectedEvent(boards[board(rng)]));
+    line(testing::settingsEvent());
     for (int transfer = files(rng); transfer > 0; --transfer) {
       const bool upload = percent(rng) < 15;
-      line(std::string(upload ? "Upload" : "Download") + " using " + protocols[proto(rng)] + " protocol.");
+      const char* const protocol = protocols[proto(rng)];
+      line(upload ? testing::uploadEvent(protocol) : testing::downloadEvent(protocol));
       for (int f = files(rng); f > 0; --f) {
         std::string name;
         if (!recent.empty() && percent(rng) < 20) {
@@ -97,12 +100,12 @@ GeneratedLog writeUsageLog(const std::string& path, std::uint64_t lines, int new
           if (recent.size() > 200) recent.pop_front();
         }
         std::string stampDate = clock.stampDate(), stampTime = clock.stampTime();
-        line(std::string("++ File : ") + directories[dir(rng)] + name);
+        line(testing::fileEvent(directories[dir(rng)] + name));
         if (percent(rng) < 8) {
-          line("Transfer aborted.");
+          line(testing::abortedEvent());
           break;
         }
-        line("++ Chars per second : " + std::to_string(150 + rng() % 1800));
+        line(testing::charsPerSecondEvent(std::to_string(150 + rng() % 1800)));
         if (!upload) {
           ++completed;
           completedStamps.emplace_back(stampDate, stampTime);
@@ -110,7 +113,7 @@ GeneratedLog writeUsageLog(const std::string& path, std::uint64_t lines, int new
         }
       }
     }
-    line("Hangup command selected.");
+    line(testing::hangupEvent());
     if (buffer.size() > (1u << 20)) {
       std::fwrite(buffer.data(), 1, buffer.size(), out);
       log.bytes += buffer.size();

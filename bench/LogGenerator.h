@@ -1,6 +1,6 @@
 // Usage logs in Telix's format for the benchmarks: sessions, settings lines
 // with commas, uploads, downloads of 1 to 5 files, aborted transfers, DOS
-// paths and names that come back.
+// paths and names that come back. The lines are the tests' own (Builders.h).
 #pragma once
 
 #include <cstdint>

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "LogGenerator.h"
+#include "support/Builders.h"
 
 extern char** environ;
 
@@ -28,13 +29,8 @@ using qnbw::bench::GeneratedLog;
 constexpr int listSize = 5000;
 constexpr int newDownloads = 300;
 
-std::string padded(const std::string& name) { return name + std::string(12 - name.size(), ' '); }
-
 std::string dataFile(const GeneratedLog& log, const std::vector<std::string>& names) {
-  std::string text = "Quennelbrightwhistler v2.5\r\n " + log.stampDate + " \r\n " + log.stampTime + " \r\n " +
-                     std::to_string(names.size()) + " \r\n";
-  for (const std::string& name : names) text += padded(name) + "\r\n";
-  return text;
+  return qnbw::testing::dataFileText(log.stampDate, log.stampTime, names);
 }
 
 // Written and flushed to disk before the clock runs, so that the update's own
@@ -96,10 +92,10 @@ const Fixture& fixtureFor(std::int64_t lines) {
   f.alpha = dataFile(f.log, names);
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     std::string ea = a.substr(a.find('.') + 1), eb = b.substr(b.find('.') + 1);
-    return ea != eb ? ea < eb : padded(a) < padded(b);
+    return ea != eb ? ea < eb : qnbw::testing::paddedName(a) < qnbw::testing::paddedName(b);
   });
   f.exten = dataFile(f.log, names);
-  writeBytes(f.dir / "SETUP.QBW", "TELIX.USE\r\n\r\n 5461 \r\n 0 \r\nENABLED\r\nYES\r\nno\r\n 3 \r\n");
+  writeBytes(f.dir / "SETUP.QBW", qnbw::testing::settingsText("5461", "ENABLED", "YES", "no"));
   made.emplace_back(lines, std::move(f));
   return made.back().second;
 }

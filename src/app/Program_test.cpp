@@ -4,12 +4,13 @@
 
 #include "shell/Closing.h"
 #include "shell/ProgramState.h"
-#include "support/TestSupport.h"
+#include "support/ProgramRun.h"
 
 namespace qnbw {
 namespace {
 
 using testing::ProgramTest;
+using testing::runToEnd;
 using testing::settingsText;
 
 TEST(Unattended, SwitchAnywhereInEitherCase) {
@@ -57,13 +58,9 @@ TEST_F(ProgramTest, KeysOutsideOneToSixQuit) {
     HeadlessBackend menuKeys;
     menuKeys.press(key);
     Console quitConsole{menuKeys};
-    try {
-      runProgram(quitConsole, "");
-    } catch (const EndProgram& end) {
-      EXPECT_EQ(end.status, 0);
-      EXPECT_EQ(testing::trimmedRow(quitConsole.screen(), 1),
-                "                     Thanks for using Quennelbrightwhistler");
-    }
+    EXPECT_EQ(runToEnd(quitConsole).status, 0);
+    EXPECT_EQ(testing::trimmedRow(quitConsole.screen(), 1),
+              "                     Thanks for using Quennelbrightwhistler");
   }
 }
 
@@ -74,13 +71,18 @@ TEST_F(ProgramTest, ClosingScreen) {
   for (int c = 1; c <= 80; ++c) EXPECT_EQ(cell(1, c), (Cell{console.screen().at(1, c).ch, 0, 3})) << c;
   EXPECT_EQ(row(2), "");
   EXPECT_EQ(row(3), "");
-  EXPECT_NE(row(4).find("Quennelbrightwhistler"), std::string::npos);
-  EXPECT_NE(row(4).find("2.5"), std::string::npos);
-  std::string credits;
-  for (int r = 4; r <= 13; ++r) credits += row(r) + "\n";
-  EXPECT_NE(credits.find("Linux"), std::string::npos);
-  EXPECT_NE(credits.find("Telix"), std::string::npos);
-  for (int r = 14; r <= 25; ++r) EXPECT_EQ(row(r), "") << r;
+  const std::pair<int, std::string> credits[] = {
+      {4, std::string(24, ' ') + "Quennelbrightwhistler  version 2.5"},
+      {5, ""},
+      {6, std::string(17, ' ') + "A re-creation for Linux of the DOS text-mode original,"},
+      {7, std::string(17, ' ') + "keeping its screens, its files and its ways."},
+      {8, ""},
+      {9, std::string(17, ' ') + "Telix is the terminal program whose usage log"},
+      {10, std::string(17, ' ') + "Quennelbrightwhistler reads; the credit for Telix"},
+      {11, std::string(17, ' ') + "belongs to its makers."},
+  };
+  for (const auto& [r, text] : credits) EXPECT_EQ(row(r), text) << r;
+  for (int r = 12; r <= 25; ++r) EXPECT_EQ(row(r), "") << r;
   EXPECT_EQ(console.cursorRow(), 21);
   EXPECT_EQ(console.cursorColumn(), 1);
 }
@@ -142,13 +144,7 @@ TEST_F(ProgramTest, CapacityOutsideTheListLimitIsFatalError9) {
     writeFile("SETUP.QBW", settingsText(capacity));
     HeadlessBackend menuKeys("1");
     Console errorConsole{menuKeys};
-    int status = 0;
-    try {
-      runProgram(errorConsole, "");
-    } catch (const EndProgram& end) {
-      status = end.status;
-    }
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(runToEnd(errorConsole).status, 1);
     EXPECT_EQ(testing::trimmedRow(errorConsole.screen(), 3), "ERROR: And it's a fatal error!");
     EXPECT_EQ(testing::trimmedRow(errorConsole.screen(), 9), "Error code = 9");
   }

@@ -11,8 +11,9 @@ void putText(Screen& screen, std::string_view text) {
   for (char c : text) screen.put(static_cast<unsigned char>(c));
 }
 
-bool contains(const std::string& frame, std::string_view part) {
-  return frame.find(part) != std::string::npos;
+// A row drawn in the colours already set: the move to its start and 80 characters.
+std::string rowAt(int row, const std::string& text = "") {
+  return "\x1b[" + std::to_string(row) + ";1H" + text + std::string(80 - text.size(), ' ');
 }
 
 TEST(TerminalFrame, PcColoursAsAnsiColours) {
@@ -34,12 +35,12 @@ TEST(TerminalFrame, FirstFrameClearsAndDrawsEveryRow) {
   putText(screen, "Title");
   screen.setColor(7, 0);
   putText(screen, "\xc4");
-  const std::string frame = terminalFrame(nullptr, screen, 25);
-  EXPECT_EQ(frame.rfind("\x1b[0m\x1b[2J", 0), 0u);
-  for (int r = 1; r <= 25; ++r) EXPECT_TRUE(contains(frame, "\x1b[" + std::to_string(r) + ";1H")) << r;
-  EXPECT_TRUE(contains(frame, "\x1b[1;1H\x1b[0;30;46mTitle\x1b[37;40m\u2500 "));
-  // The cursor goes where the model has it, and is shown again.
-  EXPECT_TRUE(frame.ends_with("\x1b[1;7H\x1b[?25h"));
+  // Cleared, the cursor hidden, each row whole with a colour change only
+  // where the colours change; then the cursor where the model has it, shown again.
+  std::string expected = "\x1b[0m\x1b[2J\x1b[?25l\x1b[1;1H\x1b[0;30;46mTitle\x1b[37;40m\u2500" + std::string(74, ' ');
+  for (int r = 2; r <= 25; ++r) expected += rowAt(r);
+  expected += "\x1b[1;7H\x1b[?25h";
+  EXPECT_EQ(terminalFrame(nullptr, screen, 25), expected);
 }
 
 TEST(TerminalFrame, SendsOnlyTheRowsThatChanged) {
@@ -47,10 +48,8 @@ TEST(TerminalFrame, SendsOnlyTheRowsThatChanged) {
   Screen after = before;
   after.moveCursor(5, 3);
   putText(after, "x");
-  const std::string frame = terminalFrame(&before, after, 25);
-  EXPECT_FALSE(contains(frame, "\x1b[2J"));
-  EXPECT_TRUE(contains(frame, "\x1b[5;1H\x1b[0;37;40m  x"));
-  for (int r : {1, 4, 6, 25}) EXPECT_FALSE(contains(frame, "\x1b[" + std::to_string(r) + ";1H")) << r;
+  EXPECT_EQ(terminalFrame(&before, after, 25),
+            "\x1b[?25l\x1b[5;1H\x1b[0;37;40m  x" + std::string(77, ' ') + "\x1b[5;4H\x1b[?25h");
 
   EXPECT_EQ(terminalFrame(&after, after, 25), "");
   Screen moved = after;
@@ -62,11 +61,11 @@ TEST(TerminalFrame, TwentyFourRowTerminalNeverGetsRow25) {
   Screen screen;
   screen.moveCursor(25, 1);
   putText(screen, "bottom");
-  const std::string frame = terminalFrame(nullptr, screen, 24);
-  EXPECT_TRUE(contains(frame, "\x1b[24;1H"));
-  EXPECT_FALSE(contains(frame, "\x1b[25;"));
-  EXPECT_FALSE(contains(frame, "bottom"));
-  EXPECT_TRUE(frame.ends_with("\x1b[24;7H\x1b[?25h"));
+  std::string expected = "\x1b[0m\x1b[2J\x1b[?25l\x1b[1;1H\x1b[0;37;40m" + std::string(80, ' ');
+  for (int r = 2; r <= 24; ++r) expected += rowAt(r);
+  // The cursor on row 25 shows on the last row there is.
+  expected += "\x1b[24;7H\x1b[?25h";
+  EXPECT_EQ(terminalFrame(nullptr, screen, 24), expected);
 }
 
 TEST(TerminalFrame, RowFullCursorShowsInColumn80AndZeroIsBlank) {
@@ -75,9 +74,11 @@ TEST(TerminalFrame, RowFullCursorShowsInColumn80AndZeroIsBlank) {
   screen.moveCursor(2, 80);
   putText(screen, "z");
   ASSERT_EQ(screen.cursorColumn(), 81);
-  const std::string frame = terminalFrame(nullptr, screen, 25);
-  EXPECT_TRUE(contains(frame, "\x1b[1;1H\x1b[0;37;40m" + std::string(80, ' ')));
-  EXPECT_TRUE(frame.ends_with("\x1b[2;80H\x1b[?25h"));
+  std::string expected = "\x1b[0m\x1b[2J\x1b[?25l\x1b[1;1H\x1b[0;37;40m" + std::string(80, ' ');
+  expected += rowAt(2, std::string(79, ' ') + "z");
+  for (int r = 3; r <= 25; ++r) expected += rowAt(r);
+  expected += "\x1b[2;80H\x1b[?25h";
+  EXPECT_EQ(terminalFrame(nullptr, screen, 25), expected);
 }
 
 TEST(FinalScreenInColour, BarsKeepTheirColoursAndEveryRowEndsInTheTerminalsOwn) {

@@ -5,7 +5,7 @@
 #include "console/Console.h"
 #include "console/HeadlessBackend.h"
 #include "settings/Settings.h"
-#include "support/TestSupport.h"
+#include "support/HeadlessConsole.h"
 
 namespace qnbw {
 namespace {

@@ -4,34 +4,30 @@
 
 #include <cerrno>
 
-#include "support/TestSupport.h"
+#include "support/ProgramRun.h"
 #include "text/HostFiles.h"
 
 namespace qnbw {
 namespace {
 
 using testing::dataFileText;
+using testing::logLine;
+using testing::runToEnd;
 using testing::settingsText;
 
-std::string logLine(const std::string& date, const std::string& time, const std::string& event) {
-  return date + "  " + time + "  " + event + "\r\n";
-}
-
+// A completed download of the files from C:\DL.
 std::string download(const std::string& date, const std::string& time, std::initializer_list<std::string> files) {
-  std::string text = logLine(date, time, "Download using Zmodem protocol.");
-  for (const std::string& file : files) {
-    text += logLine(date, time, "++ File : C:\\DL\\" + file);
-    text += logLine(date, time, "++ Chars per second : 165");
-  }
-  return text;
+  std::vector<std::string> paths;
+  for (const std::string& file : files) paths.push_back("C:\\DL\\" + file);
+  return testing::downloadRecord(date, time, paths);
 }
 
 class UpdateRunTest : public testing::ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
-    writeFile("TELIX.USE", logLine("94-03-15", "09:00:00", "Connected with : Joe's BBS") +
-                               logLine("94-03-15", "09:00:00", "++ Settings    : 2400,N,8,1") +
+    writeFile("TELIX.USE", logLine("94-03-15", "09:00:00", testing::connectedEvent("Joe's BBS")) +
+                               logLine("94-03-15", "09:00:00", testing::settingsEvent()) +
                                download("94-03-15", "09:10:00", {"C.ZIP", "A.ZIP"}) +
                                download("94-03-16", "10:20:30", {"B.ARC"}));
   }
@@ -76,9 +72,19 @@ TEST_F(UpdateRunTest, CompletionScreen) {
   writeFile("ALPHA.QBW", emptyFile);
   keys.type("1");
   EXPECT_EQ(run(), 1);
-  const std::string text = screenText();
-  EXPECT_NE(text.find("Sorting 0 records on disk plus 3 new entries alphabetically"), std::string::npos) << text;
-  EXPECT_NE(text.find("Data update completed.  Hit any key:"), std::string::npos) << text;
+  EXPECT_TRUE(keysRanOut());
+  const std::pair<int, std::string> rows[] = {
+      {1, std::string(23, ' ') + "Quennelbrightwhistler Data Update"},
+      {2, ""},
+      {3, "Analyzing ALPHA.QBW and TELIX.USE"},
+      {4, "Sorting 0 records on disk plus 3 new entries alphabetically....."},
+      {5, ""},
+      {6, ""},
+      {7, ""},
+      {8, "Data update completed.  Hit any key:"},
+      {9, ""},
+  };
+  for (const auto& [r, text] : rows) EXPECT_EQ(row(r), text) << r << "\n" << screenText();
   EXPECT_FALSE(exists("EXTEN.QBW"));
 }
 
@@ -139,12 +145,7 @@ TEST_F(UpdateRunTest, FullDiskDuringTheRewrite) {
     HeadlessBackend menuKeys("1");
     Console fullConsole{menuKeys};
     failWritesAfterForTesting(30, ENOSPC);
-    int status = -1;
-    try {
-      runProgram(fullConsole, commandLine);
-    } catch (const EndProgram& end) {
-      status = end.status;
-    }
+    const int status = runToEnd(fullConsole, commandLine).status;
     failWritesAfterForTesting(-1, 0);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(testing::trimmedRow(fullConsole.screen(), 3), "ERROR: Disk full.");
@@ -162,7 +163,11 @@ TEST_F(UpdateRunTest, KeyboardClosedAtTheSecondBackUpQuestionChangesNeitherFile)
   keys.type("\r");  // the default name for ALPHA.QBW's back-up, then nothing more
   EXPECT_EQ(run("/U"), 1);
   EXPECT_TRUE(keysRanOut());
-  EXPECT_NE(screenText().find("Enter back-up filename for EXTEN.QBW:"), std::string::npos) << screenText();
+  EXPECT_EQ(row(3), "Analyzing EXTEN.QBW and TELIX.USE") << screenText();
+  EXPECT_EQ(row(7), "Enter back-up filename for EXTEN.QBW:");
+  EXPECT_EQ(row(8), "(N)o back-up (Default = EXTEN.BAK)");
+  EXPECT_EQ(console.cursorRow(), 7);
+  EXPECT_EQ(console.cursorColumn(), 39);
   EXPECT_EQ(readFile("ALPHA.QBW"), emptyFile);
   EXPECT_EQ(readFile("EXTEN.QBW"), emptyFile);
   EXPECT_EQ(readFile("ALPHA.BAK"), emptyFile);
@@ -203,10 +208,7 @@ TEST_F(UpdateRunTest, SecondPassShowsTheSameWhetherItReadsOrReplays) {
     writeFile("EXTEN.QBW", dataFileText(extenStamp, "0", {}));
     HeadlessBackend replayKeys("1long1.zip\rlong2.zip\rk");
     Console replayConsole{replayKeys};
-    try {
-      runProgram(replayConsole, "");
-    } catch (const EndProgram&) {
-    }
+    runToEnd(replayConsole);
     *exten = readFile("EXTEN.QBW");
     return replayConsole.screen();
   };
@@ -231,10 +233,7 @@ TEST_F(UpdateRunTest, SecondPassPromptScreenIsTheSameWhetherItReadsOrReplays) {
     writeFile("EXTEN.QBW", dataFileText(extenStamp, "0", {}));
     HeadlessBackend promptKeys("1long1.zip\r");  // the keys end at the second pass's prompt
     Console promptConsole{promptKeys};
-    try {
-      runProgram(promptConsole, "");
-    } catch (const EndProgram&) {
-    }
+    runToEnd(promptConsole);
     return promptConsole.screen();
   };
   const Screen byReplay = atSecondPrompt("880101");

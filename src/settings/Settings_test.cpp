@@ -5,13 +5,13 @@
 #include <cerrno>
 
 #include "base/Errors.h"
-#include "support/TestSupport.h"
+#include "support/TempDir.h"
 #include "text/HostFiles.h"
 
 namespace qnbw {
 namespace {
 
-using SettingsTest = testing::ProgramTest;
+using SettingsTest = testing::TempDirTest;
 
 const std::string exampleFile =
     "TELIX.USE\r\nC:\\TELIX\r\n 700 \r\n 0 \r\nENABLED\r\nYES\r\nno\r\n 3 \r\n-QWK\r\n-GIF\r\n";

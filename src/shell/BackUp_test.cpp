@@ -6,17 +6,18 @@
 
 #include "base/Errors.h"
 #include "shell/ProgramState.h"
-#include "support/TestSupport.h"
+#include "support/Builders.h"
+#include "support/HeadlessConsole.h"
 
 namespace qnbw {
 namespace {
 
 using testing::dataFileText;
 
-class BackUpTest : public testing::ProgramTest {
+class BackUpTest : public testing::HeadlessConsoleTest {
  protected:
   void SetUp() override {
-    ProgramTest::SetUp();
+    HeadlessConsoleTest::SetUp();
     writeFile("ALPHA.QBW", alpha);
     writeFile("EXTEN.QBW", exten);
   }
@@ -118,14 +119,15 @@ TEST_F(BackUpTest, ABadNameIsAskedForAgainOnTheTrapsScreen) {
     const char* typed;
     const char* file;
     int errorRow;  // where "ERROR: Bad file name." stands
+    int beeps;     // one for every bad name
   };
   const Case cases[] = {
-      {"update, then no back-up", 1, "A*B\rN\r", nullptr, 3},
-      {"update, then a good name", 1, "A*B\rGOOD.BAK\r", "GOOD.BAK", 3},
-      {"update, then the default", 1, "A*B\r\r", "ALPHA.BAK", 3},
-      {"update, twice bad", 1, "A*B\rC?D\rn\r", nullptr, 3},
+      {"update, then no back-up", 1, "A*B\rN\r", nullptr, 3, 1},
+      {"update, then a good name", 1, "A*B\rGOOD.BAK\r", "GOOD.BAK", 3, 1},
+      {"update, then the default", 1, "A*B\r\r", "ALPHA.BAK", 3, 1},
+      {"update, twice bad", 1, "A*B\rC?D\rn\r", nullptr, 3, 2},
       // a manual entry keeps the screen: the text follows it after two line ends
-      {"manual entry", 4, "A*B\rN\r", nullptr, 9},
+      {"manual entry", 4, "A*B\rN\r", nullptr, 9, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -145,7 +147,7 @@ TEST_F(BackUpTest, ABadNameIsAskedForAgainOnTheTrapsScreen) {
     if (c.menuChoice == 4) {
       EXPECT_EQ(row(5), "Enter back-up filename for ALPHA.QBW: A*B");
     }
-    EXPECT_GE(keys.beeps(), 1);
+    EXPECT_EQ(keys.beeps(), c.beeps);
     EXPECT_FALSE(state.backUp.retry);
     EXPECT_FALSE(keys.keysLeft());
     if (c.file) {

@@ -18,7 +18,7 @@
 
 #include "console/Console.h"
 #include "console/HeadlessBackend.h"
-#include "support/TestSupport.h"
+#include "support/TempDir.h"
 #include "text/HostFiles.h"
 
 namespace qnbw {

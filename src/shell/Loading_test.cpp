@@ -7,7 +7,8 @@
 #include "base/Errors.h"
 #include "shell/ProgramState.h"
 #include "store/FileList.h"
-#include "support/TestSupport.h"
+#include "support/Builders.h"
+#include "support/HeadlessConsole.h"
 #include "text/HostFiles.h"
 
 namespace qnbw {
@@ -15,7 +16,7 @@ namespace {
 
 using testing::dataFileText;
 
-class DataFileTest : public testing::ProgramTest {
+class DataFileTest : public testing::HeadlessConsoleTest {
  protected:
   ProgramState& stateWith(const std::string& commandLine = "", float capacity = 700) {
     state_.emplace(console, commandLine);
@@ -91,24 +92,18 @@ TEST_F(DataFileTest, IncompatibleFileScreen) {
     writeFile("ALPHA.QBW", "Quennelbrightwhistle\r\n 0 \r\n 0 \r\n 0 \r\n");
     ProgramState& state = stateWith(commandLine);
     keys.type("\r");
-    bool restarted = false;
-    int status = -1;
-    try {
-      loadDataFile(state, "ALPHA.QBW", LoadProgress::FirstFile);
-    } catch (const RestartTurn&) {
-      restarted = true;
-    } catch (const EndProgram& end) {
-      status = end.status;
-    }
+    const testing::TurnEnd end = testing::endOfTurn([&] { loadDataFile(state, "ALPHA.QBW", LoadProgress::FirstFile); });
     EXPECT_EQ(row(1), "The current data file is not compatible with version 2.5.");
     EXPECT_EQ(row(2), "Select Configuration Setup from the main menu to");
     EXPECT_EQ(row(3), "configure the data file.");
     EXPECT_EQ(row(4), "");
     if (commandLine.empty()) {
-      EXPECT_TRUE(restarted);
+      EXPECT_EQ(end.way, testing::TurnEnd::Way::Restarted);
       EXPECT_EQ(row(5), "Hit <Enter>");
     } else {
-      EXPECT_EQ(status, 1);
+      EXPECT_EQ(end.way, testing::TurnEnd::Way::Ended);
+      EXPECT_EQ(end.status, 1);
+      EXPECT_EQ(end.message, "qnbw: the data file is not compatible");
       EXPECT_EQ(console.cursorRow(), 6);
       keys = HeadlessBackend();
     }

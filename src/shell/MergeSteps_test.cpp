@@ -11,7 +11,8 @@
 #include "shell/ProgramState.h"
 #include "store/DataFile.h"
 #include "store/FileList.h"
-#include "support/TestSupport.h"
+#include "support/Builders.h"
+#include "support/HeadlessConsole.h"
 #include "text/HostFiles.h"
 
 namespace qnbw {
@@ -26,7 +27,7 @@ std::vector<FileNameEntry> entriesOf(const Names& names) {
   return out;
 }
 
-class MergeTest : public testing::ProgramTest {
+class MergeTest : public testing::HeadlessConsoleTest {
  protected:
   ProgramState& stateWith(const Names& old, const Names& fresh, float capacity = 700) {
     state_.emplace(console, "");

@@ -25,7 +25,10 @@ std::chrono::system_clock::time_point localMoment(int year, int month, int day, 
 TEST(Clock, DateText) {
   EXPECT_EQ(dateText(localMoment(1995, 3, 5, 12, 0, 0, 0)), "03-05-1995");
   EXPECT_EQ(dateText(localMoment(2024, 12, 31, 23, 59, 59, 990)), "12-31-2024");
-  EXPECT_EQ(dateText().size(), 10u);
+  // Without a moment: today's date (either side of a midnight passed meanwhile).
+  const std::string before = dateText(std::chrono::system_clock::now());
+  const std::string today = dateText();
+  EXPECT_TRUE(today == before || today == dateText(std::chrono::system_clock::now())) << today;
 }
 
 TEST(Clock, TimeTextRoundsTheHundredths) {
@@ -49,7 +52,9 @@ TEST(Clock, TimeTextRoundsTheHundredths) {
     EXPECT_EQ(timeText(localMoment(1995, 3, 5, c.hour, c.minute, c.second, c.milliseconds)),
               c.text);
   }
-  EXPECT_EQ(timeText().size(), 8u);
+  const std::string before = timeText(std::chrono::system_clock::now());
+  const std::string now = timeText();
+  EXPECT_TRUE(now == before || now == timeText(std::chrono::system_clock::now())) << now;
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/Errors.h"
-#include "support/TestSupport.h"
+#include "support/TempDir.h"
 #include "text/HostFiles.h"
 
 namespace qnbw {
@@ -254,20 +254,12 @@ TEST(FieldReader, SkipsOnlyFieldsWithoutTheWord) {
   }
 }
 
-class FieldReaderFile : public ::testing::Test {
+class FieldReaderFile : public testing::TempDirTest {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("qnbw-fieldreader-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string write(const std::string& bytes, const char* name = "TELIX.USE") {
-    const std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
+    writeFile(name, bytes);
+    return (dir_ / name).string();
   }
-  std::filesystem::path dir_;
 };
 
 TEST_F(FieldReaderFile, StreamsALongFileAcrossItsBuffer) {

@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Errors.h"
-#include "support/TestSupport.h"
+#include "support/TempDir.h"
 
 namespace qnbw {
 namespace {
@@ -26,40 +26,8 @@ using testing::writeBytes;
 
 namespace fs = std::filesystem;
 
-// Each test runs in a fresh directory of its own, which is also the
-// current directory; environment and write hook are given back afterwards.
-class HostFilesTest : public ::testing::Test {
+class HostFilesTest : public testing::TempDirTest {
  protected:
-  void SetUp() override {
-    oldCwd_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "qnbw-hostfiles-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::current_path(dir_);
-    savePwd_ = saveVariable("PWD");
-    saveDrive_ = saveVariable("QNBW_DRIVE_C");
-  }
-  void TearDown() override {
-    failWritesAfterForTesting(-1, 0);
-    restoreVariable("PWD", savePwd_);
-    restoreVariable("QNBW_DRIVE_C", saveDrive_);
-    fs::current_path(oldCwd_);
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir_);
-  }
-
-  static std::optional<std::string> saveVariable(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? std::optional<std::string>(value) : std::nullopt;
-  }
-  static void restoreVariable(const char* name, const std::optional<std::string>& value) {
-    if (value) {
-      ::setenv(name, value->c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-
   // The names in the test directory, sorted: shows leftover temporaries.
   std::vector<std::string> names(const fs::path& where = ".") const {
     std::vector<std::string> out;
@@ -68,11 +36,11 @@ class HostFilesTest : public ::testing::Test {
     return out;
   }
   static int errorOf(void (*action)()) { return testing::errorNumberOf(action); }
-
-  fs::path oldCwd_;
-  fs::path dir_;
-  std::optional<std::string> savePwd_;
-  std::optional<std::string> saveDrive_;
+  // The hidden temporary of a Replace of the file: ".NAME.qnbw-" and six characters.
+  static bool isTemporaryOf(const std::string& name, const std::string& file) {
+    const std::string stem = "." + file + ".qnbw-";
+    return name.size() == stem.size() + 6 && name.starts_with(stem);
+  }
 };
 
 using Names = std::vector<std::string>;
@@ -200,7 +168,7 @@ TEST_F(HostFilesTest, OpeningFailuresNameTheFile) {
     ADD_FAILURE() << "opened a missing file";
   } catch (const ProgramError& error) {
     EXPECT_EQ(error.number(), 53);
-    EXPECT_NE(std::string(error.what()).find("missing.txt"), std::string::npos);
+    EXPECT_STREQ(error.what(), "open missing.txt: No such file or directory");
   }
   EXPECT_EQ(errorOf([] { InputFile in("adir"); }), 75);
   EXPECT_EQ(errorOf([] { OutputFile out("adir", OutputFile::Mode::Replace); }), 75);
@@ -208,17 +176,47 @@ TEST_F(HostFilesTest, OpeningFailuresNameTheFile) {
   EXPECT_EQ(errorOf([] { touchFile("adir"); }), 75);
 }
 
+// A file or directory nobody may write, in a directory anybody may: the
+// refusal is the file layer's own, not a side effect of an unwritable
+// directory. Run as a user whom permissions bind, root or not.
 TEST_F(HostFilesTest, ReadOnlyPlacesAreAccessErrors) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  fs::permissions(dir_, fs::perms::all, fs::perm_options::replace);
   writeBytes("LOCKED.QBW", "old");
-  fs::permissions("LOCKED.QBW", fs::perms::owner_read, fs::perm_options::replace);
-  EXPECT_EQ(errorOf([] { OutputFile out("locked.qbw", OutputFile::Mode::Replace); }), 75);
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions("LOCKED.QBW", readOnly, fs::perm_options::replace);
   fs::create_directory("RO");
-  fs::permissions("RO", fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
-  EXPECT_EQ(errorOf([] { OutputFile out("ro\\NEW.QBW", OutputFile::Mode::Replace); }), 75);
-  EXPECT_EQ(errorOf([] { touchFile("ro\\NEW.QBW"); }), 75);
+  fs::permissions("RO", readOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                  fs::perm_options::replace);
+  struct Case {
+    const char* what;
+    void (*action)();
+    int number;
+  };
+  const Case cases[] = {
+      {"a new file beside it", [] {
+         OutputFile out("FREE.QBW", OutputFile::Mode::Replace);
+         out.write("free");
+         out.commit();
+       }, 0},
+      {"replace a read-only file", [] {
+         OutputFile out("locked.qbw", OutputFile::Mode::Replace);
+         out.write("new");
+         out.commit();
+       }, 75},
+      {"write it in place", [] { OutputFile out("locked.qbw", OutputFile::Mode::Direct); }, 75},
+      {"a new file in a read-only directory", [] { OutputFile out("ro\\NEW.QBW", OutputFile::Mode::Replace); }, 75},
+      {"a back-up name there", [] { touchFile("ro\\NEW.QBW"); }, 75},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int number = testing::asUserBoundByPermissions([&] { return errorOf(c.action); });
+    if (number < 0) GTEST_SKIP() << "no process could run as a user whom permissions bind";
+    EXPECT_EQ(number, c.number);
+  }
   EXPECT_EQ(readBytes("LOCKED.QBW"), "old");
+  EXPECT_EQ(readBytes("FREE.QBW"), "free");
   EXPECT_EQ(names("RO"), Names{});
+  EXPECT_EQ(names(), (Names{"FREE.QBW", "LOCKED.QBW", "RO"}));
 }
 
 TEST_F(HostFilesTest, InputFileReadsTheBytes) {
@@ -266,7 +264,12 @@ TEST_F(HostFilesTest, ReplaceNotCommittedLeavesTheOldFile) {
   {
     OutputFile out("setup.qbw", OutputFile::Mode::Replace);
     out.write("half");
-    EXPECT_EQ(names().size(), 2u);  // the temporary stands beside the file
+    // the temporary stands beside the file
+    const Names both = names();
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_TRUE(isTemporaryOf(both[0], "SETUP.QBW")) << both[0];
+    EXPECT_EQ(readBytes(both[0]), "half");
+    EXPECT_EQ(both[1], "SETUP.QBW");
   }
   EXPECT_EQ(readBytes("SETUP.QBW"), "old");
   EXPECT_EQ(names(), Names{"SETUP.QBW"});
@@ -329,7 +332,9 @@ TEST_F(HostFilesTest, SignalHandlersCanDiscardTheTemporary) {
   writeBytes("ALPHA.QBW", "old");
   OutputFile out("ALPHA.QBW", OutputFile::Mode::Replace);
   out.write("new");
-  ASSERT_EQ(names().size(), 2u);
+  const Names both = names();
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_TRUE(isTemporaryOf(both[0], "ALPHA.QBW")) << both[0];
   discardPendingTemporary();
   EXPECT_EQ(names(), Names{"ALPHA.QBW"});
   EXPECT_EQ(readBytes("ALPHA.QBW"), "old");

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "base/Errors.h"
-#include "support/TestSupport.h"
+#include "support/TempDir.h"
 
 namespace qnbw {
 namespace {

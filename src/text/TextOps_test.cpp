@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "base/Errors.h"
-#include "support/TestSupport.h"
+#include "support/TempDir.h"
 
 namespace qnbw {
 namespace {

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "base/Errors.h"
+#include "support/TempDir.h"
 #include "text/HostFiles.h"
 
 namespace qnbw {
@@ -48,7 +49,7 @@ TEST(TextWriter, TabToColumn) {
       {3, 1, "\r\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.written << " then column " << c.column);
+    SCOPED_TRACE(::testing::Message() << c.written << " then column " << c.column);
     TextWriter writer;
     const std::string items(static_cast<std::size_t>(c.written), 'x');
     writer.writeText(items);
@@ -70,19 +71,9 @@ TEST(TextWriter, ColumnCountsPrintableBytesSinceTheLineEnd) {
   EXPECT_EQ(writer.column(), 0);
 }
 
-class TextWriterFile : public testing::Test {
+class TextWriterFile : public testing::TempDirTest {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("qnbw-textwriter-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string bytesOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  std::filesystem::path dir_;
+  static std::string bytesOf(const std::string& path) { return testing::readBytes(path); }
 };
 
 TEST_F(TextWriterFile, LongContentReachesTheFileWhole) {

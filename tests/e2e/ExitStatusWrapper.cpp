@@ -2,9 +2,10 @@
 // lose a pane's exit status when the terminal closes before the program is
 // reaped.
 //
-//   qnbw-e2e-wrapper STATUSFILE PROGRAM [ARG...]
+//   qnbw-e2e-wrapper STATUSFILE PIDFILE PROGRAM [ARG...]
 //
-// STATUSFILE gets the exit status as decimal text (128 + n for signal n),
+// PIDFILE gets the program's process id as soon as it is started, and
+// STATUSFILE its exit status (128 + n for signal n), each as decimal text
 // written whole or not at all; the wrapper then exits with the same status.
 #include <cerrno>
 #include <csignal>
@@ -13,9 +14,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace {
+
+void writeWhole(const std::string& path, long number) {
+  const std::string temporary = path + ".tmp";
+  if (std::FILE* f = std::fopen(temporary.c_str(), "w")) {
+    std::fprintf(f, "%ld\n", number);
+    if (std::fclose(f) == 0) std::rename(temporary.c_str(), path.c_str());
+  }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fputs("usage: qnbw-e2e-wrapper STATUSFILE PROGRAM [ARG...]\n", stderr);
+  if (argc < 4) {
+    std::fputs("usage: qnbw-e2e-wrapper STATUSFILE PIDFILE PROGRAM [ARG...]\n", stderr);
     return 2;
   }
   // Ctrl+C in the pane reaches the whole process group; only the program
@@ -27,20 +40,16 @@ int main(int argc, char** argv) {
   if (child == 0) {
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGQUIT, SIG_DFL);
-    ::execvp(argv[2], argv + 2);
-    std::perror(argv[2]);
+    ::execvp(argv[3], argv + 3);
+    std::perror(argv[3]);
     ::_exit(127);
   }
+  writeWhole(argv[2], child);
   int raw = 0;
   while (::waitpid(child, &raw, 0) < 0) {
     if (errno != EINTR) return 127;
   }
   const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-  const std::string path = argv[1];
-  const std::string temporary = path + ".tmp";
-  if (std::FILE* f = std::fopen(temporary.c_str(), "w")) {
-    std::fprintf(f, "%d\n", status);
-    if (std::fclose(f) == 0) std::rename(temporary.c_str(), path.c_str());
-  }
+  writeWhole(argv[1], status);
   return status;
 }

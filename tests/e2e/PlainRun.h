@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -21,6 +22,19 @@ struct PlainResult {
   std::string out;
   std::string err;
 };
+
+// The rows of the final screen as printed (row r at r - 1), without the
+// empty rows at the bottom, which are not printed.
+inline std::vector<std::string> rowsOf(std::string_view out) {
+  std::vector<std::string> rows;
+  while (!out.empty()) {
+    const std::size_t end = out.find('\n');
+    rows.emplace_back(out.substr(0, end));
+    if (end == std::string_view::npos) break;
+    out.remove_prefix(end + 1);
+  }
+  return rows;
+}
 
 // Runs the program in dir with the given arguments; `keys` is all of its
 // standard input, which then ends.

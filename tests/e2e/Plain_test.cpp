@@ -4,34 +4,28 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "PlainRun.h"
+#include "Processes.h"
+#include "support/Builders.h"
+#include "support/TempDir.h"
 
 namespace qnbw::e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::dataFileText;
+using testing::logLine;
 
-const std::string emptyData = "Quennelbrightwhistler v2.5\r\n 0 \r\n 0 \r\n 0 \r\n";
+const std::string emptyData = dataFileText("0", "0", {});
 
-class PlainTest : public ::testing::Test {
+using Rows = std::vector<std::pair<int, std::string>>;
+
+class PlainTest : public testing::TempDirTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/qnbw-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void writeFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
-  std::string readFile(const std::string& name) {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   void install() {
     PlainResult init = runPlain(dir_, {QNBW_INIT_BINARY}, "");
     ASSERT_EQ(init.status, 0) << init.err;
@@ -46,26 +40,34 @@ class PlainTest : public ::testing::Test {
     EXPECT_EQ(r.out.find('\a'), std::string::npos);
     EXPECT_EQ(r.out.find('\r'), std::string::npos);
   }
-
-  fs::path dir_;
+  // The final screen's rows (numbered from 1) read as given.
+  static void expectRows(const PlainResult& r, const Rows& expected) {
+    const std::vector<std::string> rows = rowsOf(r.out);
+    for (const auto& [number, text] : expected) {
+      ASSERT_LE(static_cast<std::size_t>(number), rows.size()) << "row " << number << " of\n" << r.out;
+      EXPECT_EQ(rows[number - 1], text) << "row " << number << " of\n" << r.out;
+    }
+  }
 };
 
 std::string logText() {
-  return "88-05-29  00:16:25  Connected with : Joe's BBS\r\n"
-         "88-05-29  00:16:25  ++ Settings    : 2400,N,8,1\r\n"
-         "88-05-29  00:17:17  Download using Telink protocol.\r\n"
-         "88-05-29  00:17:19  ++ File : D:\\DL\\ZTC100.ARC\r\n"
-         "88-05-29  00:41:09  ++ Chars per second : 165\r\n"
-         "88-05-29  00:41:10  ++ File : D:\\DL\\readme.txt\r\n"
-         "88-05-29  00:41:12  ++ Chars per second : 165\r\n"
-         "88-05-29  01:23:11  Hangup command selected.\r\n";
+  const std::string d = "88-05-29";
+  return logLine(d, "00:16:25", testing::connectedEvent("Joe's BBS")) +
+         logLine(d, "00:16:25", testing::settingsEvent()) +
+         logLine(d, "00:17:17", testing::downloadEvent("Telink")) +
+         logLine(d, "00:17:19", testing::fileEvent("D:\\DL\\ZTC100.ARC")) +
+         logLine(d, "00:41:09", testing::charsPerSecondEvent("165")) +
+         logLine(d, "00:41:10", testing::fileEvent("D:\\DL\\readme.txt")) +
+         logLine(d, "00:41:12", testing::charsPerSecondEvent("165")) +
+         logLine(d, "01:23:11", testing::hangupEvent());
 }
 
 TEST_F(PlainTest, QuitShowsTheClosingScreenAndEndsWithStatus0) {
   PlainResult r = qnbw("7");
   EXPECT_EQ(r.status, 0);
   expectPlainText(r);
-  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), std::string(21, ' ') + "Thanks for using Quennelbrightwhistler");
+  expectRows(r, {{1, std::string(21, ' ') + "Thanks for using Quennelbrightwhistler"},
+                 {4, std::string(24, ' ') + "Quennelbrightwhistler  version 2.5"}});
   EXPECT_EQ(r.err, "");
 }
 
@@ -74,16 +76,20 @@ TEST_F(PlainTest, EndOfKeyboardInputEndsAtOnce) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "qnbw: keyboard input ended\n");
   expectPlainText(r);
-  EXPECT_NE(r.out.find("3. Configuration Setup"), std::string::npos);
-  EXPECT_NE(r.out.find("Enter choice:"), std::string::npos);
+  expectRows(r, {{10, std::string(30, ' ') + "3. Configuration Setup"},
+                 {18, std::string(30, ' ') + "7. Quit Program"},
+                 {21, std::string(33, ' ') + "Enter choice:"}});
+  EXPECT_EQ(rowsOf(r.out).size(), 21u);
 }
 
 TEST_F(PlainTest, MissingSettingsFile) {
   PlainResult r = qnbw("3");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out.substr(0, r.out.find("\n", 1) + 1), "\nERROR: File not found.\n");
-  EXPECT_NE(r.out.find("     Current directory  -->  " + dir_.string() + "\n"), std::string::npos);
-  EXPECT_NE(r.out.find("Hit any key:"), std::string::npos);
+  expectRows(r, {{1, ""},
+                 {2, "ERROR: File not found."},
+                 {10, "     Current directory  -->  " + dir_.string()},
+                 {12, "Current usage log name  -->"},
+                 {17, "Hit any key:"}});
   EXPECT_FALSE(fs::exists(dir_ / "curdir.qbw"));
 }
 
@@ -91,8 +97,7 @@ TEST_F(PlainTest, TruncatedSettingsFileIsFatal) {
   writeFile("SETUP.QBW", "TELIX.USE\r\n\r\n 700 \r\n");
   PlainResult r = qnbw("1");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("ERROR: And it's a fatal error!"), std::string::npos);
-  EXPECT_NE(r.out.find("Error code = 62\n"), std::string::npos);
+  expectRows(r, {{3, "ERROR: And it's a fatal error!"}, {9, "Error code = 62"}});
 }
 
 TEST_F(PlainTest, DataFileProblemsEndAnUnattendedRunWithStatus1) {
@@ -101,15 +106,16 @@ TEST_F(PlainTest, DataFileProblemsEndAnUnattendedRunWithStatus1) {
   struct Case {
     const char* name;
     std::string alpha;
-    std::string shown;
+    Rows shown;
   };
   std::string over = emptyData;
   for (int i = 0; i < 701; ++i) over += "N" + std::to_string(i) + ".ZIP\r\n";
   const Case cases[] = {
-      {"missing", "", "ERROR: File not found."},
+      {"missing", "", {{3, "ERROR: File not found."}, {13, "Current usage log name  -->  TELIX.USE"}}},
       {"incompatible", "Some other program\r\n 0 \r\n 0 \r\n 0 \r\n",
-       "The current data file is not compatible with version 2.5."},
-      {"over capacity", over, "ALPHA.QBW contains more than that maximum."},
+       {{1, "The current data file is not compatible with version 2.5."}}},
+      {"over capacity", over,
+       {{6, "Your current data file capacity is 700 records."}, {7, "ALPHA.QBW contains more than that maximum."}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -117,7 +123,7 @@ TEST_F(PlainTest, DataFileProblemsEndAnUnattendedRunWithStatus1) {
     if (!c.alpha.empty()) writeFile("ALPHA.QBW", c.alpha);
     PlainResult r = qnbw("", {"/U"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find(c.shown), std::string::npos) << r.out;
+    expectRows(r, c.shown);
     EXPECT_EQ(r.err.find("keyboard"), std::string::npos) << r.err;  // no key was awaited
     if (!c.alpha.empty()) {
       EXPECT_EQ(readFile("ALPHA.QBW"), c.alpha);
@@ -131,11 +137,9 @@ TEST_F(PlainTest, UnattendedUpdateFromAScript) {
   PlainResult r = qnbw("", {"/u"});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   expectPlainText(r);
-  EXPECT_NE(r.out.find("Data update completed.  Download filenames retrieved: 2\n"), std::string::npos) << r.out;
-  const std::string alpha = "Quennelbrightwhistler v2.5\r\n 880529 \r\n 4110 \r\n 2 \r\n"
-                            "README.TXT  \r\nZTC100.ARC  \r\n";
-  const std::string exten = "Quennelbrightwhistler v2.5\r\n 880529 \r\n 4110 \r\n 2 \r\n"
-                            "ZTC100.ARC  \r\nREADME.TXT  \r\n";
+  expectRows(r, {{16, std::string(13, ' ') + "Data update completed.  Download filenames retrieved: 2"}});
+  const std::string alpha = dataFileText("880529", "4110", {"README.TXT", "ZTC100.ARC"});
+  const std::string exten = dataFileText("880529", "4110", {"ZTC100.ARC", "README.TXT"});
   EXPECT_EQ(readFile("ALPHA.QBW"), alpha);
   EXPECT_EQ(readFile("EXTEN.QBW"), exten);
   EXPECT_EQ(readFile("ALPHA.BAK"), emptyData);
@@ -143,18 +147,18 @@ TEST_F(PlainTest, UnattendedUpdateFromAScript) {
 
   r = qnbw("", {"/U"});  // nothing new the second time
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("Download filenames retrieved: 0\n"), std::string::npos) << r.out;
+  expectRows(r, {{16, std::string(13, ' ') + "Data update completed.  Download filenames retrieved: 0"}});
   EXPECT_EQ(readFile("ALPHA.QBW"), alpha);
 }
 
 TEST_F(PlainTest, APromptDueWithTheKeyboardClosedChangesNothing) {
   install();
   writeFile("TELIX.USE", logText());
-  writeFile("SETUP.QBW", "TELIX.USE\r\n\r\n 700 \r\n 0 \r\nENABLED\r\nYES\r\nyes\r\n 3 \r\n");
+  writeFile("SETUP.QBW", testing::settingsText("700", "ENABLED", "YES", "yes"));
   PlainResult r = qnbw("", {"/U"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "qnbw: keyboard input ended\n");
-  EXPECT_NE(r.out.find("Enter back-up filename for ALPHA.QBW:"), std::string::npos) << r.out;
+  expectRows(r, {{7, "Enter back-up filename for ALPHA.QBW:"}, {8, "(N)o back-up (Default = ALPHA.BAK)"}});
   EXPECT_EQ(readFile("ALPHA.QBW"), emptyData);
   EXPECT_EQ(readFile("EXTEN.QBW"), emptyData);
 }
@@ -169,20 +173,29 @@ TEST_F(PlainTest, SignalsEndTheProgramWithTheirStatus) {
     posix_spawn_file_actions_adddup2(&actions, keys[0], 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
+    // Started as from a terminal's shell, whatever this test was started
+    // from: a background job's ignored SIGINT would stay ignored (as nohup's
+    // SIGHUP is meant to).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, ends;
+    sigemptyset(&none);
+    sigemptyset(&ends);
+    for (int end : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ends, end);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &ends);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     char* argv[] = {const_cast<char*>(QNBW_BINARY), nullptr};
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, QNBW_BINARY, &actions, nullptr, argv, environ), 0);
+    ASSERT_EQ(posix_spawn(&pid, QNBW_BINARY, &actions, &attributes, argv, environ), 0);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(keys[0]);
-    // Waiting in a read of the pipe, it is at the menu with its handlers set.
-    const auto waitingForAKey = [&] {
-      std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
-      std::string where;
-      wchan >> where;
-      return where.find("pipe") != std::string::npos;
-    };
-    for (int tries = 0; tries < 1000 && !waitingForAKey(); ++tries) usleep(10000);
-    kill(pid, signal);
+    // Sent once the kernel shows the program's handler for it; without one
+    // the program is ended all the same, so that the test ends.
+    const bool handled = waitUntil([&] { return catchesSignal(pid, signal); }, std::chrono::seconds(20));
+    EXPECT_TRUE(handled) << "no handler for the signal";
+    kill(pid, handled ? signal : SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
     close(keys[1]);
@@ -197,7 +210,7 @@ TEST_F(PlainTest, InitRefusesToOverwrite) {
   fs::remove(dir_ / "SETUP.QBW");
   PlainResult r = runPlain(dir_, {QNBW_INIT_BINARY}, "");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("ALPHA.QBW already exists"), std::string::npos);
+  EXPECT_EQ(r.err, "qnbw-init: ALPHA.QBW already exists in " + dir_.string() + "; nothing was written\n");
   EXPECT_EQ(readFile("ALPHA.QBW"), "mine\r\n");
   EXPECT_FALSE(fs::exists(dir_ / "SETUP.QBW"));
 }

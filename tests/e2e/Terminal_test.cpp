@@ -22,7 +22,9 @@
 #include <vector>
 
 #include "PlainRun.h"
+#include "Processes.h"
 #include "Tmux.h"
+#include "support/Builders.h"
 
 namespace qnbw {
 namespace {
@@ -36,27 +38,6 @@ constexpr auto patience = std::chrono::seconds(10);
 std::string readWhole(const fs::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   return fd < 0 ? std::string() : TmuxSession::readAll(fd);
-}
-
-std::vector<pid_t> processIds() {
-  std::vector<pid_t> ids;
-  std::error_code ignored;
-  for (const fs::directory_entry& entry : fs::directory_iterator("/proc", ignored)) {
-    const std::string name = entry.path().filename().string();
-    if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos) ids.push_back(std::stoi(name));
-  }
-  return ids;
-}
-
-// The qnbw process working in dir (the directory is this test's own); 0 when none.
-pid_t qnbwProcessIn(const fs::path& dir) {
-  std::error_code ignored;
-  const fs::path binary = fs::canonical(QNBW_BINARY, ignored);
-  for (pid_t pid : processIds()) {
-    const fs::path proc = "/proc/" + std::to_string(pid);
-    if (fs::read_symlink(proc / "cwd", ignored) == dir && fs::read_symlink(proc / "exe", ignored) == binary) return pid;
-  }
-  return 0;
 }
 
 // What tmux knows of the pane beyond its text: the cursor, the alternate
@@ -115,36 +96,27 @@ Rows mainMenuRows() {
   return rows;
 }
 
-std::string dataFile(const std::string& date, const std::string& time, const std::vector<std::string>& names) {
-  std::string text =
-      "Quennelbrightwhistler v2.5\r\n " + date + " \r\n " + time + " \r\n " + std::to_string(names.size()) + " \r\n";
-  for (const std::string& name : names) text += name + std::string(12 - name.size(), ' ') + "\r\n";
-  return text;
-}
+using testing::charsPerSecondEvent;
+using testing::dataFileText;
+using testing::downloadEvent;
+using testing::fileEvent;
 
-const std::string emptyData = dataFile("0", "0", {});
+const std::string emptyData = dataFileText("0", "0", {});
 
 // Settings with the usage log TELIX.USE in the current directory.
 std::string settings(const std::string& sortByExtension, const std::string& backUp, const std::string& askName) {
-  return "TELIX.USE\r\n\r\n 700 \r\n 0 \r\n" + sortByExtension + "\r\n" + backUp + "\r\n" + askName + "\r\n 3 \r\n";
+  return testing::settingsText("700", sortByExtension, backUp, askName);
 }
 
-std::string logLine(const std::string& time, const std::string& event) {
-  return "88-05-29  " + time + "  " + event + "\r\n";
-}
+// A line of the usage log on 29 May 1988.
+std::string logLine(const std::string& time, const std::string& event) { return testing::logLine("88-05-29", time, event); }
 
 class TerminalTest : public TmuxTest {
  protected:
-  void SetUp() override {
-    TmuxTest::SetUp();
-    if (IsSkipped()) return;
-    std::string pattern = (fs::temp_directory_path() / "qnbw-terminal-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = fs::canonical(pattern);
-  }
   void TearDown() override {
+    pane_.reset();
     session_.reset();
-    if (!dir_.empty()) fs::remove_all(dir_);
+    TmuxTest::TearDown();
   }
 
   // environment: extra "NAME=value" entries for the program.
@@ -169,9 +141,6 @@ class TerminalTest : public TmuxTest {
   void install() {
     const e2e::PlainResult init = e2e::runPlain(dir_, {QNBW_INIT_BINARY}, "");
     ASSERT_EQ(init.status, 0) << init.err;
-  }
-  void writeFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
   }
   std::string readFile(const std::string& name) const { return readWhole(dir_ / name); }
 
@@ -208,7 +177,6 @@ class TerminalTest : public TmuxTest {
     pane_->expectTerminalRestored();
   }
 
-  fs::path dir_;
   std::unique_ptr<TmuxSession> session_;
   std::unique_ptr<PaneState> pane_;
 
@@ -311,8 +279,8 @@ TEST_F(TerminalTest, QuitLeavesTheClosingScreenOnTheMainScreen) {
   EXPECT_EQ(rows[0], std::string(21, ' ') + "Thanks for using Quennelbrightwhistler");
   EXPECT_EQ(rows[1], "");
   EXPECT_EQ(rows[2], "");
-  EXPECT_NE(rows[3].find("Quennelbrightwhistler"), std::string::npos) << session_->screenText();
-  EXPECT_NE(rows[3].find("2.5"), std::string::npos);
+  EXPECT_EQ(rows[3], std::string(24, ' ') + "Quennelbrightwhistler  version 2.5") << session_->screenText();
+  EXPECT_EQ(rows[5], std::string(17, ' ') + "A re-creation for Linux of the DOS text-mode original,");
   for (int r = 14; r <= 25; ++r) EXPECT_EQ(rows[r - 1], "") << "row " << r;
   pane_->expectTerminalRestored();
   // The screen stays in its colours: the title bar black on cyan over all 80
@@ -366,12 +334,15 @@ TEST_F(TerminalTest, SignalsEndTheProgramAndGiveTheTerminalBack) {
     SCOPED_TRACE(c.name);
     start();
     expectMainMenu();
+    // The handlers are set before the first screen is drawn; the kernel
+    // confirms it (though under the sanitizers SIGSEGV is caught from the start).
+    const std::optional<pid_t> pid = session_->programPid(patience);
+    ASSERT_TRUE(pid.has_value());
+    ASSERT_TRUE(e2e::waitUntil([&] { return e2e::catchesSignal(*pid, c.signal); }, patience));
     if (c.signal == SIGINT) {
       session_->sendKeys({"C-c"});
     } else {
-      const pid_t pid = qnbwProcessIn(dir_);
-      ASSERT_NE(pid, 0);
-      ASSERT_EQ(::kill(pid, c.signal), 0);
+      ASSERT_EQ(::kill(*pid, c.signal), 0);
     }
     EXPECT_EQ(session_->waitForExit(patience), 128 + c.signal);
     // Back on the main screen, which the program never wrote to.
@@ -508,9 +479,9 @@ TEST_F(TerminalTest, TruncatedSettingsFileIsFatal) {
 
 TEST_F(TerminalTest, DataFileProblemsAtAnUpdateLeadBackToTheMenu) {
   install();
-  writeFile("TELIX.USE", logLine("00:17:17", "Download using Telink protocol.") +
-                             logLine("00:17:19", "++ File : D:\\DL\\FOO.ZIP") +
-                             logLine("00:41:09", "++ Chars per second : 165"));
+  writeFile("TELIX.USE", logLine("00:17:17", downloadEvent("Telink")) +
+                             logLine("00:17:19", fileEvent("D:\\DL\\FOO.ZIP")) +
+                             logLine("00:41:09", charsPerSecondEvent("165")));
   std::string overCapacity = emptyData;
   for (int i = 0; i < 701; ++i) overCapacity += "N" + std::to_string(i) + ".ZIP\r\n";
   struct Case {
@@ -575,14 +546,14 @@ TEST_F(TerminalTest, DataFileProblemsAtAnUpdateLeadBackToTheMenu) {
 // A long name to rename in both passes, back-up names asked at the event.
 TEST_F(TerminalTest, InteractiveUpdateWithARenameAndBackUpQuestions) {
   writeFile("SETUP.QBW", settings("ENABLED", "YES", "yes"));
-  const std::string oldAlpha = dataFile("880528", "120000", {"OLD.ARC"});
+  const std::string oldAlpha = dataFileText("880528", "120000", {"OLD.ARC"});
   writeFile("ALPHA.QBW", oldAlpha);
   writeFile("EXTEN.QBW", oldAlpha);
   writeFile("TELIX.USE",
-            logLine("00:16:25", "Connected with : Joe's BBS") + logLine("00:17:17", "Download using Telink protocol.") +
-                logLine("00:17:19", "++ File : D:\\DL\\THISNAMEISLONG.ZIP") +
-                logLine("00:41:09", "++ Chars per second : 165") + logLine("00:41:10", "++ File : D:\\DL\\readme.txt") +
-                logLine("00:41:12", "++ Chars per second : 165") + logLine("01:23:11", "Hangup command selected."));
+            logLine("00:16:25", testing::connectedEvent("Joe's BBS")) + logLine("00:17:17", downloadEvent("Telink")) +
+                logLine("00:17:19", fileEvent("D:\\DL\\THISNAMEISLONG.ZIP")) +
+                logLine("00:41:09", charsPerSecondEvent("165")) + logLine("00:41:10", fileEvent("D:\\DL\\readme.txt")) +
+                logLine("00:41:12", charsPerSecondEvent("165")) + logLine("01:23:11", testing::hangupEvent()));
   start();
   expectMainMenu();
   session_->sendText("1");
@@ -627,8 +598,8 @@ TEST_F(TerminalTest, InteractiveUpdateWithARenameAndBackUpQuestions) {
               {11, ""},
               {12, "Data update completed.  Hit any key:"}});
   expectCursor(12, 38);
-  EXPECT_EQ(readFile("ALPHA.QBW"), dataFile("880529", "4110", {"NEW.ZIP", "OLD.ARC", "README.TXT"}));
-  EXPECT_EQ(readFile("EXTEN.QBW"), dataFile("880529", "4110", {"OLD.ARC", "README.TXT", "NEW.ZIP"}));
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("880529", "4110", {"NEW.ZIP", "OLD.ARC", "README.TXT"}));
+  EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("880529", "4110", {"OLD.ARC", "README.TXT", "NEW.ZIP"}));
   EXPECT_EQ(readFile("ALPHA.BAK"), oldAlpha);
   EXPECT_FALSE(fs::exists(dir_ / "EXTEN.BAK"));
   session_->sendText("x");
@@ -638,9 +609,9 @@ TEST_F(TerminalTest, InteractiveUpdateWithARenameAndBackUpQuestions) {
 TEST_F(TerminalTest, BadBackUpNameIsAskedAgain) {
   writeFile("SETUP.QBW", settings("DISABLED", "YES", "yes"));
   writeFile("ALPHA.QBW", emptyData);
-  writeFile("TELIX.USE", logLine("00:17:17", "Download using Telink protocol.") +
-                             logLine("00:17:19", "++ File : D:\\DL\\FOO.ZIP") +
-                             logLine("00:41:09", "++ Chars per second : 165"));
+  writeFile("TELIX.USE", logLine("00:17:17", downloadEvent("Telink")) +
+                             logLine("00:17:19", fileEvent("D:\\DL\\FOO.ZIP")) +
+                             logLine("00:41:09", charsPerSecondEvent("165")));
   start();
   expectMainMenu();
   session_->sendText("1");
@@ -661,7 +632,7 @@ TEST_F(TerminalTest, BadBackUpNameIsAskedAgain) {
   expectRows({{6, "Enter back-up filename: N"}});
   session_->sendKeys({"Enter"});
   expectRows({{10, "Data update completed.  Hit any key:"}});
-  EXPECT_EQ(readFile("ALPHA.QBW"), dataFile("880529", "1719", {"FOO.ZIP"}));
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("880529", "1719", {"FOO.ZIP"}));
   EXPECT_FALSE(fs::exists(dir_ / "ALPHA.BAK"));
   EXPECT_FALSE(fs::exists(dir_ / "a*b"));
   session_->sendText("x");
@@ -671,9 +642,9 @@ TEST_F(TerminalTest, BadBackUpNameIsAskedAgain) {
 TEST_F(TerminalTest, UnattendedUpdateEndsByItself) {
   install();
   writeFile("TELIX.USE",
-            logLine("00:17:17", "Download using Telink protocol.") +
-                logLine("00:17:19", "++ File : D:\\DL\\ZTC100.ARC") + logLine("00:41:09", "++ Chars per second : 165") +
-                logLine("00:41:10", "++ File : D:\\DL\\readme.txt") + logLine("00:41:12", "++ Chars per second : 165"));
+            logLine("00:17:17", downloadEvent("Telink")) +
+                logLine("00:17:19", "++ File : D:\\DL\\ZTC100.ARC") + logLine("00:41:09", charsPerSecondEvent("165")) +
+                logLine("00:41:10", fileEvent("D:\\DL\\readme.txt")) + logLine("00:41:12", charsPerSecondEvent("165")));
   start({"/U"});
   EXPECT_EQ(session_->waitForExit(patience), 0) << session_->screenText();
   expectRows({{1, std::string(21, ' ') + "Thanks for using Quennelbrightwhistler"},
@@ -687,7 +658,7 @@ TEST_F(TerminalTest, UnattendedUpdateEndsByItself) {
   ASSERT_GE(coloured.size(), 16u);
   EXPECT_EQ(coloured[15], "\x1b[30m\x1b[46m" + std::string(13, ' ') +
                               "Data update completed.  Download filenames retrieved: 2" + std::string(12, ' '));
-  EXPECT_EQ(readFile("ALPHA.QBW"), dataFile("880529", "4110", {"README.TXT", "ZTC100.ARC"}));
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("880529", "4110", {"README.TXT", "ZTC100.ARC"}));
 }
 
 // The file is the same either way; only the separator shown before the
@@ -715,7 +686,7 @@ TEST_F(TerminalTest, TheLogsFullNameShowsTheSeparatorOfItsPath) {
     expectMainMenu();
     session_->sendText("1");
     expectRows({{3, "Analyzing EXTEN.QBW and " + c.shown}, {9, "Data update completed.  Hit any key:"}});
-    EXPECT_EQ(readFile("ALPHA.QBW"), dataFile("880529", "1719", {"FOO.ZIP"}));
+    EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("880529", "1719", {"FOO.ZIP"}));
     session_->sendText("x");
     expectMainMenu();
     session_->sendText("1");
@@ -767,7 +738,7 @@ TEST_F(TerminalTest, ATerminalThatCannotShowAScreen) {
               {16, std::string(13, ' ') + "Data update completed.  Download filenames retrieved: 2"}});
   EXPECT_EQ(session_->captureEscapes().find('\x1b'), std::string::npos);
   pane_->expectTerminalRestored();
-  EXPECT_EQ(readFile("ALPHA.QBW"), dataFile("880529", "4110", {"README.TXT", "ZTC100.ARC"}));
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("880529", "4110", {"README.TXT", "ZTC100.ARC"}));
 }
 
 // What such a terminal receives, byte for byte: the message alone, or the
@@ -796,11 +767,11 @@ TEST_F(TerminalTest, ATerminalThatCannotShowAScreenGetsNoSequences) {
 TEST_F(TerminalTest, EditingKeysAndCodePage437TextInATypedLine) {
   writeFile("SETUP.QBW", settings("DISABLED", "NO", "no"));
   writeFile("ALPHA.QBW", emptyData);
-  writeFile("TELIX.USE", logLine("00:17:17", "Download using Telink protocol.") +
-                             logLine("00:17:19", "++ File : D:\\DL\\THISNAMEISLONG.ZIP") +
-                             logLine("00:41:09", "++ Chars per second : 165") +
-                             logLine("00:41:10", "++ File : D:\\DL\\ANOTHERLONGNAME.ARC") +
-                             logLine("00:41:12", "++ Chars per second : 165"));
+  writeFile("TELIX.USE", logLine("00:17:17", downloadEvent("Telink")) +
+                             logLine("00:17:19", fileEvent("D:\\DL\\THISNAMEISLONG.ZIP")) +
+                             logLine("00:41:09", charsPerSecondEvent("165")) +
+                             logLine("00:41:10", fileEvent("D:\\DL\\ANOTHERLONGNAME.ARC")) +
+                             logLine("00:41:12", charsPerSecondEvent("165")));
   start();
   expectMainMenu();
   session_->sendText("1");
@@ -825,7 +796,7 @@ TEST_F(TerminalTest, EditingKeysAndCodePage437TextInATypedLine) {
   session_->sendKeys({"Enter"});
   expectRows({{8, "Data update completed.  Hit any key:"}});
   // é is byte 130 of code page 437; upper case leaves it alone.
-  EXPECT_EQ(readFile("ALPHA.QBW"), dataFile("880529", "4110", {"CAF\x82.ZIP", "XBZ"}));
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("880529", "4110", {"CAF\x82.ZIP", "XBZ"}));
   session_->sendText("x");
   quit();
 }

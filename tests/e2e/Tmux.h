@@ -1,6 +1,7 @@
 // A program run in a detached 80 x 25 tmux pane, for end-to-end tests: keys
-// sent to it, its screen read back, its exit status once it has ended (kept
-// by the qnbw-e2e-wrapper program, whose path QNBW_E2E_WRAPPER names).
+// sent to it, its screen read back, its process id while it runs and its
+// exit status once it has ended (both kept by the qnbw-e2e-wrapper program,
+// whose path QNBW_E2E_WRAPPER names).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,6 +24,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Processes.h"
+#include "support/TempDir.h"
+
 extern char** environ;
 
 namespace qnbw {
@@ -41,10 +45,12 @@ inline bool tmuxOnPath() {
   }
 }
 
-// Skips the test when tmux is missing; derive end-to-end fixtures from it.
-class TmuxTest : public testing::Test {
+// A directory of the test's own (dir_); skips the test when tmux is
+// missing. Derive end-to-end fixtures from it.
+class TmuxTest : public testing::TempDirTest {
  protected:
   void SetUp() override {
+    TempDirTest::SetUp();
     if (!tmuxOnPath()) GTEST_SKIP() << "tmux is not on PATH";
   }
 };
@@ -78,7 +84,7 @@ class TmuxSession {
       args.push_back(entry);
     }
     // More than one word, so tmux runs it itself rather than through a shell.
-    args.insert(args.end(), {"--", QNBW_E2E_WRAPPER, statusPath()});
+    args.insert(args.end(), {"--", QNBW_E2E_WRAPPER, statusPath(), pidPath()});
     args.insert(args.end(), argv.begin(), argv.end());
     const Result started = tmux(args);
     started_ = started.status == 0;
@@ -138,12 +144,7 @@ class TmuxSession {
   // Polls every 20 ms until done() holds; false when the time runs out.
   template <typename Predicate>
   static bool waitUntil(Predicate done, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() >= deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    return e2e::waitUntil(done, timeout);
   }
 
   // Polls until some row contains text; false when the time runs out.
@@ -166,6 +167,19 @@ class TmuxSession {
   std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(5)) const {
     waitUntil([&] { return exitStatus().has_value(); }, timeout);
     return exitStatus();
+  }
+
+  // The program's process id (not the wrapper's), once it has been started;
+  // none when it was not started in time.
+  std::optional<pid_t> programPid(std::chrono::milliseconds timeout = std::chrono::seconds(5)) const {
+    std::optional<pid_t> pid;
+    waitUntil([&] {
+      std::ifstream file(pidPath());
+      pid_t number = 0;
+      if (file >> number) pid = number;
+      return pid.has_value();
+    }, timeout);
+    return pid;
   }
 
   // Resizes the pane, as a user resizing the terminal window would.
@@ -269,6 +283,7 @@ class TmuxSession {
   }
 
   std::string statusPath() const { return statusDir_ + "/status"; }
+  std::string pidPath() const { return statusDir_ + "/pid"; }
 
   std::string socket_;
   std::string statusDir_;

@@ -2,55 +2,44 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace qnbw {
 namespace {
 
-class TmuxSessionTest : public TmuxTest {
- protected:
-  void SetUp() override {
-    TmuxTest::SetUp();
-    std::string pattern = (std::filesystem::temp_directory_path() / "qnbw-tmux-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = std::filesystem::canonical(pattern).string();
-  }
-  void TearDown() override {
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
-  }
-  std::string dir_;
-};
+using TmuxSessionTest = TmuxTest;
 
 TEST_F(TmuxSessionTest, ArgumentsReachTheProgramUntouchedInItsDirectory) {
   // A shell would split the blank and the semicolon and expand the dollar.
-  TmuxSession session({"printf", "%s|%s\\n", "a b;c $HOME", "\\033"}, dir_);
+  TmuxSession session({"printf", "%s|%s\\n", "a b;c $HOME", "\\033"}, dir_.string());
   ASSERT_EQ(session.waitForExit(), 0) << session.screenText();
   const std::vector<std::string> rows = session.capture();
   ASSERT_EQ(rows.size(), 25u);
   EXPECT_EQ(rows[0], "a b;c $HOME|\\033");
   EXPECT_EQ(rows[1], "");
 
-  TmuxSession pwd({"pwd"}, dir_);
+  TmuxSession pwd({"pwd"}, dir_.string());
   ASSERT_EQ(pwd.waitForExit(), 0);
-  EXPECT_EQ(pwd.capture()[0], dir_);
+  EXPECT_EQ(pwd.capture()[0], dir_.string());
 }
 
 TEST_F(TmuxSessionTest, ReportsTheExitStatus) {
-  TmuxSession failing({"false"}, dir_);
+  TmuxSession failing({"false"}, dir_.string());
   EXPECT_EQ(failing.waitForExit(), 1);
   // Once cat has answered a line it is surely running, and Ctrl+C ends it.
-  TmuxSession interrupted({"cat"}, dir_);
+  TmuxSession interrupted({"cat"}, dir_.string());
   interrupted.sendKeys({"x", "Enter"});
   ASSERT_TRUE(interrupted.waitUntil([&] { return interrupted.capture()[1] == "x"; })) << interrupted.screenText();
   interrupted.sendKeys({"C-c"});
   EXPECT_EQ(interrupted.waitForExit(), 128 + SIGINT);
-  TmuxSession environment({"printenv", "QNBW_TMUX_TEST"}, dir_, {"QNBW_TMUX_TEST=set here"});
+  TmuxSession environment({"printenv", "QNBW_TMUX_TEST"}, dir_.string(), {"QNBW_TMUX_TEST=set here"});
   EXPECT_EQ(environment.waitForExit(), 0);
   EXPECT_EQ(environment.capture()[0], "set here");
 }
 
 TEST_F(TmuxSessionTest, KeysAndTextReachTheProgram) {
-  TmuxSession cat({"cat"}, dir_);
+  TmuxSession cat({"cat"}, dir_.string());
   cat.sendText("h\u00e9llo; $x");
   cat.sendKeys({"Enter"});
   // The terminal echoes the line, then cat writes it again.
@@ -60,16 +49,23 @@ TEST_F(TmuxSessionTest, KeysAndTextReachTheProgram) {
     return rows[0] == line && rows[1] == line;
   })) << cat.screenText();
   EXPECT_EQ(cat.exitStatus(), std::nullopt);
+  // The process id is the program's own, not its wrapper's.
+  const std::optional<pid_t> pid = cat.programPid();
+  ASSERT_TRUE(pid.has_value());
+  std::string name;
+  std::ifstream("/proc/" + std::to_string(*pid) + "/comm") >> name;
+  EXPECT_EQ(name, "cat");
   cat.sendKeys({"C-d"});
   EXPECT_EQ(cat.waitForExit(), 0);
 }
 
 TEST_F(TmuxSessionTest, CaptureWithEscapesShowsColours) {
-  TmuxSession session({"printf", "\\033[31;44mred\\033[0m plain\\n"}, dir_);
+  TmuxSession session({"printf", "\\033[31;44mred\\033[0m plain\\n"}, dir_.string());
   ASSERT_EQ(session.waitForExit(), 0);
   EXPECT_EQ(session.capture()[0], "red plain");
-  EXPECT_NE(session.captureEscapes().find("\x1b[31m\x1b[44mred"), std::string::npos)
-      << testing::PrintToString(session.captureEscapes());
+  const std::string escapes = session.captureEscapes();
+  EXPECT_EQ(escapes.substr(0, escapes.find('\n')), "\x1b[31m\x1b[44mred\x1b[39m\x1b[49m plain")
+      << ::testing::PrintToString(escapes);
 }
 
 }  // namespace

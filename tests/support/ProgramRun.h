@@ -1,0 +1,57 @@
+// For tests of whole turns: the program run on a headless console until it
+// ends. Only tests of the shell and the folders above it include this; the
+// lower folders' tests keep to TempDir.h, HeadlessConsole.h and Builders.h.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Program.h"
+#include "base/Errors.h"
+#include "console/Console.h"
+#include "support/Builders.h"
+#include "support/HeadlessConsole.h"
+
+namespace qnbw::testing {
+
+struct ProgramEnd {
+  int status = -1;
+  std::string message;
+};
+
+// Runs the program until it ends (keys running out end it with status 1
+// and the keyboard message).
+inline ProgramEnd runToEnd(Console& console, const std::string& commandLine = "") {
+  try {
+    runProgram(console, commandLine);
+  } catch (const EndProgram& end) {
+    return {end.status, end.message};
+  }
+}
+
+class ProgramTest : public HeadlessConsoleTest {
+ protected:
+  // Runs the program on `console` until it ends and returns its exit status.
+  int run(const std::string& commandLine = "") {
+    const ProgramEnd end = runToEnd(console, commandLine);
+    endMessage = end.message;
+    return end.status;
+  }
+  bool keysRanOut() const { return endMessage == "qnbw: keyboard input ended"; }
+
+  // The builders, also by their short names inside the tests.
+  template <typename... Texts>
+  static std::string settingsText(const Texts&... texts) {
+    return testing::settingsText(texts...);
+  }
+  static std::string dataFileText(const std::string& date, const std::string& time,
+                                  const std::vector<std::string>& names) {
+    return testing::dataFileText(date, time, names);
+  }
+
+  std::string endMessage;
+};
+
+}  // namespace qnbw::testing
