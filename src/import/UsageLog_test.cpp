@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "base/Errors.h"
 #include "shell/ProgramState.h"
 #include "store/FileList.h"
@@ -245,6 +247,29 @@ TEST_F(UsageLogTest, MissingLogAndMissingExtensionFile) {
   }
 }
 
+TEST_F(UsageLogTest, ProbeOfTheExtensionFile) {
+  struct Case {
+    const char* name;
+    const char* contents;  // nullptr: no file
+    int error;
+  };
+  const Case cases[] = {
+      {"missing", nullptr, 53},
+      {"empty", "", 62},
+      {"the header text alone", "Quennelbrightwhistler v2.5\r\n", 62},
+      {"no time", "Quennelbrightwhistler v2.5\r\n 940315 \r\n", 62},
+      {"header, date and time are enough", "Quennelbrightwhistler v2.5\r\n 940315 \r\n 142201 \r\n", 0},
+      {"a whole file", "Quennelbrightwhistler v2.5\r\n 940315 \r\n 142201 \r\n 1 \r\nA.ZIP       \r\n", 0},
+      {"a date beyond a single", "Quennelbrightwhistler v2.5\r\n 1E39 \r\n 142201 \r\n", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir_ / "EXTEN.QBW");
+    if (c.contents) writeFile("EXTEN.QBW", c.contents);
+    EXPECT_EQ(testing::errorNumberOf(probeExtensionFile), c.error);
+  }
+}
+
 }  // namespace
 }  // namespace qnbw
 
@@ -266,6 +291,53 @@ TEST(LogSpinner, ManyStepsAtOnceLeaveWhatSingleStepsLeave) {
       EXPECT_EQ(many.cursorRow(), one.cursorRow());
       EXPECT_EQ(many.cursorColumn(), one.cursorColumn());
     }
+  }
+}
+
+}  // namespace
+}  // namespace qnbw
+
+namespace qnbw {
+namespace {
+
+TEST(AnalyzingScreen, SpinnerPlaceAndTheWipe) {
+  struct Case {
+    const char* name;
+    std::string fileName, logPath;
+    SpinnerPlace place;
+    std::string row3, row4;  // after the wipe, trailing blanks cut
+    int cursorRow;
+  };
+  const std::string path50 = "C:\\" + std::string(37, 'D') + "\\TELIX.USE";
+  const std::string path51 = path50 + "X";
+  const std::string path61 = path50 + std::string(11, 'X');
+  const Case cases[] = {
+      {"short", "ALPHA.QBW", "TELIX.USE", {3, 39}, "Analyzing ALPHA.QBW and TELIX.USE", "", 4},
+      {"the last column", "EXTEN.QBW", path50, {3, 80}, "Analyzing EXTEN.QBW and " + path50, "", 4},
+      {"one more: row 4, the dots stay", "EXTEN.QBW", path51, {4, 1},
+       "Analyzing EXTEN.QBW and " + path51 + " ...", "", 5},
+      {"a line that wraps loses its first character on row 4", "EXTEN.QBW", path61, {4, 1},
+       ("Analyzing EXTEN.QBW and " + path61 + " ...").substr(0, 80),
+       " " + ("Analyzing EXTEN.QBW and " + path61 + " ...").substr(81), 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SpinnerPlace place = analyzingSpinnerPlace(c.fileName, c.logPath);
+    EXPECT_EQ(place, c.place);
+    HeadlessBackend keys;
+    Console console{keys};
+    drawAnalyzingScreen(console, c.fileName, c.logPath);
+    EXPECT_EQ(console.screen().rowText(1),
+              std::string(23, ' ') + "Quennelbrightwhistler Data Update" + std::string(24, ' '));
+    EXPECT_EQ(console.screen().at(1, 80).bg, 3);
+    std::int16_t counter = 0;
+    logSpinnerStep(console, counter, place.row, place.column);
+    EXPECT_EQ(console.screen().at(place.row, place.column).ch, '|');
+    wipeAnalyzingMarks(console, place);
+    EXPECT_EQ(testing::trimmedRow(console.screen(), 3), c.row3);
+    EXPECT_EQ(testing::trimmedRow(console.screen(), 4), c.row4);
+    EXPECT_EQ(console.cursorRow(), c.cursorRow);
+    EXPECT_EQ(console.cursorColumn(), 1);
   }
 }
 
