@@ -1,8 +1,11 @@
 #include "import/UsageLog.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "base/Errors.h"
 #include "shell/ProgramState.h"
@@ -267,6 +270,87 @@ TEST_F(UsageLogTest, ProbeOfTheExtensionFile) {
     std::filesystem::remove(dir_ / "EXTEN.QBW");
     if (c.contents) writeFile("EXTEN.QBW", c.contents);
     EXPECT_EQ(testing::errorNumberOf(probeExtensionFile), c.error);
+  }
+}
+
+void setModified(const std::filesystem::path& path, const timespec& when) {
+  const timespec times[2] = {{0, UTIME_OMIT}, when};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+timespec modifiedOf(const std::filesystem::path& path) {
+  struct stat status {};
+  EXPECT_EQ(stat(path.c_str(), &status), 0);
+  return status.st_mtim;
+}
+
+// The second pass takes the first pass's records only while the log is the
+// same file, of the same size and modification time; otherwise it reads
+// the log as it now is.
+TEST_F(UsageLogTest, ALogChangedBetweenThePassesIsReadAgain) {
+  const std::string first = download("94-03-16", "10:00:00", {"A.ZIP"});
+  const std::string sameSize = download("94-03-16", "10:00:00", {"B.ZIP"});
+  ASSERT_EQ(sameSize.size(), first.size());
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> change;
+    Names secondPass;
+  };
+  const Case cases[] = {
+      {"a download added",
+       [&](const std::filesystem::path& p) {
+         testing::writeBytes(p, first + download("94-03-17", "09:00:00", {"B.ZIP"}));
+       },
+       {"A.ZIP", "B.ZIP"}},
+      {"rewritten at the same size, later",
+       [&](const std::filesystem::path& p) {
+         timespec when = modifiedOf(p);
+         testing::writeBytes(p, sameSize);
+         when.tv_sec += 1;
+         setModified(p, when);
+       },
+       {"B.ZIP"}},
+      {"another file of the same size and time",
+       [&](const std::filesystem::path& p) {
+         const timespec when = modifiedOf(p);
+         const std::filesystem::path other = p.parent_path() / "OTHER.USE";
+         testing::writeBytes(other, sameSize);
+         setModified(other, when);
+         std::filesystem::rename(other, p);
+       },
+       {"B.ZIP"}},
+      // What it cannot tell apart: the proof that the others were read again.
+      {"rewritten in place at the same size and time",
+       [&](const std::filesystem::path& p) {
+         const timespec when = modifiedOf(p);
+         testing::writeBytes(p, sameSize);
+         setModified(p, when);
+       },
+       {"A.ZIP"}},
+  };
+  const EntryStamp stamp{940315, 0};
+  LogRecording recording;
+  auto pass = [&](std::string_view fileName, LogRecording* recordTo, const LogRecording* replayFrom) {
+    ProgramState state{console, ""};
+    state.settings.usageLogName = "TELIX.USE";
+    state.settings.maxRecords = 700;
+    state.list.emplace(700);
+    readDownloads(state, fileName, stamp, false, recordTo, replayFrom);
+    Names names;
+    for (int i = 1; i <= state.list->count(); ++i) {
+      std::string name(state.list->at(i).text());
+      while (!name.empty() && name.back() == ' ') name.pop_back();
+      names.push_back(name);
+    }
+    return names;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile("TELIX.USE", first);
+    EXPECT_EQ(pass("ALPHA.QBW", &recording, nullptr), Names{"A.ZIP"});
+    ASSERT_TRUE(recording.usable);
+    c.change(dir_ / "TELIX.USE");
+    EXPECT_EQ(pass("EXTEN.QBW", nullptr, &recording), c.secondPass);
   }
 }
 
