@@ -1,10 +1,8 @@
 #include "import/UsageLog.h"
 
-#include <sys/stat.h>
-
+#include <functional>
 #include <string>
 
-#include "base/Errors.h"
 #include "base/Names.h"
 #include "console/Console.h"
 #include "import/NameCheck.h"
@@ -13,37 +11,11 @@
 #include "store/FileList.h"
 #include "text/FieldReader.h"
 #include "text/HostFiles.h"
-#include "text/NumberText.h"
 #include "text/TextOps.h"
 
 namespace qnbw {
 
 namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Six characters at three positions joined, as a number. Most log items
-// hold plain digits there; anything else takes the general rule.
-float joinedNumber(std::string_view item, std::size_t first) {
-  const char text[6] = {item[first],     item[first + 1], item[first + 3],
-                        item[first + 4], item[first + 6], item[first + 7]};
-  bool digits = true;
-  int value = 0;
-  for (char c : text) {
-    digits = digits && isDigit(c);
-    value = value * 10 + (c - '0');
-  }
-  if (digits) return static_cast<float>(value);
-  return static_cast<float>(textToNumber(std::string_view(text, 6)));
-}
-
-bool hasAt(std::string_view item, std::size_t position, std::string_view word) {
-  return item.size() >= position - 1 + word.size() && item.substr(position - 1, word.size()) == word;
-}
-
-double windowed(float date) {
-  return date > 0 && date < 800000 ? static_cast<double>(date) + 1000000.0 : static_cast<double>(date);
-}
 
 // The name of a "++ File" item without its DOS path, cut as the log reader
 // always has: at each backslash from the end, but never at the last character.
@@ -55,6 +27,42 @@ std::string rawName(std::string_view fileItem) {
   }
   return name;
 }
+
+// The scan's steps turn the spinner; each completed download is counted
+// against the capacity, checked, and kept or dropped.
+class NameTaker {
+ public:
+  NameTaker(ProgramState& state, SpinnerPlace spinner, const std::function<void()>& redraw)
+      : state_(state), list_(state.fileList()), spinner_(spinner), redraw_(redraw) {}
+
+  void scanSteps(std::uint64_t count) {
+    logSpinnerSteps(state_.console, state_.spinnerCounter, spinner_.row, spinner_.column, count);
+  }
+
+  void completedDownload(std::string_view fileItem) {
+    float& newNameCount = state_.counters.newNameCount;
+    if (static_cast<float>(list_.count() + 1) > state_.settings.maxRecords || list_.count() >= list_.capacity())
+      capacityExceededAlert(state_);
+    newNameCount += 1;
+    std::string name = validateDownloadName(state_.console, rawName(fileItem), redraw_);
+    if (name.size() > 1 && name.back() == '.') name.pop_back();
+    if (name.empty() || name == "." || isRestricted(name, state_.settings)) {
+      newNameCount -= 1;
+    } else {
+      list_.append(FileNameEntry(name));
+      result.lastEntryStamp = itemStamp(fileItem);
+      result.stampSet = true;
+    }
+  }
+
+  ReadResult result;
+
+ private:
+  ProgramState& state_;
+  FileList& list_;
+  SpinnerPlace spinner_;
+  const std::function<void()>& redraw_;
+};
 
 }  // namespace
 
@@ -96,159 +104,65 @@ void logSpinnerSteps(Console& console, std::int16_t& counter, int row, int colum
   }
 }
 
-EntryStamp itemStamp(std::string_view item) {
-  return EntryStamp{joinedNumber(item, 0), joinedNumber(item, 10)};
+SpinnerPlace analyzingSpinnerPlace(std::string_view fileName, std::string_view logPath) {
+  const int column = static_cast<int>(fileName.size() + logPath.size()) + 21;
+  if (column <= 80) return SpinnerPlace{3, column};
+  return SpinnerPlace{4, 1};
 }
 
-bool isNewerThan(const EntryStamp& item, const EntryStamp& file) {
-  const double itemDate = windowed(item.date);
-  const double fileDate = windowed(file.date);
-  if (itemDate != fileDate) return itemDate > fileDate;
-  return item.time > file.time;
+void drawAnalyzingScreen(Console& console, std::string_view fileName, std::string_view logPath) {
+  console.clearScreen();
+  console.titleBar(3, 23, "Quennelbrightwhistler Data Update", 24, false);
+  console.moveCursor(3, 1);
+  console.writeLine("Analyzing " + std::string(fileName) + " and " + std::string(logPath) + " ...");
 }
 
-bool LogRecording::sameLog(const InputFile& log) const {
-  struct stat now {};
-  if (fstat(log.descriptor(), &now) != 0) return false;
-  return now.st_dev == device && now.st_ino == inode && now.st_size == size &&
-         now.st_mtim.tv_sec == modifiedSeconds && now.st_mtim.tv_nsec == modifiedNanoseconds;
-}
-
-ReadResult readDownloads(ProgramState& state, std::string_view fileName, const EntryStamp& fileStamp,
-                         bool probeExtensionFile, LogRecording* recording, const LogRecording* replaying) {
-  Console& console = state.console;
-  const std::string logPath = usageLogPathName(state.settings);
-  const int spinnerColumn = static_cast<int>(fileName.size() + logPath.size()) + 21;
-  const bool spinnerOnRow3 = spinnerColumn <= 80;
-  const int spinnerRow = spinnerOnRow3 ? 3 : 4;
-  auto drawScreen = [&] {
-    console.clearScreen();
-    console.titleBar(3, 23, "Quennelbrightwhistler Data Update", 24, false);
-    console.moveCursor(3, 1);
-    console.writeLine("Analyzing " + std::string(fileName) + " and " + logPath + " ...");
-  };
-  drawScreen();
-
-  if (probeExtensionFile) {
-    InputFile probe(extenFileName);
-    FieldReader reader(probe);
-    reader.readTextField();
-    reader.readSingleField();
-    reader.readSingleField();
-  }
-
-  ReadResult result;
-  InputFile log(logPath);
-  FileList& list = state.fileList();
-  float& newNameCount = state.counters.newNameCount;
-  newNameCount = 0;
-  std::int16_t& spinner = state.spinnerCounter;
-
-  const int spinnerAt = spinnerOnRow3 ? spinnerColumn : 1;
-  auto scanSteps = [&](std::uint64_t count) { logSpinnerSteps(console, spinner, spinnerRow, spinnerAt, count); };
-  // A completed download: its name checked, then kept or dropped.
-  auto takeRecord = [&](std::string_view fileItem) {
-    if (static_cast<float>(list.count() + 1) > state.settings.maxRecords || list.count() >= list.capacity())
-      capacityExceededAlert(state);
-    newNameCount += 1;
-    std::string name = validateDownloadName(console, rawName(fileItem), drawScreen);
-    if (name.size() > 1 && name.back() == '.') name.pop_back();
-    if (name.empty() || name == "." || isRestricted(name, state.settings)) {
-      newNameCount -= 1;
-    } else {
-      list.append(FileNameEntry(name));
-      result.lastEntryStamp = itemStamp(fileItem);
-      result.stampSet = true;
-    }
-  };
-
-  const bool replay =
-      replaying && replaying->usable && replaying->stamp == fileStamp && replaying->sameLog(log);
-  if (replay) {
-    // Same log, same stamp: the same records at the same steps.
-    for (const LogRecording::Record& record : replaying->records) {
-      scanSteps(record.stepsBefore);
-      takeRecord(record.fileItem);
-    }
-    scanSteps(replaying->stepsAfter);
-  } else {
-    if (recording) {
-      struct stat identity {};
-      *recording = LogRecording{};
-      recording->stamp = fileStamp;
-      recording->usable = fstat(log.descriptor(), &identity) == 0;
-      recording->device = identity.st_dev;
-      recording->inode = identity.st_ino;
-      recording->size = identity.st_size;
-      recording->modifiedSeconds = identity.st_mtim.tv_sec;
-      recording->modifiedNanoseconds = identity.st_mtim.tv_nsec;
-    }
-    std::uint64_t steps = 0;
-    FieldReader reader(log);
-    std::string fileItem;
-    enum class Step { Scan, ExpectFile, ExpectClose };
-    Step step = Step::Scan;
-    while (!reader.atEnd()) {
-      if (step == Step::Scan) {
-        // Items that cannot open a download are passed over in bulk, each
-        // still a step of the spinner.
-        if (const std::size_t passed = reader.skipFieldsWithout("Download", 21)) {
-          scanSteps(passed);
-          steps += passed;
-          continue;
-        }
-        scanSteps(1);
-        ++steps;
-        std::string_view item = reader.readTextFieldView();
-        // The event word is looked at before the stamp: both must hold, and
-        // it is the cheaper test.
-        if (item.size() < 21 || !hasAt(item, 21, "Download")) continue;
-        if (isNewerThan(itemStamp(item), fileStamp)) step = Step::ExpectFile;
-        continue;
-      }
-
-      std::string_view item = reader.readTextFieldView();
-      if (hasAt(item, 21, "Download")) {
-        step = Step::ExpectFile;  // a further download was opened; its stamp is not compared
-        continue;
-      }
-      if (step == Step::ExpectFile) {
-        if (hasAt(item, 21, "++ File")) {
-          fileItem.assign(item);
-          step = Step::ExpectClose;
-        } else {
-          step = Step::Scan;
-        }
-        continue;
-      }
-      if (!hasAt(item, 21, "++ Chars per second")) {
-        step = Step::Scan;  // the transfer did not complete
-        continue;
-      }
-      if (recording && recording->usable) {
-        if (recording->records.size() < LogRecording::maxRecords) {
-          recording->records.push_back({steps, fileItem});
-        } else {
-          recording->usable = false;
-          recording->records = {};
-        }
-      }
-      steps = 0;
-      takeRecord(fileItem);
-      step = Step::ExpectFile;
-    }
-    if (recording) recording->stepsAfter = steps;
-  }
-
-  if (spinnerOnRow3) {
-    console.moveCursor(3, spinnerColumn - 4);
+void wipeAnalyzingMarks(Console& console, SpinnerPlace place) {
+  if (place.row == 3) {
+    console.moveCursor(3, place.column - 4);
     console.writeBlanks(5);
   } else {
     console.moveCursor(4, 1);
     console.writeBlanks(1);
   }
   console.lineEnd();
-  return result;
+}
+
+void probeExtensionFile() {
+  InputFile probe(extenFileName);
+  FieldReader reader(probe);
+  reader.readTextField();
+  reader.readSingleField();
+  reader.readSingleField();
+}
+
+ReadResult readDownloads(ProgramState& state, std::string_view fileName, const EntryStamp& fileStamp,
+                         bool probeExtension, LogRecording* recording, const LogRecording* replaying) {
+  Console& console = state.console;
+  const std::string logPath = usageLogPathName(state.settings);
+  const SpinnerPlace spinner = analyzingSpinnerPlace(fileName, logPath);
+  const std::function<void()> drawScreen = [&] { drawAnalyzingScreen(console, fileName, logPath); };
+  drawScreen();
+
+  if (probeExtension) probeExtensionFile();
+
+  InputFile log(logPath);
+  state.counters.newNameCount = 0;
+  NameTaker taker(state, spinner, drawScreen);
+  if (replaying && replaying->replays(log, fileStamp)) {
+    // Same log, same stamp: the same records at the same steps.
+    replaying->replay(taker);
+  } else if (recording) {
+    LogRecorder<NameTaker> recorder(*recording, log, fileStamp, taker);
+    FieldReader reader(log);
+    scanUsageLog(reader, fileStamp, recorder);
+  } else {
+    FieldReader reader(log);
+    scanUsageLog(reader, fileStamp, taker);
+  }
+
+  wipeAnalyzingMarks(console, spinner);
+  return taker.result;
 }
 
 }  // namespace qnbw

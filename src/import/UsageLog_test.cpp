@@ -1,6 +1,11 @@
 #include "import/UsageLog.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
 
 #include "base/Errors.h"
 #include "shell/ProgramState.h"
@@ -245,6 +250,110 @@ TEST_F(UsageLogTest, MissingLogAndMissingExtensionFile) {
   }
 }
 
+TEST_F(UsageLogTest, ProbeOfTheExtensionFile) {
+  struct Case {
+    const char* name;
+    const char* contents;  // nullptr: no file
+    int error;
+  };
+  const Case cases[] = {
+      {"missing", nullptr, 53},
+      {"empty", "", 62},
+      {"the header text alone", "Quennelbrightwhistler v2.5\r\n", 62},
+      {"no time", "Quennelbrightwhistler v2.5\r\n 940315 \r\n", 62},
+      {"header, date and time are enough", "Quennelbrightwhistler v2.5\r\n 940315 \r\n 142201 \r\n", 0},
+      {"a whole file", "Quennelbrightwhistler v2.5\r\n 940315 \r\n 142201 \r\n 1 \r\nA.ZIP       \r\n", 0},
+      {"a date beyond a single", "Quennelbrightwhistler v2.5\r\n 1E39 \r\n 142201 \r\n", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir_ / "EXTEN.QBW");
+    if (c.contents) writeFile("EXTEN.QBW", c.contents);
+    EXPECT_EQ(testing::errorNumberOf(probeExtensionFile), c.error);
+  }
+}
+
+void setModified(const std::filesystem::path& path, const timespec& when) {
+  const timespec times[2] = {{0, UTIME_OMIT}, when};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+timespec modifiedOf(const std::filesystem::path& path) {
+  struct stat status {};
+  EXPECT_EQ(stat(path.c_str(), &status), 0);
+  return status.st_mtim;
+}
+
+// The second pass takes the first pass's records only while the log is the
+// same file, of the same size and modification time; otherwise it reads
+// the log as it now is.
+TEST_F(UsageLogTest, ALogChangedBetweenThePassesIsReadAgain) {
+  const std::string first = download("94-03-16", "10:00:00", {"A.ZIP"});
+  const std::string sameSize = download("94-03-16", "10:00:00", {"B.ZIP"});
+  ASSERT_EQ(sameSize.size(), first.size());
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> change;
+    Names secondPass;
+  };
+  const Case cases[] = {
+      {"a download added",
+       [&](const std::filesystem::path& p) {
+         testing::writeBytes(p, first + download("94-03-17", "09:00:00", {"B.ZIP"}));
+       },
+       {"A.ZIP", "B.ZIP"}},
+      {"rewritten at the same size, later",
+       [&](const std::filesystem::path& p) {
+         timespec when = modifiedOf(p);
+         testing::writeBytes(p, sameSize);
+         when.tv_sec += 1;
+         setModified(p, when);
+       },
+       {"B.ZIP"}},
+      {"another file of the same size and time",
+       [&](const std::filesystem::path& p) {
+         const timespec when = modifiedOf(p);
+         const std::filesystem::path other = p.parent_path() / "OTHER.USE";
+         testing::writeBytes(other, sameSize);
+         setModified(other, when);
+         std::filesystem::rename(other, p);
+       },
+       {"B.ZIP"}},
+      // What it cannot tell apart: the proof that the others were read again.
+      {"rewritten in place at the same size and time",
+       [&](const std::filesystem::path& p) {
+         const timespec when = modifiedOf(p);
+         testing::writeBytes(p, sameSize);
+         setModified(p, when);
+       },
+       {"A.ZIP"}},
+  };
+  const EntryStamp stamp{940315, 0};
+  LogRecording recording;
+  auto pass = [&](std::string_view fileName, LogRecording* recordTo, const LogRecording* replayFrom) {
+    ProgramState state{console, ""};
+    state.settings.usageLogName = "TELIX.USE";
+    state.settings.maxRecords = 700;
+    state.list.emplace(700);
+    readDownloads(state, fileName, stamp, false, recordTo, replayFrom);
+    Names names;
+    for (int i = 1; i <= state.list->count(); ++i) {
+      std::string name(state.list->at(i).text());
+      while (!name.empty() && name.back() == ' ') name.pop_back();
+      names.push_back(name);
+    }
+    return names;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile("TELIX.USE", first);
+    EXPECT_EQ(pass("ALPHA.QBW", &recording, nullptr), Names{"A.ZIP"});
+    ASSERT_TRUE(recording.usable);
+    c.change(dir_ / "TELIX.USE");
+    EXPECT_EQ(pass("EXTEN.QBW", nullptr, &recording), c.secondPass);
+  }
+}
+
 }  // namespace
 }  // namespace qnbw
 
@@ -266,6 +375,53 @@ TEST(LogSpinner, ManyStepsAtOnceLeaveWhatSingleStepsLeave) {
       EXPECT_EQ(many.cursorRow(), one.cursorRow());
       EXPECT_EQ(many.cursorColumn(), one.cursorColumn());
     }
+  }
+}
+
+}  // namespace
+}  // namespace qnbw
+
+namespace qnbw {
+namespace {
+
+TEST(AnalyzingScreen, SpinnerPlaceAndTheWipe) {
+  struct Case {
+    const char* name;
+    std::string fileName, logPath;
+    SpinnerPlace place;
+    std::string row3, row4;  // after the wipe, trailing blanks cut
+    int cursorRow;
+  };
+  const std::string path50 = "C:\\" + std::string(37, 'D') + "\\TELIX.USE";
+  const std::string path51 = path50 + "X";
+  const std::string path61 = path50 + std::string(11, 'X');
+  const Case cases[] = {
+      {"short", "ALPHA.QBW", "TELIX.USE", {3, 39}, "Analyzing ALPHA.QBW and TELIX.USE", "", 4},
+      {"the last column", "EXTEN.QBW", path50, {3, 80}, "Analyzing EXTEN.QBW and " + path50, "", 4},
+      {"one more: row 4, the dots stay", "EXTEN.QBW", path51, {4, 1},
+       "Analyzing EXTEN.QBW and " + path51 + " ...", "", 5},
+      {"a line that wraps loses its first character on row 4", "EXTEN.QBW", path61, {4, 1},
+       ("Analyzing EXTEN.QBW and " + path61 + " ...").substr(0, 80),
+       " " + ("Analyzing EXTEN.QBW and " + path61 + " ...").substr(81), 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SpinnerPlace place = analyzingSpinnerPlace(c.fileName, c.logPath);
+    EXPECT_EQ(place, c.place);
+    HeadlessBackend keys;
+    Console console{keys};
+    drawAnalyzingScreen(console, c.fileName, c.logPath);
+    EXPECT_EQ(console.screen().rowText(1),
+              std::string(23, ' ') + "Quennelbrightwhistler Data Update" + std::string(24, ' '));
+    EXPECT_EQ(console.screen().at(1, 80).bg, 3);
+    std::int16_t counter = 0;
+    logSpinnerStep(console, counter, place.row, place.column);
+    EXPECT_EQ(console.screen().at(place.row, place.column).ch, '|');
+    wipeAnalyzingMarks(console, place);
+    EXPECT_EQ(testing::trimmedRow(console.screen(), 3), c.row3);
+    EXPECT_EQ(testing::trimmedRow(console.screen(), 4), c.row4);
+    EXPECT_EQ(console.cursorRow(), c.cursorRow);
+    EXPECT_EQ(console.cursorColumn(), 1);
   }
 }
 

@@ -1,0 +1,107 @@
+// The usage log's items read as downloads: which completed after a data
+// file's stamp, and how many items the search for them passed over. Knows
+// nothing of screens or lists; the reader above decides what a download
+// becomes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "store/DataFile.h"
+#include "text/FieldReader.h"
+
+namespace qnbw {
+
+// The stamp of a log item: yymmdd from positions 1-2, 4-5, 7-8 and hhmmss
+// from 11-12, 14-15, 17-18.
+EntryStamp itemStamp(std::string_view item);
+
+// True when the item's moment is after the file's. Two-digit years are
+// read in a window (80-99 are 1980-1999, 00-79 are 2000-2079), so that the
+// records go on past 1999; a file date of 0 is before every date. Inline:
+// the scan asks it of every old download.
+inline bool isNewerThan(const EntryStamp& item, const EntryStamp& file) {
+  const auto windowed = [](float date) {
+    return date > 0 && date < 800000 ? static_cast<double>(date) + 1000000.0 : static_cast<double>(date);
+  };
+  const double itemDate = windowed(item.date);
+  const double fileDate = windowed(file.date);
+  if (itemDate != fileDate) return itemDate > fileDate;
+  return item.time > file.time;
+}
+
+// What a scan reports, in log order: the items looked at while searching
+// for a new download, each one step of the reader's spinner (items inside
+// a download are not steps); and each completed download with its
+// "++ File" item, valid for the call only. Checked when compiled and
+// called directly: the search reports steps item by item, and a call
+// through a table for each would slow the long logs.
+template <class Events>
+concept LogScanEvents = requires(Events& events, std::uint64_t count, std::string_view fileItem) {
+  events.scanSteps(count);
+  events.completedDownload(fileItem);
+};
+
+namespace logScan {
+
+inline bool hasAt(std::string_view item, std::size_t position, std::string_view word) {
+  return item.size() >= position - 1 + word.size() && item.substr(position - 1, word.size()) == word;
+}
+
+}  // namespace logScan
+
+// Reads the log's items to its end. A "Download" item newer than the stamp
+// opens a download; each "++ File" item then closed by "++ Chars per
+// second" completes one, and the same download may name further files. A
+// further "Download" item inside one opens another without a look at its
+// stamp; any other item sends the scan back to searching. A download still
+// open at the end is dropped. Raises what the reader raises.
+template <LogScanEvents Events>
+void scanUsageLog(FieldReader& reader, const EntryStamp& fileStamp, Events& events) {
+  using logScan::hasAt;
+  std::string fileItem;
+  enum class Step { Scan, ExpectFile, ExpectClose };
+  Step step = Step::Scan;
+  while (!reader.atEnd()) {
+    if (step == Step::Scan) {
+      // Items that cannot open a download are passed over in bulk, each
+      // still a step of the spinner.
+      if (const std::size_t passed = reader.skipFieldsWithout("Download", 21)) {
+        events.scanSteps(passed);
+        continue;
+      }
+      events.scanSteps(1);
+      std::string_view item = reader.readTextFieldView();
+      // The event word is looked at before the stamp: both must hold, and
+      // it is the cheaper test.
+      if (item.size() < 21 || !hasAt(item, 21, "Download")) continue;
+      if (isNewerThan(itemStamp(item), fileStamp)) step = Step::ExpectFile;
+      continue;
+    }
+
+    std::string_view item = reader.readTextFieldView();
+    if (hasAt(item, 21, "Download")) {
+      step = Step::ExpectFile;  // a further download was opened; its stamp is not compared
+      continue;
+    }
+    if (step == Step::ExpectFile) {
+      if (hasAt(item, 21, "++ File")) {
+        fileItem.assign(item);
+        step = Step::ExpectClose;
+      } else {
+        step = Step::Scan;
+      }
+      continue;
+    }
+    if (!hasAt(item, 21, "++ Chars per second")) {
+      step = Step::Scan;  // the transfer did not complete
+      continue;
+    }
+    events.completedDownload(std::string_view(fileItem));
+    step = Step::ExpectFile;
+  }
+}
+
+}  // namespace qnbw

@@ -1,0 +1,110 @@
+#include "import/LogScanner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/TestSupport.h"
+#include "text/FieldReader.h"
+#include "text/HostFiles.h"
+
+namespace qnbw {
+namespace {
+
+// The reports as text: the steps since the last download, then each
+// download's name (the item from position 31), ending with the steps after
+// the last: "1 A.ZIP 0".
+class Trace {
+ public:
+  void scanSteps(std::uint64_t count) { steps_ += count; }
+  void completedDownload(std::string_view fileItem) {
+    text_ += std::to_string(steps_) + " " + std::string(fileItem.substr(30)) + " ";
+    steps_ = 0;
+  }
+  std::string text() const { return text_ + std::to_string(steps_); }
+
+ private:
+  std::string text_;
+  std::uint64_t steps_ = 0;
+};
+
+std::string scanned(const std::string& log, EntryStamp stamp) {
+  FieldReader reader = FieldReader::fromText(log);
+  Trace trace;
+  scanUsageLog(reader, stamp, trace);
+  return trace.text();
+}
+
+// Items of the log at 94-03-16 10:00:00, after the file's stamp below.
+std::string item(const std::string& event) { return "94-03-16  10:00:00  " + event + "\r\n"; }
+const std::string opens = item("Download using Zmodem protocol.");
+std::string file(const std::string& name) { return item("++ File : " + name); }
+const std::string closes = item("++ Chars per second : 165");
+std::string olderOpens() { return "94-03-15  14:22:01  Download using Zmodem protocol.\r\n"; }
+
+TEST(LogScanner, ItemSequences) {
+  struct Case {
+    const char* name;
+    std::string log;
+    std::string reported;
+  };
+  const Case cases[] = {
+      {"a completed download", opens + file("A.ZIP") + closes, "1 A.ZIP 0"},
+      {"a download at the file's moment is not new", olderOpens() + file("A.ZIP") + closes, "3"},
+      {"one second later it is",
+       "94-03-15  14:22:02  Download using Zmodem protocol.\r\n" + file("A.ZIP") + closes, "1 A.ZIP 0"},
+      {"an older day", "94-03-14  23:59:59  Download using Zmodem protocol.\r\n" + file("A.ZIP") + closes, "3"},
+      {"several files of one download", opens + file("A.ZIP") + closes + file("B.ZIP") + closes,
+       "1 A.ZIP 0 B.ZIP 0"},
+      {"++ File missing: the close is searched past", opens + closes + file("A.ZIP") + closes, "3"},
+      {"++ Chars per second missing: aborted, and that item is not a step",
+       opens + file("A.ZIP") + item("Transfer aborted.") + opens + file("B.ZIP") + closes, "2 B.ZIP 0"},
+      {"a second Download in place of the file; its stamp is not compared",
+       opens + olderOpens() + file("A.ZIP") + closes, "1 A.ZIP 0"},
+      {"a second Download in place of the close opens a new record",
+       opens + file("A.ZIP") + olderOpens() + file("B.ZIP") + closes, "1 B.ZIP 0"},
+      {"after a record an unrelated item goes back to the search, unexamined",
+       opens + file("A.ZIP") + closes + item("Hung up.") + item("Connected with : Joe's BBS") + opens +
+           file("B.ZIP") + closes,
+       "1 A.ZIP 2 B.ZIP 0"},
+      {"Download one position off", "94-03-16  10:00:00 Download using Zmodem.\r\n" + file("A.ZIP") + closes,
+       "3"},
+      {"++ File one position off", opens + item(" ++ File : A.ZIP") + closes, "2"},
+      {"++ Chars per second one position off", opens + file("A.ZIP") + item(" ++ Chars per second : 165"), "1"},
+      {"Download is the whole test: any protocol, any text behind",
+       item("Downloading") + file("A.ZIP") + closes, "1 A.ZIP 0"},
+      {"short items and empty lines are steps", "\r\nhello\r\n" + opens + file("A.ZIP") + closes + "x", "3 A.ZIP 0"},
+      {"uploads are steps", item("Upload using Zmodem protocol.") + file("UP.ZIP") + closes, "3"},
+      {"the log ends inside a download", opens + file("A.ZIP"), "1"},
+      {"the log ends after the opening", opens, "1"},
+      {"an empty log", "", "0"},
+      {"nothing after byte 26", opens + file("A.ZIP") + "\x1a" + closes, "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(scanned(c.log, EntryStamp{940315, 142201}), c.reported);
+  }
+}
+
+TEST(LogScanner, AFileStampOfZeroTakesEveryDownload) {
+  EXPECT_EQ(scanned(olderOpens() + file("A.ZIP") + closes, EntryStamp{0, 0}), "1 A.ZIP 0");
+}
+
+// Long runs of items are passed over in bulk across the reader's refills;
+// each still counts as one step.
+class LogScannerFileTest : public testing::ProgramTest {};
+
+TEST_F(LogScannerFileTest, EveryItemPassedInBulkIsAStep) {
+  std::string filler;
+  for (int i = 0; i < 30000; ++i) filler += "94-03-14  10:00:00  Connected with : Joe's BBS, 2400\r\n";
+  writeFile("TELIX.USE", filler + opens + file("A.ZIP") + closes + filler + opens + file("B.ZIP") + closes);
+  InputFile log("TELIX.USE");
+  FieldReader reader(log);
+  Trace trace;
+  scanUsageLog(reader, EntryStamp{940315, 142201}, trace);
+  // Two items a filler line; after A's close the first of them only ends the download.
+  EXPECT_EQ(trace.text(), "60001 A.ZIP 60000 B.ZIP 0");
+}
+
+}  // namespace
+}  // namespace qnbw
