@@ -18,6 +18,22 @@ struct Digits {
   int p = 0;
 };
 
+// Keeps the first `count` digits and, when `up`, adds 1 to the last of
+// them; a carry through all of them leaves the digit 1 and raises P.
+void keepDigits(Digits& digits, int count, bool up) {
+  digits.n = count;
+  if (!up) return;
+  int i = count - 1;
+  while (i >= 0 && digits.d[i] == '9') digits.d[i--] = '0';
+  if (i >= 0) {
+    ++digits.d[i];
+  } else {
+    digits.d[0] = '1';
+    digits.n = 1;
+    ++digits.p;
+  }
+}
+
 // Rounds a positive finite magnitude to 16 significant digits, a half
 // rounding up (the library rounds halves to even, so a possible half is
 // decided on the exact expansion).
@@ -33,34 +49,8 @@ Digits sixteenDigits(double magnitude) {
   for (int i = 1; i < 16; ++i) out.d[i] = text[i + 1];
   const char* e = std::strchr(text, 'e');
   out.p = std::atoi(e + 1) + 1;
-  out.n = 16;
-  if (text[17] >= '5') {
-    int i = 15;
-    while (i >= 0 && out.d[i] == '9') out.d[i--] = '0';
-    if (i >= 0) {
-      ++out.d[i];
-    } else {
-      out.d[0] = '1';
-      ++out.p;
-    }
-  }
+  keepDigits(out, 16, text[17] >= '5');
   return out;
-}
-
-// For a single: the eighth digit alone decides whether the seventh goes up.
-void toSevenDigits(Digits& digits) {
-  const bool up = digits.d[7] >= '5';
-  digits.n = 7;
-  if (!up) return;
-  int i = 6;
-  while (i >= 0 && digits.d[i] == '9') digits.d[i--] = '0';
-  if (i >= 0) {
-    ++digits.d[i];
-  } else {
-    digits.d[0] = '1';
-    digits.n = 1;
-    ++digits.p;
-  }
 }
 
 std::string floatingText(double value, bool single) {
@@ -70,7 +60,8 @@ std::string floatingText(double value, bool single) {
   if (std::isinf(value)) return out + "INF";
 
   Digits digits = sixteenDigits(std::fabs(value));
-  if (single) toSevenDigits(digits);
+  // For a single the eighth digit alone decides whether the seventh goes up.
+  if (single) keepDigits(digits, 7, digits.d[7] >= '5');
   while (digits.n > 1 && digits.d[digits.n - 1] == '0') --digits.n;
 
   const int n = digits.n;
