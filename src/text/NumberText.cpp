@@ -1,9 +1,12 @@
 #include "text/NumberText.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 #include "shell/Errors.h"
 
@@ -36,14 +39,17 @@ void keepDigits(Digits& digits, int count, bool up) {
 
 // Rounds a positive finite magnitude to 16 significant digits, a half
 // rounding up (the library rounds halves to even, so a possible half is
-// decided on the exact expansion).
+// decided on the exact expansion). to_chars, unlike printf, never writes
+// the locale's decimal point, which may take more than one byte.
 Digits sixteenDigits(double magnitude) {
+  // 767 digits hold any double exactly.
   char text[800];
-  std::snprintf(text, sizeof text, "%.16e", magnitude);  // d.dddddddddddddddde+XX
-  if (text[17] == '5') {
-    // 767 digits hold any double exactly.
-    std::snprintf(text, sizeof text, "%.770e", magnitude);
-  }
+  auto expand = [&](int precision) {
+    *std::to_chars(text, text + sizeof text - 1, magnitude, std::chars_format::scientific, precision).ptr =
+        '\0';
+  };
+  expand(16);  // d.dddddddddddddddde+XX
+  if (text[17] == '5') expand(770);
   Digits out;
   out.d[0] = text[0];
   for (int i = 1; i < 16; ++i) out.d[i] = text[i + 1];
@@ -210,10 +216,23 @@ double textToNumber(std::string_view text, std::size_t* consumed) {
   }
   if (kept == 0) return finish(negative ? -0.0 : 0.0);
 
+  // The kept digits and their exponent, read by from_chars: the C library's
+  // reading follows the locale.
   char number[48];
-  std::snprintf(number, sizeof number, "%s%.*se%ld", negative ? "-" : "", kept, significant,
-                exponent10);
-  return finish(std::strtod(number, nullptr));
+  char* const numberEnd = number + sizeof number;
+  char* at = number;
+  if (negative) *at++ = '-';
+  at = std::copy_n(significant, kept, at);
+  *at++ = 'e';
+  at = std::to_chars(at, numberEnd, exponent10).ptr;
+  double value = 0;
+  if (std::from_chars(number, at, value).ec == std::errc::result_out_of_range) {
+    // Beyond either end of a double's range: a number of 1 or more is too
+    // large, a smaller one rounds to zero.
+    const double beyond = kept + exponent10 > 0 ? HUGE_VAL : 0.0;
+    value = negative ? -beyond : beyond;
+  }
+  return finish(value);
 }
 
 double wholePart(double value) { return std::floor(value); }
