@@ -7,13 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#elif defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "base/Errors.h"
+#include "text/FieldMarking.h"
 #include "text/HostFiles.h"
 #include "text/NumberText.h"
 
@@ -28,8 +23,6 @@ constexpr std::size_t halfSize = 64 * 1024;
 // Room behind the last byte: a carriage return as sentinel, then the
 // overrun of the 64-byte steps that mark the stops.
 constexpr std::size_t slack = 128;
-// DOS-era files may end in byte 26 (Ctrl+Z); nothing after it is data.
-constexpr char endOfFileMark = 26;
 // The nearest single to anything from here on is infinity.
 constexpr double singleLimit = 0x1.ffffffp+127;
 
@@ -37,10 +30,8 @@ constexpr double singleLimit = 0x1.ffffffp+127;
 // the look-ahead of nextStop.
 std::size_t stopWords(std::size_t n) { return n / 64 + 3; }
 
-// A byte that may end a field: a comma, or a control code up to 13, which
-// takes in carriage return, line feed and byte 0 with one comparison. The
-// other control codes are passed over where the stop is used.
-[[maybe_unused]] bool mayEnd(char c) { return c == ',' || static_cast<unsigned char>(c) <= 13; }
+// Of the bytes marked as stops, those that do end a field or are dropped
+// from it; the other control codes are passed over.
 bool endsOrDrops(char c) { return c == ',' || c == '\r' || c == '\n' || c == 0; }
 
 // Leading blanks, tabs and line feeds and trailing blanks go.
@@ -116,71 +107,8 @@ bool FieldReader::fill() {
 // Marks the bytes of the current half from base_ through the sentinel, 64
 // at a time; bits behind the sentinel are never looked at. Tells whether a
 // byte 26 may be among them, which saves a search of every fill for one.
-#if defined(__x86_64__)
-namespace {
-
-// The same marks 32 bytes at a time, on processors that have the wider
-// registers; chosen once, at the first use.
-__attribute__((target("avx2"))) bool markStopsWide(const char* bytes, std::size_t words, std::uint64_t* out) {
-  const __m256i comma = _mm256_set1_epi8(',');
-  const __m256i thirteen = _mm256_set1_epi8(13);
-  const __m256i mark = _mm256_set1_epi8(endOfFileMark);
-  __m256i marks = _mm256_setzero_si256();
-  for (std::size_t w = 0; w < words; ++w, bytes += 64) {
-    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
-    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32));
-    marks = _mm256_or_si256(marks, _mm256_or_si256(_mm256_cmpeq_epi8(low, mark), _mm256_cmpeq_epi8(high, mark)));
-    const __m256i lowHits =
-        _mm256_or_si256(_mm256_cmpeq_epi8(low, comma), _mm256_cmpeq_epi8(_mm256_min_epu8(low, thirteen), low));
-    const __m256i highHits =
-        _mm256_or_si256(_mm256_cmpeq_epi8(high, comma), _mm256_cmpeq_epi8(_mm256_min_epu8(high, thirteen), high));
-    out[w] = static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(lowHits))) |
-             static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(highHits))) << 32;
-  }
-  return _mm256_movemask_epi8(marks) != 0;
-}
-
-const bool haveWideRegisters = __builtin_cpu_supports("avx2");
-
-}  // namespace
-#endif
-
 bool FieldReader::markStops() {
-  const char* bytes = buffer_.data() + base_;
-  const std::size_t words = (end_ - base_) / 64 + 1;
-  std::uint64_t* out = stops_.data();
-#if defined(__x86_64__)
-  if (haveWideRegisters) return markStopsWide(bytes, words, out);
-#endif
-#if defined(__SSE2__)
-  const __m128i comma = _mm_set1_epi8(',');
-  const __m128i thirteen = _mm_set1_epi8(13);
-  const __m128i mark = _mm_set1_epi8(endOfFileMark);
-  __m128i marks = _mm_setzero_si128();
-  auto mask16 = [&](const char* at) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    marks = _mm_or_si128(marks, _mm_cmpeq_epi8(v, mark));
-    const __m128i hits =
-        _mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(_mm_min_epu8(v, thirteen), v));
-    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits)));
-  };
-  for (std::size_t w = 0; w < words; ++w, bytes += 64) {
-    out[w] = mask16(bytes) | mask16(bytes + 16) << 16 | mask16(bytes + 32) << 32 |
-             mask16(bytes + 48) << 48;
-  }
-  return _mm_movemask_epi8(marks) != 0;
-#else
-  bool marks = false;
-  for (std::size_t w = 0; w < words; ++w, bytes += 64) {
-    std::uint64_t bits = 0;
-    for (int i = 0; i < 64; ++i) {
-      bits |= static_cast<std::uint64_t>(mayEnd(bytes[i])) << i;
-      marks = marks || bytes[i] == endOfFileMark;
-    }
-    out[w] = bits;
-  }
-  return marks;
-#endif
+  return markStopBits(buffer_.data() + base_, (end_ - base_) / 64 + 1, stops_.data());
 }
 
 // The first byte at or after `at` that may end a field; the sentinel

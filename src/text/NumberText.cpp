@@ -1,9 +1,12 @@
 #include "text/NumberText.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 #include "base/Errors.h"
 
@@ -18,41 +21,12 @@ struct Digits {
   int p = 0;
 };
 
-// Rounds a positive finite magnitude to 16 significant digits, a half
-// rounding up (the library rounds halves to even, so a possible half is
-// decided on the exact expansion).
-Digits sixteenDigits(double magnitude) {
-  char text[800];
-  std::snprintf(text, sizeof text, "%.16e", magnitude);  // d.dddddddddddddddde+XX
-  if (text[17] == '5') {
-    // 767 digits hold any double exactly.
-    std::snprintf(text, sizeof text, "%.770e", magnitude);
-  }
-  Digits out;
-  out.d[0] = text[0];
-  for (int i = 1; i < 16; ++i) out.d[i] = text[i + 1];
-  const char* e = std::strchr(text, 'e');
-  out.p = std::atoi(e + 1) + 1;
-  out.n = 16;
-  if (text[17] >= '5') {
-    int i = 15;
-    while (i >= 0 && out.d[i] == '9') out.d[i--] = '0';
-    if (i >= 0) {
-      ++out.d[i];
-    } else {
-      out.d[0] = '1';
-      ++out.p;
-    }
-  }
-  return out;
-}
-
-// For a single: the eighth digit alone decides whether the seventh goes up.
-void toSevenDigits(Digits& digits) {
-  const bool up = digits.d[7] >= '5';
-  digits.n = 7;
+// Keeps the first `count` digits and, when `up`, adds 1 to the last of
+// them; a carry through all of them leaves the digit 1 and raises P.
+void keepDigits(Digits& digits, int count, bool up) {
+  digits.n = count;
   if (!up) return;
-  int i = 6;
+  int i = count - 1;
   while (i >= 0 && digits.d[i] == '9') digits.d[i--] = '0';
   if (i >= 0) {
     ++digits.d[i];
@@ -63,6 +37,28 @@ void toSevenDigits(Digits& digits) {
   }
 }
 
+// Rounds a positive finite magnitude to 16 significant digits, a half
+// rounding up (the library rounds halves to even, so a possible half is
+// decided on the exact expansion). to_chars, unlike printf, never writes
+// the locale's decimal point, which may take more than one byte.
+Digits sixteenDigits(double magnitude) {
+  // 767 digits hold any double exactly.
+  char text[800];
+  auto expand = [&](int precision) {
+    *std::to_chars(text, text + sizeof text - 1, magnitude, std::chars_format::scientific, precision).ptr =
+        '\0';
+  };
+  expand(16);  // d.dddddddddddddddde+XX
+  if (text[17] == '5') expand(770);
+  Digits out;
+  out.d[0] = text[0];
+  for (int i = 1; i < 16; ++i) out.d[i] = text[i + 1];
+  const char* e = std::strchr(text, 'e');
+  out.p = std::atoi(e + 1) + 1;
+  keepDigits(out, 16, text[17] >= '5');
+  return out;
+}
+
 std::string floatingText(double value, bool single) {
   if (value == 0) return " 0";
   std::string out(1, std::signbit(value) ? '-' : ' ');
@@ -70,7 +66,8 @@ std::string floatingText(double value, bool single) {
   if (std::isinf(value)) return out + "INF";
 
   Digits digits = sixteenDigits(std::fabs(value));
-  if (single) toSevenDigits(digits);
+  // For a single the eighth digit alone decides whether the seventh goes up.
+  if (single) keepDigits(digits, 7, digits.d[7] >= '5');
   while (digits.n > 1 && digits.d[digits.n - 1] == '0') --digits.n;
 
   const int n = digits.n;
@@ -219,10 +216,23 @@ double textToNumber(std::string_view text, std::size_t* consumed) {
   }
   if (kept == 0) return finish(negative ? -0.0 : 0.0);
 
+  // The kept digits and their exponent, read by from_chars: the C library's
+  // reading follows the locale.
   char number[48];
-  std::snprintf(number, sizeof number, "%s%.*se%ld", negative ? "-" : "", kept, significant,
-                exponent10);
-  return finish(std::strtod(number, nullptr));
+  char* const numberEnd = number + sizeof number;
+  char* at = number;
+  if (negative) *at++ = '-';
+  at = std::copy_n(significant, kept, at);
+  *at++ = 'e';
+  at = std::to_chars(at, numberEnd, exponent10).ptr;
+  double value = 0;
+  if (std::from_chars(number, at, value).ec == std::errc::result_out_of_range) {
+    // Beyond either end of a double's range: a number of 1 or more is too
+    // large, a smaller one rounds to zero.
+    const double beyond = kept + exponent10 > 0 ? HUGE_VAL : 0.0;
+    value = negative ? -beyond : beyond;
+  }
+  return finish(value);
 }
 
 double wholePart(double value) { return std::floor(value); }

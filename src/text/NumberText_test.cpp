@@ -1,12 +1,22 @@
 #include "text/NumberText.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
+#include <string>
 
 #include "base/Errors.h"
 #include "support/TempDir.h"
+
+extern char** environ;
 
 namespace qnbw {
 namespace {
@@ -149,6 +159,73 @@ TEST(TextToNumber, BeyondDoubleRangeIsOverflow) {
   EXPECT_EQ(errorNumberOf([] { textToNumber("1E309"); }), 6);
   EXPECT_EQ(errorNumberOf([] { textToNumber("-1D400"); }), 6);
   EXPECT_EQ(errorNumberOf([] { textToNumber("1.7976931348623157E308"); }), 0);
+}
+
+// A locale whose decimal point is not "." changes what the C library reads
+// and writes. None may come with the machine, so one is made: its point is
+// the two-byte Arabic decimal separator, which the C library would also
+// write in place of ".".
+class ForeignDecimalPoint : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/qnbw-locale-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    if (!makeLocale() && !std::setlocale(LC_NUMERIC, "de_DE.UTF-8") &&
+        !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8")) {
+      GTEST_SKIP() << "no locale with another decimal point can be made or set";
+    }
+    // Only a locale that does change the C library's numbers proves anything.
+    ASSERT_NE(std::strtod("2.5", nullptr), 2.5);
+  }
+  void TearDown() override {
+    std::setlocale(LC_NUMERIC, "C");
+    ::unsetenv("LOCPATH");
+    std::filesystem::remove_all(dir_);
+  }
+
+ private:
+  bool makeLocale() {
+    testing::writeBytes(dir_ / "numbers",
+                        "LC_NUMERIC\ndecimal_point \"<U066B>\"\nthousands_sep \"<U066C>\"\n"
+                        "grouping 3;3\nEND LC_NUMERIC\n");
+    const std::string source = (dir_ / "numbers").string();
+    const std::string target = (dir_ / "xx_XX.UTF-8").string();
+    // It warns of the categories left out (exit status 1) and makes it anyway.
+    const char* argv[] = {"localedef", "-c", "-i", source.c_str(), "-f", "UTF-8", target.c_str(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int started =
+        posix_spawnp(&pid, "localedef", &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) return false;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::setenv("LOCPATH", dir_.c_str(), 1);
+    return std::setlocale(LC_NUMERIC, "xx_XX.UTF-8") != nullptr;
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(ForeignDecimalPoint, NumbersReadAndWriteAsInTheCLocale) {
+  std::size_t consumed = 0;
+  EXPECT_EQ(textToNumber("2.5", &consumed), 2.5);
+  EXPECT_EQ(consumed, 3u);
+  EXPECT_EQ(textToNumber("-.25"), -0.25);
+  EXPECT_EQ(textToNumber("1.5E3"), 1500);
+  EXPECT_EQ(textToNumber("0.1234567890123456789"), 0.123456789012345678);
+  EXPECT_EQ(textToNumber("1,5"), 1);
+  EXPECT_EQ(errorNumberOf([] { textToNumber("1.8E308"); }), 6);
+
+  EXPECT_EQ(numberText(2.5), " 2.5");
+  EXPECT_EQ(numberText(1.0 / 3.0), " .3333333333333333");
+  EXPECT_EQ(numberText(1234567890123456.5), " 1234567890123457");
+  EXPECT_EQ(numberText(12345678.0f), " 1.234568E+07");
+  EXPECT_EQ(numberText(-1.5e-20f), "-1.5E-20");
+  EXPECT_EQ(numberText(1e100), " 1D+100");
 }
 
 TEST(WholeNumbers, WholePartRoundsDown) {
