@@ -1,7 +1,6 @@
 // qnbw: keeps the names of the files downloaded with Telix, from its usage log.
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -11,10 +10,10 @@
 #include "app/Program.h"
 #include "base/Errors.h"
 #include "console/Console.h"
+#include "console/EndSignals.h"
 #include "console/PlainBackend.h"
 #include "console/TerminalBackend.h"
 #include "shell/ProgramState.h"
-#include "text/HostFiles.h"
 
 namespace {
 
@@ -25,25 +24,6 @@ std::string commandLineOf(int argc, char** argv) {
     line += argv[i];
   }
   return line;
-}
-
-// Without a terminal there is nothing to give back, but a file being
-// replaced must not leave its temporary behind.
-void onEndSignal(int signal) {
-  qnbw::discardPendingTemporary();
-  ::_exit(128 + signal);
-}
-
-void endCleanlyOnSignals() {
-  struct sigaction action {};
-  sigfillset(&action.sa_mask);
-  action.sa_handler = onEndSignal;
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    struct sigaction former {};
-    ::sigaction(signal, nullptr, &former);
-    // A signal ignored by whoever started us (nohup) stays ignored.
-    if (former.sa_handler != SIG_IGN) ::sigaction(signal, &action, nullptr);
-  }
 }
 
 template <typename TheBackend>
@@ -83,7 +63,9 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  endCleanlyOnSignals();
+  // Without a terminal there is nothing to give back, but a file being
+  // replaced must not leave its temporary behind.
+  qnbw::installEndSignalHandlers(nullptr, false);
   qnbw::PlainBackend backend;
   return run(backend, commandLine);
 }

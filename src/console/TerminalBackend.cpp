@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "base/Errors.h"
+#include "console/EndSignals.h"
 #include "console/TerminalFrame.h"
-#include "text/HostFiles.h"
 #include "text/WriteAll.h"
 
 namespace qnbw {
@@ -37,33 +37,13 @@ volatile std::sig_atomic_t terminalTaken = 0;
 volatile std::sig_atomic_t resized = 0;
 int wakePipe[2] = {-1, -1};  // the SIGWINCH handler wakes a waiting key read through it
 
-constexpr int endSignals[] = {SIGINT, SIGTERM, SIGHUP};
-struct sigaction formerEndActions[std::size(endSignals)];
-// A crash gives the terminal back too, then ends as it would have.
-constexpr int faultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-struct sigaction formerFaultActions[std::size(faultSignals)];
 struct sigaction formerResizeAction;
 
-// Async-signal-safe: write(2) and tcsetattr only.
-void onEndSignal(int signal) {
-  if (terminalTaken) {
-    writeAll(STDOUT_FILENO, restoreSequence);
-    if (haveSavedModes) ::tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
-  }
-  discardPendingTemporary();
-  ::_exit(128 + signal);
-}
-
-// Async-signal-safe as above; the default action then ends the program,
-// with its core dump where the system makes one.
-void onFaultSignal(int signal) {
-  if (terminalTaken) {
-    writeAll(STDOUT_FILENO, restoreSequence);
-    if (haveSavedModes) ::tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
-  }
-  discardPendingTemporary();
-  ::signal(signal, SIG_DFL);
-  ::raise(signal);
+// For the end signal handlers: async-signal-safe, write(2) and tcsetattr only.
+void giveTerminalBack() {
+  if (!terminalTaken) return;
+  writeAll(STDOUT_FILENO, restoreSequence);
+  if (haveSavedModes) ::tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
 }
 
 void onResize(int) {
@@ -79,7 +59,7 @@ void onResize(int) {
 sigset_t handledSignals() {
   sigset_t set;
   sigemptyset(&set);
-  for (int s : endSignals) sigaddset(&set, s);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, s);
   sigaddset(&set, SIGWINCH);
   return set;
 }
@@ -126,18 +106,10 @@ TerminalBackend::TerminalBackend() {
   terminalTaken = 1;
   active_ = true;
 
+  // A crash gives the terminal back too.
+  installEndSignalHandlers(giveTerminalBack, true);
   struct sigaction action {};
   sigfillset(&action.sa_mask);
-  action.sa_handler = onEndSignal;
-  for (std::size_t i = 0; i < std::size(endSignals); ++i) {
-    ::sigaction(endSignals[i], nullptr, &formerEndActions[i]);
-    // A signal ignored by whoever started us (nohup) stays ignored.
-    if (formerEndActions[i].sa_handler != SIG_IGN) ::sigaction(endSignals[i], &action, nullptr);
-  }
-  action.sa_handler = onFaultSignal;
-  for (std::size_t i = 0; i < std::size(faultSignals); ++i) {
-    ::sigaction(faultSignals[i], &action, &formerFaultActions[i]);
-  }
   action.sa_handler = onResize;
   // Restarted calls, so that a resize never shows up as EINTR in work that
   // has nothing to do with the screen.
@@ -158,10 +130,7 @@ void TerminalBackend::restore() {
   writeAll(STDOUT_FILENO, restoreSequence);
   if (haveSavedModes) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &savedModes);
   terminalTaken = 0;
-  for (std::size_t i = 0; i < std::size(endSignals); ++i) ::sigaction(endSignals[i], &formerEndActions[i], nullptr);
-  for (std::size_t i = 0; i < std::size(faultSignals); ++i) {
-    ::sigaction(faultSignals[i], &formerFaultActions[i], nullptr);
-  }
+  removeEndSignalHandlers();
   ::sigaction(SIGWINCH, &formerResizeAction, nullptr);
   for (int& fd : wakePipe) {
     if (fd >= 0) ::close(fd);
