@@ -154,15 +154,43 @@ void Console::workingScreen() {
   write("Working ... ");
 }
 
-void Console::spinnerStep(std::int16_t& counter, int row, bool endWithLine) {
+void Console::spinnerStep(std::int16_t& counter, SpinnerCycle cycle, int row, int column, bool endWithLine) {
   ++counter;
-  moveCursor(row, 13);
-  if (counter >= 317) counter = 1;
-  unsigned char glyph = counter == 1 ? '|' : counter == 80 ? '/' : counter == 159 ? '-' : counter == 238 ? '\\' : 0;
-  if (glyph == 0) return;
-  screen_.put(glyph);
+  // A count left by a spinner of a longer turn comes back to 1 here.
+  if (counter > 4 * cycle.every) counter = 1;
+  moveCursor(row, column);
+  const int intoTurn = counter - 1;
+  if (intoTurn % cycle.every != 0) return;
+  static constexpr unsigned char glyphs[] = {'|', '/', '-', '\\'};
+  screen_.put(glyphs[intoTurn / cycle.every]);
   if (endWithLine) lineEnd();
   progress();
+}
+
+void Console::spinnerSteps(std::int16_t& counter, SpinnerCycle cycle, int row, int column, bool endWithLine,
+                           std::uint64_t count) {
+  if (count == 0) return;
+  // The first step brings a count left by a longer turn into this one.
+  spinnerStep(counter, cycle, row, column, endWithLine);
+  if (--count == 0) return;
+  // Only the last glyph of the steps shows, and where the last step leaves
+  // the cursor.
+  const auto every = static_cast<std::uint64_t>(cycle.every);
+  const auto countAfter = [&](std::uint64_t steps) {
+    return static_cast<std::int16_t>((static_cast<std::uint64_t>(counter) - 1 + steps) % (4 * every) + 1);
+  };
+  const std::uint64_t firstGlyph = (5 * every - static_cast<std::uint64_t>(counter)) % every + 1;  // steps to the next
+  std::uint64_t rest = count;
+  if (firstGlyph <= count) {
+    const std::uint64_t lastGlyph = firstGlyph + (count - firstGlyph) / every * every;
+    counter = static_cast<std::int16_t>(countAfter(lastGlyph) - 1);
+    spinnerStep(counter, cycle, row, column, endWithLine);
+    rest = count - lastGlyph;
+  }
+  if (rest > 0) {
+    counter = countAfter(rest);
+    moveCursor(row, column);
+  }
 }
 
 void Console::keyPause(std::string_view prompt, bool echo) {

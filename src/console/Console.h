@@ -13,6 +13,14 @@
 
 namespace qnbw {
 
+// A spinner's pace: the glyphs "|", "/", "-" and "\\" come at steps 1,
+// 1 + every, 1 + 2 every and 1 + 3 every of a turn of 4 every steps.
+struct SpinnerCycle {
+  int every;
+};
+// The data files' loaders: a glyph every 79 names.
+inline constexpr SpinnerCycle loadingSpinner{79};
+
 class Console {
  public:
   explicit Console(Backend& backend) : backend_(backend) {}
@@ -63,8 +71,17 @@ class Console {
                 bool endWithLine);
   // Title bar, empty row 2 and "Working ... " on row 3; cursor at row 3, column 13.
   void workingScreen();
-  // One step of the spinner in column 13 of the row; a glyph every 79 steps.
-  void spinnerStep(std::int16_t& counter, int row, bool endWithLine);
+  // One step of a spinner at the row and column; every step moves the
+  // cursor there, so that a question asked next starts from it.
+  void spinnerStep(std::int16_t& counter, SpinnerCycle cycle, int row, int column, bool endWithLine);
+  // Many steps, with the screen and the counter they would leave, at the
+  // cost of a few.
+  void spinnerSteps(std::int16_t& counter, SpinnerCycle cycle, int row, int column, bool endWithLine,
+                    std::uint64_t count);
+  // The loaders' spinner, in column 13 of the row.
+  void spinnerStep(std::int16_t& counter, int row, bool endWithLine) {
+    spinnerStep(counter, loadingSpinner, row, 13, endWithLine);
+  }
   // The prompt, then any key; echoed with a line end when asked.
   void keyPause(std::string_view prompt, bool echo);
   // The question, then one key: false for "N" in either case.

@@ -36,7 +36,7 @@ class NameTaker {
       : state_(state), list_(state.fileList()), spinner_(spinner), redraw_(redraw) {}
 
   void scanSteps(std::uint64_t count) {
-    logSpinnerSteps(state_.console, state_.spinnerCounter, spinner_.row, spinner_.column, count);
+    state_.console.spinnerSteps(state_.spinnerCounter, logSpinner, spinner_.row, spinner_.column, true, count);
   }
 
   void completedDownload(std::string_view fileItem) {
@@ -65,44 +65,6 @@ class NameTaker {
 };
 
 }  // namespace
-
-void logSpinnerStep(Console& console, std::int16_t& counter, int row, int column) {
-  ++counter;
-  if (counter >= 101) counter = 1;
-  // Every step moves the cursor, so a question asked next starts from there.
-  console.moveCursor(row, column);
-  const unsigned char glyph =
-      counter == 1 ? '|' : counter == 26 ? '/' : counter == 51 ? '-' : counter == 76 ? '\\' : 0;
-  if (glyph != 0) {
-    console.write(std::string_view(reinterpret_cast<const char*>(&glyph), 1));
-    console.lineEnd();
-    console.progress();
-  }
-}
-
-void logSpinnerSteps(Console& console, std::int16_t& counter, int row, int column, std::uint64_t count) {
-  if (count == 0) return;
-  // The first step brings a count left by the loader's longer cycle into 1 to 100.
-  logSpinnerStep(console, counter, row, column);
-  if (--count == 0) return;
-  // Only the last glyph of the steps shows, and where the last step leaves
-  // the cursor: the glyphs come at counts 1, 26, 51 and 76, every 25 steps.
-  const auto countAfter = [&](std::uint64_t steps) {
-    return static_cast<std::int16_t>((static_cast<std::uint64_t>(counter) - 1 + steps) % 100 + 1);
-  };
-  const std::uint64_t firstGlyph = (125 - static_cast<std::uint64_t>(counter)) % 25 + 1;  // steps to the next one
-  std::uint64_t rest = count;
-  if (firstGlyph <= count) {
-    const std::uint64_t lastGlyph = firstGlyph + (count - firstGlyph) / 25 * 25;
-    counter = static_cast<std::int16_t>(countAfter(lastGlyph) - 1);
-    logSpinnerStep(console, counter, row, column);
-    rest = count - lastGlyph;
-  }
-  if (rest > 0) {
-    counter = countAfter(rest);
-    console.moveCursor(row, column);
-  }
-}
 
 SpinnerPlace analyzingSpinnerPlace(std::string_view fileName, std::string_view logPath) {
   const int column = static_cast<int>(fileName.size() + logPath.size()) + 21;

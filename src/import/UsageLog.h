@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/Console.h"
 #include "import/LogRecording.h"
 #include "import/LogScanner.h"
 #include "store/DataFile.h"
@@ -14,12 +15,8 @@ namespace qnbw {
 class Console;
 struct ProgramState;
 
-// One step of the reader's spinner at its row and column: a glyph every 25
-// steps in a cycle of 100, each followed by a line end.
-void logSpinnerStep(Console& console, std::int16_t& counter, int row, int column);
-// Many steps, with the screen and counter they would leave, at the cost of
-// a few.
-void logSpinnerSteps(Console& console, std::int16_t& counter, int row, int column, std::uint64_t count);
+// The reader's spinner: a glyph every 25 items, each followed by a line end.
+inline constexpr SpinnerCycle logSpinner{25};
 
 // Where the spinner of the analyzing screen turns: one blank behind the
 // " ..." on row 3, or at the start of row 4 when row 3 has no room for it.

@@ -368,8 +368,8 @@ TEST(LogSpinner, ManyStepsAtOnceLeaveWhatSingleStepsLeave) {
       HeadlessBackend oneKeys, manyKeys;
       Console one{oneKeys}, many{manyKeys};
       std::int16_t oneCounter = start, manyCounter = start;
-      for (std::uint64_t i = 0; i < count; ++i) logSpinnerStep(one, oneCounter, 3, 40);
-      logSpinnerSteps(many, manyCounter, 3, 40, count);
+      for (std::uint64_t i = 0; i < count; ++i) one.spinnerStep(oneCounter, logSpinner, 3, 40, true);
+      many.spinnerSteps(manyCounter, logSpinner, 3, 40, true, count);
       EXPECT_EQ(manyCounter, oneCounter);
       EXPECT_EQ(many.screen().rowText(3), one.screen().rowText(3));
       EXPECT_EQ(many.cursorRow(), one.cursorRow());
@@ -415,7 +415,7 @@ TEST(AnalyzingScreen, SpinnerPlaceAndTheWipe) {
               std::string(23, ' ') + "Quennelbrightwhistler Data Update" + std::string(24, ' '));
     EXPECT_EQ(console.screen().at(1, 80).bg, 3);
     std::int16_t counter = 0;
-    logSpinnerStep(console, counter, place.row, place.column);
+    console.spinnerStep(counter, logSpinner, place.row, place.column, true);
     EXPECT_EQ(console.screen().at(place.row, place.column).ch, '|');
     wipeAnalyzingMarks(console, place);
     EXPECT_EQ(testing::trimmedRow(console.screen(), 3), c.row3);

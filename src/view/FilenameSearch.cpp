@@ -71,17 +71,9 @@ void resultsTitleBar(Console& console, const std::string& title) {
   }
 }
 
-// The first pass turns a spinner of its own rather than the console's: a
-// glyph every 26 entries and a turn in 104, never a line end.
-void firstPassSpinnerStep(Console& console, std::int16_t& counter) {
-  ++counter;
-  if (counter == 105) counter = 1;
-  console.moveCursor(3, 13);
-  const char* glyph = counter == 1 ? "|" : counter == 27 ? "/" : counter == 53 ? "-" : counter == 79 ? "\\" : nullptr;
-  if (glyph == nullptr) return;
-  console.write(glyph);
-  console.progress();
-}
+// The first pass turns a spinner of a pace of its own: a glyph every 26
+// entries, never a line end.
+constexpr SpinnerCycle searchSpinner{26};
 
 int markHits(ProgramState& state, const SearchArgument& argument, HitMarks& marks) {
   Console& console = state.console;
@@ -91,7 +83,7 @@ int markHits(ProgramState& state, const SearchArgument& argument, HitMarks& mark
   state.spinnerCounter = 0;
   int hits = 0;
   for (int i = 1; i <= list.count() && !scanEndsAt(list.at(i), argument); ++i) {
-    firstPassSpinnerStep(console, state.spinnerCounter);
+    console.spinnerStep(state.spinnerCounter, searchSpinner, 3, 13, false);
     if (isHit(list.at(i), argument)) {
       marks[i - 1] = 1;
       ++hits;
