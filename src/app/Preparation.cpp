@@ -9,6 +9,7 @@
 #include "config/ConfigurationScreens.h"
 #include "console/Console.h"
 #include "import/UpdateRun.h"
+#include "print/PrintList.h"
 #include "shell/Loading.h"
 #include "shell/ProgramState.h"
 #include "text/NumberText.h"
@@ -72,6 +73,8 @@ void prepareOperation(ProgramState& state) {
     case 5:
       loadingStage(state);
       restart();  // manual entry and the search are not built yet
+    case 6:
+      printList(state);
     default:
       restart();  // configuration and printing are not built yet
   }
