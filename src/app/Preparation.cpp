@@ -9,6 +9,7 @@
 #include "config/ConfigurationScreens.h"
 #include "console/Console.h"
 #include "import/UpdateRun.h"
+#include "print/PrintList.h"
 #include "shell/Loading.h"
 #include "shell/ProgramState.h"
 #include "text/NumberText.h"
@@ -76,8 +77,10 @@ void prepareOperation(ProgramState& state) {
     case 5:
       loadingStage(state);
       runFilenameSearch(state);
+    case 6:
+      printList(state);
     default:
-      restart();  // printing is not built yet
+      restart();
   }
 }
 

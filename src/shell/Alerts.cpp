@@ -27,7 +27,7 @@ void incompatibleFileAlert(ProgramState& state) {
   endAlert(state, 1, "qnbw: the data file is not compatible", [&] { console.inputText("Hit <Enter> "); });
 }
 
-void capacityAlert(ProgramState& state, std::string_view fileName) {
+void capacityAlert(ProgramState& state, std::string_view fileName, bool echoKey) {
   Console& console = state.console;
   console.clearScreen();
   console.beep();
@@ -41,7 +41,7 @@ void capacityAlert(ProgramState& state, std::string_view fileName) {
   console.writeLine("Choose Configuration Setup from the Main Menu to increase the capacity.");
   console.writeLine();
   endAlert(state, 1, "qnbw: " + std::string(fileName) + " holds more names than the capacity",
-           [&] { console.keyPause("Hit any key to continue: ", false); });
+           [&] { console.keyPause("Hit any key to continue: ", echoKey); });
 }
 
 void capacityExceededAlert(ProgramState& state) {

@@ -19,8 +19,9 @@ struct ProgramState;
 // A data file whose first line is not the product's own.
 [[noreturn]] void incompatibleFileAlert(ProgramState& state);
 
-// A data file holding more names than the capacity.
-[[noreturn]] void capacityAlert(ProgramState& state, std::string_view fileName);
+// A data file holding more names than the capacity. The print run's alert
+// writes the key pressed at its pause; the others do not.
+[[noreturn]] void capacityAlert(ProgramState& state, std::string_view fileName, bool echoKey = false);
 
 // New names of an update that do not fit the capacity.
 [[noreturn]] void capacityExceededAlert(ProgramState& state);

@@ -182,6 +182,16 @@ void writeProgramOutput(Console& console, std::string_view output) {
   }
 }
 
+// A printer that cannot be reached holds the screen until a key is
+// pressed, as DOS held it with its question for a printer not ready: the
+// operation that follows would otherwise wipe the message at once.
+void printerNotReached(Console& console, std::string_view message) {
+  console.writeLine(clipped(std::string(message)));
+  console.writeLine(noneCopied);
+  console.keyPause("Press any key to continue . . .", false);
+  console.lineEnd();
+}
+
 // The printer is the system's spooler: the file goes to `lp` unchanged.
 void printFile(Console& console, const std::string& source) {
   std::string file;
@@ -197,26 +207,19 @@ void printFile(Console& console, const std::string& source) {
   if (file[0] != '/') file = "./" + file;
 
   const std::optional<std::string> spooler = findOnPath("lp");
-  if (!spooler) {
-    console.writeLine("Unable to reach printer LPT1: lp not found");
-    console.writeLine(noneCopied);
-    return;
-  }
+  if (!spooler) return printerNotReached(console, "Unable to reach printer LPT1: lp not found");
   const SpoolerRun run = runSpooler(*spooler, file);
   writeProgramOutput(console, run.output);
-  if (!run.started) {
-    console.writeLine(clipped("Unable to reach printer LPT1: " + run.failure));
-  } else if (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) {
+  if (!run.started) return printerNotReached(console, "Unable to reach printer LPT1: " + run.failure);
+  if (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) {
     console.writeLine(oneCopied);
-    return;
   } else if (WIFEXITED(run.status)) {
-    console.writeLine("Unable to reach printer LPT1: lp failed with status " +
-                      std::to_string(WEXITSTATUS(run.status)));
+    printerNotReached(console, "Unable to reach printer LPT1: lp failed with status " +
+                                   std::to_string(WEXITSTATUS(run.status)));
   } else {
-    console.writeLine("Unable to reach printer LPT1: lp ended by signal " +
-                      std::to_string(WTERMSIG(run.status)));
+    printerNotReached(console, "Unable to reach printer LPT1: lp ended by signal " +
+                                   std::to_string(WTERMSIG(run.status)));
   }
-  console.writeLine(noneCopied);
 }
 
 // The copy goes through a replacing write: a failed copy leaves the old

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <poll.h>
+#include <regex>
 #include <spawn.h>
 #include <string>
 #include <utility>
@@ -138,6 +139,9 @@ class TerminalTest : public TmuxTest {
     argv.insert(argv.end(), args.begin(), args.end());
     launch(argv, {});
   }
+  // As start, with PATH as given. tmux sets PATH in the pane from its own
+  // client, so env(1) sets it between the pane and the program.
+  void startWithPath(const std::string& path) { launch({"env", "PATH=" + path, QNBW_BINARY}, {}); }
   void install() {
     const e2e::PlainResult init = e2e::runPlain(dir_, {QNBW_INIT_BINARY}, "");
     ASSERT_EQ(init.status, 0) << init.err;
@@ -797,6 +801,109 @@ TEST_F(TerminalTest, EditingKeysAndCodePage437TextInATypedLine) {
   expectRows({{8, "Data update completed.  Hit any key:"}});
   // é is byte 130 of code page 437; upper case leaves it alone.
   EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("880529", "4110", {"CAF\x82.ZIP", "XBZ"}));
+  session_->sendText("x");
+  quit();
+}
+
+
+// The print file of the three names below, margin M: everything but its
+// footer, which the clock writes, checked by form.
+void expectPrintDocument(const std::string& bytes, int margin) {
+  std::string expected(static_cast<std::size_t>(margin) * 2, ' ');
+  for (std::size_t i = 0; i < expected.size(); i += 2) expected.replace(i, 2, "\r\n");
+  expected += "Quennelbrightwhistler 2.5" + std::string(43, ' ') + "Page 1 of 1\r\n" +
+              "3 Files in Alphabetical List." + std::string(9, ' ') + "Date of Last Entry: 5-29-88 at 12:41 a.m.\r\n" +
+              "\r\n" + "1  NEW.ZIP     \r\n" + "2  OLD.ARC     \r\n" + "3  README.TXT  \r\n" + "\r\n";
+  ASSERT_EQ(bytes.substr(0, expected.size()), expected);
+  const std::string rest = bytes.substr(expected.size());
+  const std::regex footer(
+      "This document was created on (1[0-2]|[1-9])-[0-3][0-9]-[0-9]{4} at (1[0-2]|[1-9]):[0-5][0-9] [ap]\\.m\\.\r\n"
+      "(\r\n){6}");
+  EXPECT_TRUE(std::regex_match(rest, footer)) << rest;
+}
+
+const std::string printedList = dataFileText("880529", "4110", {"NEW.ZIP", "OLD.ARC", "README.TXT"});
+
+TEST_F(TerminalTest, PrintToDiskOnly) {
+  writeFile("SETUP.QBW", settings("ENABLED", "YES", "no"));
+  writeFile("ALPHA.QBW", printedList);
+  writeFile("alphaprn.qbw", "the print before\r\n");
+  start();
+  expectMainMenu();
+  session_->sendText("6");
+  expectRows({{1, std::string(22, ' ') + " Quennelbrightwhistler Data Printer"},
+              {2, ""},
+              {3, ""},
+              {4, "Print which list?"},
+              {5, "1. Alphabetical List"},
+              {6, "2. Extension List"},
+              {7, "Enter choice (Default = 1)"}});
+  expectCursor(7, 27);
+  // "3" is no list: a beep and the same screen again.
+  session_->sendText("3");
+  expectRows({{7, "Enter choice (Default = 1)"}});
+  session_->sendKeys({"Enter"});
+  expectRows({{7, "Enter choice (Default = 1) 1"},
+              {9, "Send output where?"},
+              {10, "1. Printer (LPT1) and Disk"},
+              {11, "2. Disk Only"},
+              {12, "Enter choice (Default = 1)"}});
+  session_->sendText("2");
+  expectRows({{12, "Enter choice (Default = 1) 2"},
+              {14, "Output file is ALPHAPRN.QBW in ASCII format."},
+              {16, "Enter top margin (0-9 lines) or (A)bort:"}});
+  expectCursor(16, 41);
+  session_->sendText("2");
+  expectMainMenu();
+  // The earlier print file, found whatever the case of its name, is kept
+  // as the back-up and replaced.
+  EXPECT_EQ(readFile("ALPHAPRN.BAK"), "the print before\r\n");
+  expectPrintDocument(readFile("alphaprn.qbw"), 2);
+  EXPECT_FALSE(fs::exists(dir_ / "ALPHAPRN.QBW"));
+  EXPECT_EQ(readFile("ALPHA.QBW"), printedList);
+  quit();
+}
+
+// The printer is whatever `lp` is first on PATH: here the test's own, which
+// keeps the bytes and the arguments it was given.
+TEST_F(TerminalTest, PrintToAPrinter) {
+  writeFile("SETUP.QBW", settings("ENABLED", "NO", "no"));
+  writeFile("ALPHA.QBW", printedList);
+  fs::create_directory(dir_ / "bin");
+  writeFile("bin/lp", "#!/bin/sh\necho \"$#:$1\" > " + (dir_ / "lp.args").string() + "\n/bin/cat \"$1\" > " +
+                          (dir_ / "printed").string() + "\necho 'request id is LPT1-1 (1 file(s))'\n");
+  fs::permissions(dir_ / "bin/lp", fs::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  startWithPath((dir_ / "bin").string() + ":" + (path ? path : "/usr/bin:/bin"));
+  expectMainMenu();
+  session_->sendText("6");
+  expectRows({{7, "Enter choice (Default = 1)"}});
+  session_->sendText("1");
+  expectRows({{12, "Enter choice (Default = 1)"}});
+  session_->sendText("1");
+  expectRows({{16, "Enter top margin (0-9 lines) or (A)bort:"}});
+  session_->sendText("0");
+  expectMainMenu();
+  expectPrintDocument(readFile("ALPHAPRN.QBW"), 0);
+  EXPECT_EQ(readFile("printed"), readFile("ALPHAPRN.QBW"));
+  EXPECT_EQ(readFile("lp.args"), "1:./ALPHAPRN.QBW\n");
+  quit();
+
+  // With no `lp` to be found the message stays until a key, and the run
+  // ends as usual.
+  fs::remove(dir_ / "bin/lp");
+  startWithPath((dir_ / "bin").string());
+  expectMainMenu();
+  session_->sendText("6");
+  session_->sendText("1");
+  session_->sendText("1");
+  session_->sendText("0");
+  expectRows({{16, "Enter top margin (0-9 lines) or (A)bort: 0"},
+              {20, ""},
+              {21, "Unable to reach printer LPT1: lp not found"},
+              {22, "        0 file(s) copied"},
+              {23, "Press any key to continue . . ."}});
+  expectCursor(23, 32);
   session_->sendText("x");
   quit();
 }
