@@ -47,34 +47,14 @@ std::string trimmed(std::string row) {
   return row;
 }
 
-// Each test runs in a fresh current directory, with PATH, PWD, the drive
-// mapping and the write hook given back afterwards.
-class CommandTest : public ::testing::Test {
+// Each test runs in a fresh current directory, with PWD and the drive
+// mapping unset.
+class CommandTest : public testing::TempDirTest {
  protected:
   void SetUp() override {
-    oldCwd_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "qnbw-commands-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::current_path(dir_);
-    for (const char* name : {"PATH", "PWD", "QNBW_DRIVE_C"}) {
-      const char* value = std::getenv(name);
-      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-    }
+    TempDirTest::SetUp();
     ::unsetenv("PWD");
     ::unsetenv("QNBW_DRIVE_C");
-  }
-  void TearDown() override {
-    failWritesAfterForTesting(-1, 0);
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        ::setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        ::unsetenv(name.c_str());
-      }
-    }
-    fs::current_path(oldCwd_);
-    fs::remove_all(dir_);
   }
 
   std::vector<std::string> names(const fs::path& where = ".") const {
@@ -114,9 +94,6 @@ class CommandTest : public ::testing::Test {
     return rows;
   }
 
-  fs::path oldCwd_;
-  fs::path dir_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
   bool keysLeft_ = false;
 };
 
@@ -265,8 +242,14 @@ TEST_F(PrinterTest, AFailingSpoolerShowsItsMessages) {
 
 class ListingTest : public CommandTest {
  protected:
+  // One level down, so that ".." is the test's own directory and no other
+  // test running meanwhile changes its date.
   void SetUp() override {
     CommandTest::SetUp();
+    outer_ = dir_;
+    dir_ /= "LISTING";
+    fs::create_directory(dir_);
+    fs::current_path(dir_);
     writeDated("a.zip", std::string(1234, 'z'));
     writeDated("README", "hello");
     writeDated("ABC.TXT", "");
@@ -277,7 +260,12 @@ class ListingTest : public CommandTest {
     for (const char* directory : {"sub", ".", ".."}) setDate(directory);
     here_ = fs::current_path().string();
   }
+  void TearDown() override {
+    dir_ = outer_;
+    CommandTest::TearDown();
+  }
   std::string here_;
+  fs::path outer_;
 };
 
 TEST_F(ListingTest, NormalFormShowsNameExtensionSizeAndStamp) {
