@@ -8,6 +8,7 @@
 #include "base/Names.h"
 #include "config/ConfigurationScreens.h"
 #include "console/Console.h"
+#include "entry/ManualEntry.h"
 #include "import/UpdateRun.h"
 #include "print/PrintList.h"
 #include "shell/Loading.h"
@@ -72,8 +73,7 @@ void prepareOperation(ProgramState& state) {
       console.clearScreen();
       showList(state, state.currentList);
     case 4:
-      loadingStage(state);
-      restart();  // manual entry is not built yet
+      runManualEntry(state, loadingStage(state).stamp);
     case 5:
       loadingStage(state);
       runFilenameSearch(state);

@@ -95,4 +95,34 @@ void runUpdate(ProgramState& state) {
   extensionPass(state, recording);
 }
 
+namespace {
+
+[[noreturn]] void manualEntryDone(ProgramState& state, int lineEnds, std::string_view message) {
+  commitPendingAlpha(state);
+  for (int i = 0; i < lineEnds; ++i) state.console.lineEnd();
+  state.console.keyPause(message, false);
+  restart();
+}
+
+constexpr std::string_view manualEntryCompleted = "Manual entry completed.  Hit any key: ";
+constexpr std::string_view nothingNewEntered = "No new filenames were encountered.  Hit any key: ";
+
+}  // namespace
+
+void finishManualEntry(ProgramState& state, int oldCount, const EntryStamp& alphaStamp) {
+  const MergeResult alpha = mergeAlphabetical(state, oldCount, alphaStamp, OperationKind::ManualEntry);
+  // The work file carries the names to the second pass only when the
+  // extension list is kept.
+  if (!state.settings.extensionListEnabled()) {
+    manualEntryDone(state, 2, alpha == MergeResult::Written ? manualEntryCompleted : nothingNewEntered);
+  }
+  state.counters.newEntriesShown = 0;
+  loadDataFile(state, extenFileName, LoadProgress::ManualSecondPass);
+  const int extenCount = state.fileList().count();
+  const int carried = static_cast<int>(state.counters.carriedCount);
+  const MergeResult exten = mergeByExtension(state, extenCount, carried, alphaStamp, OperationKind::ManualEntry);
+  if (exten == MergeResult::NothingToWrite) manualEntryDone(state, 2, nothingNewEntered);
+  manualEntryDone(state, 1, manualEntryCompleted);
+}
+
 }  // namespace qnbw

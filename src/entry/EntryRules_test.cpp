@@ -1,0 +1,147 @@
+#include "entry/EntryRules.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+#include "settings/Settings.h"
+
+namespace qnbw {
+namespace {
+
+Settings restrictedBy(std::initializer_list<std::string> rules) {
+  Settings settings;
+  for (const std::string& rule : rules) settings.restrictions[settings.restrictionCount++] = rule;
+  return settings;
+}
+
+TEST(ClassifyTypedLine, TheTestsInTheirOrder) {
+  using enum TypedLineKind;
+  const Settings none;
+  const Settings onlyZip = restrictedBy({"+ZIP"});
+  const Settings noQwk = restrictedBy({"-QWK"});
+  struct Case {
+    std::string line;
+    const Settings& settings;
+    TypedLineKind kind;
+    std::string name = {};
+  };
+  const Case cases[] = {
+      // Directory listings: A:\ to D:\ in either case, "\", and this system's "/".
+      {"\\TEMP", none, ListPath},
+      {"c:\\mysub\\*.zip/w", none, ListPath},
+      {"A:\\", none, ListPath},
+      {"d:\\X", none, ListPath},
+      {"/tmp/*.zip/w", none, ListPath},
+      {"\\tmp;ls", none, ListPath},
+      {"/", none, ListPath},
+      {"E:\\TEMP", none, Illegal},
+      {"C:/TEMP", none, Accepted, "C:/TEMP"},
+      {"dir", none, ListCurrent},
+      {"Dir", none, ListCurrent},
+      {"DIR", none, ListCurrent},
+      {"dir/w", none, Accepted, "DIR/W"},
+      {"", none, EndOfTyping},
+      // Names DOS could not store.
+      {".", none, Illegal},
+      {".PROFILE", none, Illegal},
+      {"A..B", none, Illegal},
+      {"A*.ZIP", none, Illegal},
+      {"X\\Y", none, Illegal},
+      {"ABCDEFGHIJ*.ZIP", none, Illegal},  // illegal before too long
+      {"ABCDEFGHI.ZIP", none, TooLong},
+      {"ABCDEFGH.ZIP.", none, TooLong},  // the length counts the final dot
+      {"ABCDEFGH.ZIP", none, Accepted, "ABCDEFGH.ZIP"},
+      // The final dot, the case, and nothing else looked at.
+      {"readme.", none, Accepted, "README"},
+      {"a.", none, Accepted, "A"},
+      {"abc.zip", none, Accepted, "ABC.ZIP"},
+      {"a b.zip", none, Accepted, "A B.ZIP"},
+      {"\"q\"", none, Accepted, "\"Q\""},
+      // Restrictions, tested on the name as it would be stored.
+      {"readme", onlyZip, Restricted, "README"},
+      {"foo.zip", onlyZip, Accepted, "FOO.ZIP"},
+      {"mail.qwk", noQwk, Restricted, "MAIL.QWK"},
+      {"mail.qwk.", noQwk, Restricted, "MAIL.QWK"},
+      {"MAIL.ZIP", noQwk, Accepted, "MAIL.ZIP"},
+      {"README", noQwk, Accepted, "README"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const TypedLine typed = classifyTypedLine(c.line, c.settings);
+    EXPECT_EQ(typed.kind, c.kind);
+    EXPECT_EQ(typed.name, c.name);
+  }
+}
+
+TEST(NoRoomLeft, AtTheMaximumOrTheListsOwnCapacity) {
+  struct Case {
+    int count;
+    float maxRecords;
+    int capacity;
+    bool full;
+  };
+  const Case cases[] = {
+      {699, 700, 700, false}, {700, 700, 700, true},
+      // A maximum with a fraction: the list was made with the nearest whole size.
+      {699, 699.6f, 700, false}, {700, 699.6f, 700, true}, {699, 700.4f, 700, false}, {700, 700.4f, 700, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.count) + " of " + std::to_string(c.maxRecords));
+    EXPECT_EQ(noRoomLeft(c.count, c.maxRecords, c.capacity), c.full);
+  }
+}
+
+TEST(RoomWarning, FromTheFifthLastSlot) {
+  struct Case {
+    int slot;
+    std::optional<float> room;
+  };
+  const Case cases[] = {{1, {}}, {695, {}}, {696, 5.0f}, {698, 3.0f}, {700, 1.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slot);
+    EXPECT_EQ(roomWarning(c.slot, 700), c.room);
+  }
+}
+
+TEST(NetCountCheck, NoneLeftOffersToStartAgain) {
+  EXPECT_EQ(netCountCheck(0), NetCount::NoData);
+  EXPECT_EQ(netCountCheck(1), NetCount::Review);
+}
+
+TEST(ReviewPausesBefore, EveryTwentiethLineUpToThe181st) {
+  for (int line = 1; line <= 300; ++line) {
+    const bool expected = line == 21 || line == 41 || line == 61 || line == 81 || line == 101 || line == 121 ||
+                          line == 141 || line == 161 || line == 181;
+    EXPECT_EQ(reviewPausesBefore(line), expected) << "line " << line;
+  }
+}
+
+TEST(FixAnswer, NoChangeAskAgainOrTheSlot) {
+  using enum FixChoice;
+  struct Case {
+    float answer;
+    FixChoice choice;
+    int slot;
+  };
+  const Case cases[] = {
+      {0, NoChange, 0},     {523, AskAgain, 0},  {531, AskAgain, 0}, {-524, AskAgain, 0},
+      {523.9f, AskAgain, 0}, {530.1f, AskAgain, 0}, {524, Entry, 524}, {530, Entry, 530},
+      {527.5f, Entry, 528}, {526.5f, Entry, 526},  // halves to the even neighbour
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    const FixAnswer answer = fixAnswer(c.answer, 524, 530);
+    EXPECT_EQ(answer.choice, c.choice);
+    EXPECT_EQ(answer.slot, c.slot);
+  }
+}
+
+TEST(SlotText, NoBlankBefore) {
+  EXPECT_EQ(slotText(524), "524");
+  EXPECT_EQ(slotText(5461), "5461");
+}
+
+}  // namespace
+}  // namespace qnbw
