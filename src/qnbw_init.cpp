@@ -15,9 +15,20 @@
 
 namespace {
 
+constexpr const char* usageText = "usage: qnbw-init [directory]\n";
+
 int usage() {
-  std::fprintf(stderr, "usage: qnbw-init [directory]\n");
+  std::fputs(usageText, stderr);
   return 2;
+}
+
+// --help and --version answer on standard output and end well; a write
+// that fails ends badly.
+int answer(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  std::fprintf(stderr, "qnbw-init: cannot write to standard output\n");
+  return 1;
 }
 
 }  // namespace
@@ -26,7 +37,11 @@ int main(int argc, char** argv) {
   if (argc > 2) return usage();
   if (argc == 2) {
     std::string arg = argv[1];
-    if (arg == "-h" || arg == "--help") return usage();
+    if (arg == "-h" || arg == "--help")
+      return answer(std::string(usageText) +
+                    "Creates SETUP.QBW and empty ALPHA.QBW and EXTEN.QBW for qnbw in the directory\n"
+                    "(the current one when none is given); overwrites no file. See qnbw-init(1).\n");
+    if (arg == "--version") return answer("qnbw-init " + std::string(qnbw::versionText) + "\n");
     if (chdir(argv[1]) != 0) {
       std::fprintf(stderr, "qnbw-init: cannot enter %s\n", argv[1]);
       return 1;
