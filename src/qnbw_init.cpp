@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/Errors.h"
 #include "base/Names.h"
@@ -69,9 +71,24 @@ int main(int argc, char** argv) {
     settings.searchMatchLength = 3;
     settings.restrictionCount = 0;
     const qnbw::FileList empty(1);
-    qnbw::writeDataFile(qnbw::alphaFileName, qnbw::EntryStamp{}, empty);
-    qnbw::writeDataFile(qnbw::extenFileName, qnbw::EntryStamp{}, empty);
-    qnbw::saveSettings(settings);
+    // Half a set would be refused the next time, and qnbw would still ask
+    // for qnbw-init: a failure takes back the files this run made.
+    std::vector<std::string_view> made;
+    try {
+      for (std::string_view name : {qnbw::alphaFileName, qnbw::extenFileName}) {
+        qnbw::writeDataFile(name, qnbw::EntryStamp{}, empty);
+        made.push_back(name);
+      }
+      qnbw::saveSettings(settings);
+    } catch (const qnbw::ProgramError&) {
+      for (std::string_view name : made) {
+        try {
+          qnbw::removeFile(name);
+        } catch (const qnbw::ProgramError&) {
+        }
+      }
+      throw;
+    }
     std::printf("Created SETUP.QBW, ALPHA.QBW and EXTEN.QBW in %s\n", directory.c_str());
     std::printf("The usage log is read as %s/TELIX.USE; change it with qnbw, menu choice 3.\n",
                 directory.c_str());

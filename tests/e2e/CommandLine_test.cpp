@@ -2,7 +2,11 @@
 // --version answer alone, every other command line is the program's own;
 // and what a new user is told when the directory has no settings file.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -134,6 +138,38 @@ TEST_F(CommandLineTest, InitAnswersHelpAndVersion) {
   EXPECT_EQ(wrong.status, 2);
   EXPECT_EQ(wrong.err, "usage: qnbw-init [directory]\n");
   EXPECT_TRUE(directoryEmpty());
+}
+
+// A write that fails part of the way leaves no half set behind, which the
+// next run would refuse: here a limit on the size of files lets the data
+// files (43 bytes) through and stops the settings file (more than 60).
+TEST_F(CommandLineTest, InitTakesBackAHalfMadeSet) {
+  int err[2];
+  ASSERT_EQ(pipe(err), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit{50, 50};
+    std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+    dup2(err[1], 2);
+    if (setrlimit(RLIMIT_FSIZE, &limit) == 0 && chdir(dir_.c_str()) == 0)
+      execl(QNBW_INIT_BINARY, QNBW_INIT_BINARY, static_cast<char*>(nullptr));
+    _exit(99);
+  }
+  close(err[1]);
+  std::string message;
+  char buffer[512];
+  for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<std::size_t>(n));
+  close(err[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_TRUE(message.starts_with("qnbw-init: ") && message.ends_with("(error 61)\n")) << message;
+  EXPECT_TRUE(directoryEmpty());
+
+  EXPECT_EQ(runPlain(dir_, {QNBW_INIT_BINARY}, "").status, 0);
+  EXPECT_TRUE(exists("SETUP.QBW") && exists("ALPHA.QBW") && exists("EXTEN.QBW"));
 }
 
 }  // namespace
