@@ -9,6 +9,7 @@
 
 #include "app/Program.h"
 #include "base/Errors.h"
+#include "base/Names.h"
 #include "console/Console.h"
 #include "console/EndSignals.h"
 #include "console/PlainBackend.h"
@@ -16,6 +17,34 @@
 #include "shell/ProgramState.h"
 
 namespace {
+
+constexpr const char* usageText =
+    "usage: qnbw [/U]\n"
+    "Keeps the names of the files downloaded with Telix, read from its usage log,\n"
+    "in ALPHA.QBW and EXTEN.QBW in the current directory: menus on an 80 x 25\n"
+    "screen to update, display, search, enter and print them.\n"
+    "\n"
+    "  /U         update both data files from the usage log unattended, then end\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n"
+    "\n"
+    "Start it in a directory that holds SETUP.QBW, ALPHA.QBW and EXTEN.QBW;\n"
+    "qnbw-init creates a new set of files. See qnbw(1).\n";
+
+// Only "--help" or "--version" alone: any other command line is the
+// program's own, where "/U" may stand anywhere.
+bool answersAtOnce(int argc, char** argv) {
+  if (argc != 2) return false;
+  const std::string argument = argv[1];
+  if (argument == "--help") {
+    std::fputs(usageText, stdout);
+  } else if (argument == "--version") {
+    std::printf("qnbw %.*s\n", static_cast<int>(qnbw::versionText.size()), qnbw::versionText.data());
+  } else {
+    return false;
+  }
+  return true;
+}
 
 std::string commandLineOf(int argc, char** argv) {
   std::string line;
@@ -49,6 +78,11 @@ int run(TheBackend& backend, const std::string& commandLine) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (answersAtOnce(argc, argv)) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "qnbw: cannot write to standard output\n");
+    return 1;
+  }
   const std::string commandLine = commandLineOf(argc, argv);
   if (isatty(STDOUT_FILENO)) {
     const char* term = std::getenv("TERM");

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/Errors.h"
 #include "base/Names.h"
@@ -15,9 +17,20 @@
 
 namespace {
 
+constexpr const char* usageText = "usage: qnbw-init [directory]\n";
+
 int usage() {
-  std::fprintf(stderr, "usage: qnbw-init [directory]\n");
+  std::fputs(usageText, stderr);
   return 2;
+}
+
+// --help and --version answer on standard output and end well; a write
+// that fails ends badly.
+int answer(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  std::fprintf(stderr, "qnbw-init: cannot write to standard output\n");
+  return 1;
 }
 
 }  // namespace
@@ -26,7 +39,11 @@ int main(int argc, char** argv) {
   if (argc > 2) return usage();
   if (argc == 2) {
     std::string arg = argv[1];
-    if (arg == "-h" || arg == "--help") return usage();
+    if (arg == "-h" || arg == "--help")
+      return answer(std::string(usageText) +
+                    "Creates SETUP.QBW and empty ALPHA.QBW and EXTEN.QBW for qnbw in the directory\n"
+                    "(the current one when none is given); overwrites no file. See qnbw-init(1).\n");
+    if (arg == "--version") return answer("qnbw-init " + std::string(qnbw::versionText) + "\n");
     if (chdir(argv[1]) != 0) {
       std::fprintf(stderr, "qnbw-init: cannot enter %s\n", argv[1]);
       return 1;
@@ -54,9 +71,24 @@ int main(int argc, char** argv) {
     settings.searchMatchLength = 3;
     settings.restrictionCount = 0;
     const qnbw::FileList empty(1);
-    qnbw::writeDataFile(qnbw::alphaFileName, qnbw::EntryStamp{}, empty);
-    qnbw::writeDataFile(qnbw::extenFileName, qnbw::EntryStamp{}, empty);
-    qnbw::saveSettings(settings);
+    // Half a set would be refused the next time, and qnbw would still ask
+    // for qnbw-init: a failure takes back the files this run made.
+    std::vector<std::string_view> made;
+    try {
+      for (std::string_view name : {qnbw::alphaFileName, qnbw::extenFileName}) {
+        qnbw::writeDataFile(name, qnbw::EntryStamp{}, empty);
+        made.push_back(name);
+      }
+      qnbw::saveSettings(settings);
+    } catch (const qnbw::ProgramError&) {
+      for (std::string_view name : made) {
+        try {
+          qnbw::removeFile(name);
+        } catch (const qnbw::ProgramError&) {
+        }
+      }
+      throw;
+    }
     std::printf("Created SETUP.QBW, ALPHA.QBW and EXTEN.QBW in %s\n", directory.c_str());
     std::printf("The usage log is read as %s/TELIX.USE; change it with qnbw, menu choice 3.\n",
                 directory.c_str());

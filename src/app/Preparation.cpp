@@ -13,6 +13,7 @@
 #include "print/PrintList.h"
 #include "shell/Loading.h"
 #include "shell/ProgramState.h"
+#include "text/HostFiles.h"
 #include "text/NumberText.h"
 #include "view/FilenameSearch.h"
 #include "view/ListDisplay.h"
@@ -51,10 +52,22 @@ void createFileList(ProgramState& state) {
   state.list.emplace(roundToInteger(wanted));
 }
 
+std::string missingSettingsText() {
+  return "no SETUP.QBW in " + currentDirectoryText() + "; qnbw-init creates a new set of files";
+}
+
 void prepareOperation(ProgramState& state) {
   Console& console = state.console;
   state.trapArmed = true;
-  state.settings = loadSettings();
+  try {
+    state.settings = loadSettings();
+  } catch (const ProgramError& error) {
+    if (error.code != ErrorCode::FileNotFound) throw;
+    // The trap's screen stays the same; its message at the end tells a
+    // new user what creates the files.
+    state.settingsMissing = true;
+    throw ProgramError(ErrorCode::FileNotFound, missingSettingsText());
+  }
   if (state.unattended()) state.menuChoice = 1;
   const float choice = state.menuChoice;
   if (choice == 1 || choice == 4 || choice == 5 ||

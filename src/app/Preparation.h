@@ -2,6 +2,8 @@
 // settings loaded, the working screen, the name list; then the dispatch.
 #pragma once
 
+#include <string>
+
 namespace qnbw {
 
 struct ProgramState;
@@ -12,5 +14,9 @@ struct ProgramState;
 // The list of the configured capacity. SubscriptOutOfRange outside 1 to
 // 5461, OutOfMemory when it cannot be had.
 void createFileList(ProgramState& state);
+
+// What a new user is told on standard error when the current directory has
+// no settings file: where it was looked for and what makes one.
+std::string missingSettingsText();
 
 }  // namespace qnbw

@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include <new>
+#include <string>
 
 #include "app/Preparation.h"
 #include "base/Errors.h"
@@ -9,6 +10,7 @@
 #include "shell/Closing.h"
 #include "shell/ErrorHandler.h"
 #include "shell/ProgramState.h"
+#include "text/HostFiles.h"
 #include "text/NumberText.h"
 #include "text/TextOps.h"
 
@@ -69,18 +71,33 @@ void startProgram(ProgramState& state) {
 }
 
 void runProgram(Console& console, std::string_view commandLine) {
+  bool settingsMissing = false;  // in any turn so far
   for (;;) {
     ProgramState state{console, commandLine};
     try {
       try {
-        startProgram(state);
-      } catch (const ProgramError& error) {
-        handleError(state, error.number(), error.what());
-      } catch (const std::bad_alloc&) {
-        handleError(state, static_cast<int>(ErrorCode::OutOfMemory), "out of memory");
+        try {
+          startProgram(state);
+        } catch (const ProgramError& error) {
+          handleError(state, error.number(), error.what());
+        } catch (const std::bad_alloc&) {
+          handleError(state, static_cast<int>(ErrorCode::OutOfMemory), "out of memory");
+        }
+      } catch (const RestartTurn&) {
       }
-    } catch (const RestartTurn&) {
+    } catch (EndProgram& end) {
+      // After the trap's screen and a restart the reason is long gone from
+      // the screen; it goes to standard error with the end, unless the end's
+      // own message says it already or the files have been made meanwhile.
+      const std::string missing = missingSettingsText();
+      if ((settingsMissing || state.settingsMissing) && !fileExists("setup.qbw") &&
+          end.message.find(missing) == std::string::npos) {
+        if (!end.message.empty()) end.message += '\n';
+        end.message += "qnbw: " + missing;
+      }
+      throw;
     }
+    settingsMissing = settingsMissing || state.settingsMissing;
   }
 }
 

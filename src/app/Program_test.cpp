@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
+#include "console/HeadlessBackend.h"
 #include "shell/Closing.h"
 #include "shell/ProgramState.h"
 #include "support/ProgramRun.h"
@@ -200,6 +204,36 @@ TEST_F(ProgramTest, WorkingScreenForTheChoicesThatLoad) {
   keys.type("5");  // the search: after loading, its own screen
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(row(1), std::string(20, ' ') + " Quennelbrightwhistler Filename Search");
+}
+
+// The note on a missing settings file comes with the end of the program,
+// turns later; a settings file made meanwhile (by qnbw-init in another
+// window) makes it wrong, so it is left out then, and so is a second copy.
+TEST_F(ProgramTest, MissingSettingsNoteAtTheEnd) {
+  const std::string note = "qnbw: no SETUP.QBW in " + dir_.string() + "; qnbw-init creates a new set of files";
+  keys.type("3x7");
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(endMessage, note);
+
+  // A backend that makes the settings file while the trap waits for its key.
+  class MakingSettings : public HeadlessBackend {
+   public:
+    using HeadlessBackend::HeadlessBackend;
+    Key nextKey(const Screen& screen) override {
+      if (testing::trimmedRow(screen, 17) == "Hit any key:") testing::writeBytes("SETUP.QBW", settingsText());
+      return HeadlessBackend::nextKey(screen);
+    }
+  };
+  MakingSettings madeMeanwhile("3x7");
+  Console console2{madeMeanwhile};
+  EXPECT_EQ(runToEnd(console2).message, "");
+
+  std::filesystem::remove(dir_ / "SETUP.QBW");
+  keys.type("3");
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(endMessage, "qnbw: keyboard input ended\n" + note);
+  EXPECT_EQ(run("/U"), 1);
+  EXPECT_EQ(endMessage, "qnbw: error 53: " + note.substr(6));
 }
 
 }  // namespace

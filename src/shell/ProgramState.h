@@ -39,6 +39,8 @@ struct ProgramState {
   std::string commandLine;
   float menuChoice = 0;
   bool trapArmed = false;
+  // This turn found no settings file: a first run in this directory.
+  bool settingsMissing = false;
   std::int16_t spinnerCounter = 0;
   float retrievedCount = 0;
   Settings settings;

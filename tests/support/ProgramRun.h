@@ -39,7 +39,8 @@ class ProgramTest : public HeadlessConsoleTest {
     endMessage = end.message;
     return end.status;
   }
-  bool keysRanOut() const { return endMessage == "qnbw: keyboard input ended"; }
+  // The end's first line; a note may follow it.
+  bool keysRanOut() const { return endMessage.substr(0, endMessage.find('\n')) == "qnbw: keyboard input ended"; }
 
   // The builders, also by their short names inside the tests.
   template <typename... Texts>
