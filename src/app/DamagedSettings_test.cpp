@@ -12,12 +12,12 @@ namespace {
 
 using testing::ProgramTest;
 
-class DamagedInputTest : public ProgramTest {};
+class DamagedSettingsTest : public ProgramTest {};
 
 // Cut after any byte, the file either ends before its eighth field (the
 // search match length), which is fatal, or loads and shows the
 // configuration menu. Nothing is written either way.
-TEST_F(DamagedInputTest, SettingsFileCutAtEveryByte) {
+TEST_F(DamagedSettingsTest, SettingsFileCutAtEveryByte) {
   const std::string whole = testing::settingsText("700", "ENABLED", "YES", "no", "-QWK\r\n-GIF\r\n");
   // The first digit of the eighth field is the last byte a file can lack
   // and still be fatal.
@@ -45,7 +45,7 @@ TEST_F(DamagedInputTest, SettingsFileCutAtEveryByte) {
   }
 }
 
-TEST_F(DamagedInputTest, ControlBytesOfANameAreShownNotSentToStandardError) {
+TEST_F(DamagedSettingsTest, ControlBytesOfANameAreShownNotSentToStandardError) {
   writeFile("SETUP.QBW", testing::settingsText().replace(0, 9, "\x1b[2J\a.USE"));
   writeFile("ALPHA.QBW", dataFileText("0", "0", {}));
   writeFile("EXTEN.QBW", dataFileText("0", "0", {}));
