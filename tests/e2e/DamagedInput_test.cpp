@@ -180,6 +180,13 @@ std::vector<Damage> dataFileDamage() {
       {"ControlAndHighBytesInNamesPrinted",
        {{"ALPHA.QBW", header + stamp + " 2 \r\n\x01\x1b[2J.ZIP\r\n\xe9\xff\x80.TXT\r\n"}}, {}, "6120", 1,
        keyboardEnded, {{21, "                                 Enter choice:"}}, {{"ALPHAPRN.QBW", std::nullopt}}},
+      // With a download to record: the probe of EXTEN.QBW stops the update
+      // before ALPHA.QBW is touched, and a garbage EXTEN.QBW, found in the
+      // second pass, keeps ALPHA.QBW's new content from being put in place.
+      {"ExtensionFileHeaderLineOnly", {{"EXTEN.QBW", header}, {"TELIX.USE", record("00:17:17", {"FOO.ZIP"})}},
+       {"/U"}, "", 1, "qnbw: error 62: ", fatal(3, 62)},
+      {"ExtensionFileGarbage", {{"EXTEN.QBW", garbage(5000, 5)}, {"TELIX.USE", record("00:17:17", {"FOO.ZIP"})}},
+       {"/U"}, "", 1, "qnbw: the data file is not compatible", incompatible},
   };
 }
 
