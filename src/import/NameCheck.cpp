@@ -8,15 +8,20 @@ namespace qnbw {
 
 namespace {
 
+// A double quote is no more a DOS name's than "*" is, and a stored name
+// beginning with one would be read back as a quoted field running over the
+// names behind it, which the next rewrite would lose.
+bool holdsQuote(std::string_view name) { return name.find('"') != std::string_view::npos; }
+
 bool isIllegal(std::string_view name) {
   return name.size() > 12 || name.find('*') != std::string_view::npos ||
-         name.find('\\') != std::string_view::npos;
+         name.find('\\') != std::string_view::npos || holdsQuote(name);
 }
 
 bool isNotAFileName(std::string_view name) {
   return name.find('\\') != std::string_view::npos || name.find("..") != std::string_view::npos ||
          name.find('*') != std::string_view::npos || name.find(' ') != std::string_view::npos ||
-         (!name.empty() && name.front() == '.');
+         holdsQuote(name) || (!name.empty() && name.front() == '.');
 }
 
 }  // namespace

@@ -12,8 +12,8 @@ class Console;
 struct Settings;
 
 // The name to keep, empty when the user removed it. Asks for a new name
-// when it is longer than 12 characters or holds "*" or "\"; redraw puts the
-// analyzing screen back afterwards.
+// when it is longer than 12 characters or holds "*", "\" or a double
+// quote; redraw puts the analyzing screen back afterwards.
 std::string validateDownloadName(Console& console, std::string name, const std::function<void()>& redraw);
 
 // True when the restriction list leaves the name out.

@@ -26,6 +26,10 @@ TEST(ValidateDownloadName, AsksOnlyForNamesDosCannotStore) {
       {"THISNAMEISLONG.ZIP", "ABCDEFGHI.ZIPX\rok.zip\r", "OK.ZIP", 1},
       {"THISNAMEISLONG.ZIP", "a b.zip\rab.zip\r", "AB.ZIP", 1},
       {"THISNAMEISLONG.ZIP", ".x\rb..c\rABCDEFGHIJKLMNOP\r", "ABCDEFGHIJKLMNOP", 1},
+      // Stored, a quote would open a quoted field over the names behind it.
+      {"\"ABC.ZIP", "abc.zip\r", "ABC.ZIP", 1},
+      {"A\"B.ZIP", "\r", "", 1},
+      {"THISNAMEISLONG.ZIP", "a\"b\rab\r", "AB", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name + std::string(" / ") + c.typed);

@@ -8,6 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -21,6 +24,8 @@ struct PlainResult {
   int status = -1;
   std::string out;
   std::string err;
+  // The program had not ended within the time given and was killed.
+  bool hung = false;
 };
 
 // The rows of the final screen as printed (row r at r - 1), without the
@@ -37,9 +42,17 @@ inline std::vector<std::string> rowsOf(std::string_view out) {
 }
 
 // Runs the program in dir with the given arguments; `keys` is all of its
-// standard input, which then ends.
+// standard input, which then ends. A program still running after `limit`
+// is killed and reported as hung.
 inline PlainResult runPlain(const std::filesystem::path& dir, const std::vector<std::string>& args,
-                            const std::string& keys) {
+                            const std::string& keys,
+                            std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  const auto msLeft = [&] {
+    using std::chrono::milliseconds;
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<milliseconds::rep>(left.count(), 0));
+  };
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return {};
   posix_spawn_file_actions_t actions;
@@ -71,7 +84,7 @@ inline PlainResult runPlain(const std::filesystem::path& dir, const std::vector<
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   int open = 2;
   char buffer[4096];
-  while (open > 0 && poll(fds, 2, 20000) > 0) {
+  while (open > 0 && poll(fds, 2, msLeft()) > 0) {
     for (pollfd& p : fds) {
       if (p.fd < 0 || !(p.revents & (POLLIN | POLLHUP))) continue;
       ssize_t n = read(p.fd, buffer, sizeof buffer);
@@ -87,7 +100,15 @@ inline PlainResult runPlain(const std::filesystem::path& dir, const std::vector<
   for (pollfd& p : fds)
     if (p.fd >= 0) close(p.fd);
   int status = 0;
-  waitpid(pid, &status, 0);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (msLeft() == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      result.hung = true;
+      break;
+    }
+    usleep(5000);
+  }
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
 }
