@@ -125,10 +125,10 @@ std::vector<Prompt> prompts() {
       {"SearchPage", {{"ALPHA.QBW", dataWith(81)}}, "5N*\r", 24, "(S)earch Menu, (M)ain Menu, or any other key:"},
       {"SearchEndOfList", {}, "5ZZZ\r", 24, "End of list.  (M)ain Menu, or any other key for another search:"},
 
-      // Manual entry's prompts come here once it is built: its name prompt
-      // ("Input filename #1 (or <Enter> to move on):") and its review
-      // ("or (M)ore entries, (R)elist, or (A)bort:"), each as a row
-      //   {"ManualEntryReview", {}, "4FOO.ZIP\r\r", <row>, "or (M)ore entries, (R)elist, or (A)bort:"},
+      // Manual entry's prompts.
+      {"ManualEntryName", {}, "4", 7, "Input filename #1 (or <Enter> to move on):"},
+      {"ManualEntryReview", {}, "4FOO.ZIP\r\r", 6, "or (M)ore entries, (R)elist, or (A)bort:"},
+      {"ManualEntryCorrection", {}, "4FOO.ZIP\r\rN", 8, "Enter new data for record #1, or hit <Enter> to delete it."},
   };
 }
 
