@@ -1,6 +1,7 @@
 #include "import/UpdateRun.h"
 
 #include <string>
+#include <vector>
 
 #include "console/Console.h"
 #include "import/UsageLog.h"
@@ -9,6 +10,7 @@
 #include "shell/ProgramState.h"
 #include "store/DataFile.h"
 #include "store/Merge.h"
+#include "text/HostFiles.h"
 
 namespace qnbw {
 
@@ -47,11 +49,15 @@ namespace {
   restart();
 }
 
-// The first pass's ALPHA.QBW, once the second pass has come through.
-void commitPendingAlpha(ProgramState& state) {
-  if (!state.pendingAlphaFile) return;
-  state.pendingAlphaFile->commit();
-  state.pendingAlphaFile.reset();
+// The files the passes wrote, once the second pass has come through: both
+// on disk before either is put in place, ALPHA.QBW first. Should the run end
+// between the two renames, EXTEN.QBW stays behind with its older stamp, and
+// the next update's extension pass brings it up.
+void commitPendingDataFiles(ProgramState& state) {
+  std::vector<OutputFile*> files;
+  for (const auto& file : state.pendingDataFiles) files.push_back(file.get());
+  commitTogether(files);
+  state.pendingDataFiles.clear();
 }
 
 [[noreturn]] void extensionPass(ProgramState& state, const LogRecording& recording) {
@@ -60,14 +66,14 @@ void commitPendingAlpha(ProgramState& state) {
   const int oldCount = state.fileList().count();
   ReadResult read = readDownloads(state, extenFileName, header.stamp, false, nullptr, &recording);
   if (state.counters.newNameCount == 0) {
-    commitPendingAlpha(state);
+    commitPendingDataFiles(state);
     if (!state.unattended()) nothingNew(state);
     state.console.lineEnd();
     endUnattended(state);
   }
   const int newCount = state.fileList().count() - oldCount;
   mergeByExtension(state, oldCount, newCount, read.lastEntryStamp, OperationKind::Update);
-  commitPendingAlpha(state);
+  commitPendingDataFiles(state);
   updateDone(state);
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "settings/Settings.h"
 #include "store/FileList.h"
@@ -46,9 +47,10 @@ struct ProgramState {
   std::string currentList;
   UpdateCounters counters;
   BackUpState backUp;
-  // ALPHA.QBW as an update's first pass wrote it, put in place once the
-  // second pass is through; a turn that ends before drops it, unchanged.
-  std::unique_ptr<OutputFile> pendingAlphaFile;
+  // The data files an update has written, ALPHA.QBW first: put in place
+  // together once its last pass is through; a turn that ends before drops
+  // them, and the files stay as they were.
+  std::vector<std::unique_ptr<OutputFile>> pendingDataFiles;
 
   bool unattended() const { return isUnattended(commandLine); }
   FileList& fileList() { return *list; }

@@ -245,9 +245,10 @@ MergeResult mergeAlphabetical(ProgramState& state, int oldCount, const EntryStam
   if (kind == OperationKind::ManualEntry && counters.newNameCount == 0) return MergeResult::NothingToWrite;
   backUpDataFile(state, alphaFileName);
   if (kind == OperationKind::Update && state.settings.sortByExtension != "DISABLED") {
-    // Put in place after the extension pass, so that a run that cannot go
-    // on (the keyboard closed at a question, an error) changes neither file.
-    state.pendingAlphaFile = prepareDataFile(alphaFileName, lastEntryStamp, state.fileList());
+    // Put in place with EXTEN.QBW after the extension pass, so that a run
+    // that cannot go on (the keyboard closed at a question, an error)
+    // changes neither file.
+    state.pendingDataFiles.push_back(prepareDataFile(alphaFileName, lastEntryStamp, state.fileList()));
   } else {
     writeDataFile(alphaFileName, lastEntryStamp, state.fileList());
   }
@@ -275,7 +276,12 @@ MergeResult mergeByExtension(ProgramState& state, int oldCount, int newCount,
   if (kind == OperationKind::ManualEntry && counters.newNameCount == 0) return MergeResult::NothingToWrite;
   if (counters.newNameCount != counters.carriedCount) console.lineEnd();
   backUpDataFile(state, extenFileName);
-  writeDataFile(extenFileName, lastEntryStamp, state.fileList(), [&] { console.lineEnd(); });
+  const auto afterCount = [&] { console.lineEnd(); };
+  if (kind == OperationKind::Update) {
+    state.pendingDataFiles.push_back(prepareDataFile(extenFileName, lastEntryStamp, state.fileList(), afterCount));
+  } else {
+    writeDataFile(extenFileName, lastEntryStamp, state.fileList(), afterCount);
+  }
   return MergeResult::Written;
 }
 

@@ -16,7 +16,9 @@ struct FileNameEntry;
 enum class OperationKind { Update, ManualEntry };
 
 enum class MergeResult {
-  Written,         // the data file was backed up (when wanted) and rewritten
+  // The data file was backed up (when wanted) and rewritten; in an update
+  // that keeps both files, written but left in the state's pending files.
+  Written,
   NothingToWrite,  // a manual entry left with no new name: the file is untouched
 };
 

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "shell/Errors.h"
@@ -121,7 +123,8 @@ std::optional<std::string> findEntry(const std::string& dir, const std::string& 
 }
 
 mode_t newFileMode() {
-  // umask can only be read by setting it; the program has one thread.
+  // umask can only be read by setting it; the only other threads are the
+  // flushes of commitTogether, which create no file.
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0644 & ~mask;
@@ -376,27 +379,76 @@ void OutputFile::write(std::string_view bytes) {
 }
 
 void OutputFile::commit() {
-  if (committed_) return;
-  if (fd_ < 0) raisePathError(failedErrno_ != 0 ? failedErrno_ : EBADF, "write", path_);
-  if (mode_ == Mode::Direct) {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    if (result != 0) fail(errno, "close");
-    committed_ = true;
-    return;
+  OutputFile* self = this;
+  commitTogether({&self, 1});
+}
+
+int OutputFile::syncToDisk() noexcept {
+  if (mode_ != Mode::Replace) return 0;
+  return ::fsync(fd_) == 0 ? 0 : errno;
+}
+
+void commitTogether(std::span<OutputFile* const> files) {
+  std::vector<OutputFile*> open;
+  for (OutputFile* file : files) {
+    if (!file->committed_) open.push_back(file);
   }
-  if (::fsync(fd_) != 0) fail(errno, "flush");
-  const int result = ::close(fd_);
-  fd_ = -1;
-  if (result != 0) fail(errno, "close");
-  if (::rename(tempPath_.c_str(), path_.c_str()) != 0) fail(errno, "rename over");
-  tempPath_.clear();
-  clearPending(pendingSlot_);
-  pendingSlot_ = -1;
-  // The directory is not flushed: a crash before the file system writes it
-  // out leaves the old file, whole, and the next update catches up from its
-  // stamp. Old or new, never a part, is what the flush before the rename buys.
-  committed_ = true;
+  // The first failure, in the order given, is the one raised; every other
+  // file is discarded before it, so that nothing of the set is put in place.
+  const auto failAll = [&](OutputFile* failed, int hostErrno, std::string_view operation) {
+    for (OutputFile* file : open) {
+      if (file != failed && file->mode_ == OutputFile::Mode::Replace) file->discard();
+    }
+    failed->fail(hostErrno, operation);
+  };
+  for (OutputFile* file : open) {
+    if (file->fd_ < 0) {
+      failAll(file, file->failedErrno_ != 0 ? file->failedErrno_ : EBADF, "write");
+    }
+  }
+
+  // A flush mostly waits for the disk, and the disk can take several at once.
+  std::vector<int> syncErrors(open.size(), 0);
+  {
+    std::vector<std::jthread> helpers;
+    for (std::size_t i = 1; i < open.size(); ++i) {
+      try {
+        helpers.emplace_back([&syncErrors, &open, i] { syncErrors[i] = open[i]->syncToDisk(); });
+      } catch (const std::system_error&) {
+        syncErrors[i] = open[i]->syncToDisk();  // no thread to be had: one after another
+      }
+    }
+    if (!open.empty()) syncErrors[0] = open[0]->syncToDisk();
+  }  // the helpers are joined here
+  for (std::size_t i = 0; i < open.size(); ++i) {
+    if (syncErrors[i] != 0) failAll(open[i], syncErrors[i], "flush");
+  }
+  for (OutputFile* file : open) {
+    const int result = ::close(file->fd_);
+    file->fd_ = -1;
+    if (result != 0) failAll(file, errno, "close");
+  }
+
+  for (std::size_t i = 0; i < open.size(); ++i) {
+    OutputFile* file = open[i];
+    if (file->mode_ == OutputFile::Mode::Replace) {
+      if (::rename(file->tempPath_.c_str(), file->path_.c_str()) != 0) {
+        const int error = errno;
+        for (std::size_t later = i + 1; later < open.size(); ++later) {
+          if (open[later]->mode_ == OutputFile::Mode::Replace) open[later]->discard();
+        }
+        file->fail(error, "rename over");
+      }
+      file->tempPath_.clear();
+      clearPending(file->pendingSlot_);
+      file->pendingSlot_ = -1;
+    }
+    // The directory is not flushed: a crash before the file system writes
+    // it out leaves the old file, whole, and the next update catches up
+    // from its stamp. Old or new, never a part, is what the flush before
+    // the rename buys.
+    file->committed_ = true;
+  }
 }
 
 void touchFile(std::string_view dosName) {

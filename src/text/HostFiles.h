@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -79,6 +80,10 @@ class OutputFile {
   const std::string& path() const { return path_; }
 
  private:
+  friend void commitTogether(std::span<OutputFile* const> files);
+  // The fsync of a Replace, as an errno (0 when it went through); touches
+  // nothing else, so that several can run at once on threads.
+  int syncToDisk() noexcept;
   // Closes and removes the temporary, and forgets it for the signal handlers.
   void discard() noexcept;
   // Raises the error of a failed write, flush or rename; a Replace is discarded first.
@@ -92,6 +97,15 @@ class OutputFile {
   int pendingSlot_ = -1;  // the temporary's place in the signal handlers' list
   int failedErrno_ = 0;   // a write that failed fails the later ones too
 };
+
+// Makes the new contents of several files theirs together: every one is
+// flushed to disk (at the same time, each on a thread of its own) and closed
+// before the first is renamed over its old file; then they are renamed in
+// the order given. A failure before the renames discards every temporary
+// and leaves every old file as it was; a failed rename leaves the files
+// before it new and those from it on old. Raises the failure of the first
+// file, in that order, that failed.
+void commitTogether(std::span<OutputFile* const> files);
 
 // Opens for random access, creating a missing file, and closes at once: the
 // test of a back-up name. BadFileName for a name DOS would refuse.
