@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -23,9 +24,21 @@ struct PlainResult {
 };
 
 // Runs the program in dir with the given arguments; `keys` is all of its
-// standard input, which then ends.
+// standard input, which then ends. `environment` ("NAME=value") is added to
+// this process's own, or takes the place of a variable of the same name.
 inline PlainResult runPlain(const std::filesystem::path& dir, const std::vector<std::string>& args,
-                            const std::string& keys) {
+                            const std::string& keys, const std::vector<std::string>& environment = {}) {
+  std::vector<char*> envp;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string_view own(*variable);
+    bool replaced = false;
+    for (const std::string& added : environment) {
+      replaced = replaced || own.substr(0, own.find('=') + 1) == added.substr(0, added.find('=') + 1);
+    }
+    if (!replaced) envp.push_back(*variable);
+  }
+  for (const std::string& added : environment) envp.push_back(const_cast<char*>(added.c_str()));
+  envp.push_back(nullptr);
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return {};
   posix_spawn_file_actions_t actions;
@@ -39,7 +52,7 @@ inline PlainResult runPlain(const std::filesystem::path& dir, const std::vector<
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   pid_t pid = 0;
-  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(in[0]);
   close(out[1]);
