@@ -216,6 +216,13 @@ void writeWorkFile(const FileList& list, int oldCount) {
   file.commit();
 }
 
+// A data file an update wrote, to be put in place with the other; its
+// flush to disk goes on meanwhile.
+void keepPending(ProgramState& state, std::unique_ptr<OutputFile> file) {
+  file->startFlush();
+  state.pendingDataFiles.push_back(std::move(file));
+}
+
 // The names a manual entry left in the work file go behind the loaded ones.
 void readWorkFile(ProgramState& state, int newCount) {
   FileList& list = state.fileList();
@@ -312,7 +319,7 @@ MergeResult mergeAlphabetical(ProgramState& state, int oldCount, const EntryStam
     // Put in place with EXTEN.QBW after the extension pass, so that a run
     // that cannot go on (the keyboard closed at a question, an error)
     // changes neither file.
-    state.pendingDataFiles.push_back(prepareDataFile(alphaFileName, lastEntryStamp, state.fileList()));
+    keepPending(state, prepareDataFile(alphaFileName, lastEntryStamp, state.fileList()));
   } else {
     writeDataFile(alphaFileName, lastEntryStamp, state.fileList());
   }
@@ -342,7 +349,7 @@ MergeResult mergeByExtension(ProgramState& state, int oldCount, int newCount,
   backUpDataFile(state, extenFileName);
   const auto afterCount = [&] { console.lineEnd(); };
   if (kind == OperationKind::Update) {
-    state.pendingDataFiles.push_back(prepareDataFile(extenFileName, lastEntryStamp, state.fileList(), afterCount));
+    keepPending(state, prepareDataFile(extenFileName, lastEntryStamp, state.fileList(), afterCount));
   } else {
     writeDataFile(extenFileName, lastEntryStamp, state.fileList(), afterCount);
   }

@@ -332,6 +332,7 @@ OutputFile::OutputFile(std::string_view dosName, Mode mode) : mode_(mode) {
 }
 
 OutputFile::~OutputFile() {
+  awaitFlush();
   if (mode_ == Mode::Replace && !committed_) {
     discard();
   } else if (fd_ >= 0) {
@@ -340,6 +341,7 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::discard() noexcept {
+  awaitFlush();  // the descriptor is the flush's until it is through
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
@@ -359,6 +361,7 @@ void OutputFile::write(std::string_view bytes) {
     if (failedErrno_ != 0) raisePathError(failedErrno_, "write", path_);
     throw ProgramError(ErrorCode::DeviceIoError, "write after commit: " + path_);
   }
+  if (flushStarted_) throw ProgramError(ErrorCode::DeviceIoError, "write after flush: " + path_);
   const char* next = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
@@ -385,7 +388,25 @@ void OutputFile::commit() {
 
 int OutputFile::syncToDisk() noexcept {
   if (mode_ != Mode::Replace) return 0;
+  if (flushStarted_) {
+    awaitFlush();
+    return flushErrno_;
+  }
   return ::fsync(fd_) == 0 ? 0 : errno;
+}
+
+void OutputFile::startFlush() {
+  if (mode_ != Mode::Replace || fd_ < 0 || flushStarted_) return;
+  try {
+    flusher_ = std::thread([this] { flushErrno_ = ::fsync(fd_) == 0 ? 0 : errno; });
+    flushStarted_ = true;
+  } catch (const std::system_error&) {
+    // No thread to be had: the commit flushes as it goes.
+  }
+}
+
+void OutputFile::awaitFlush() noexcept {
+  if (flusher_.joinable()) flusher_.join();
 }
 
 void commitTogether(std::span<OutputFile* const> files) {
@@ -407,19 +428,11 @@ void commitTogether(std::span<OutputFile* const> files) {
     }
   }
 
-  // A flush mostly waits for the disk, and the disk can take several at once.
+  // A flush mostly waits for the disk, and the disk can take several at
+  // once: each file not yet flushing begins now, the last on this thread.
+  for (std::size_t i = 0; i + 1 < open.size(); ++i) open[i]->startFlush();
   std::vector<int> syncErrors(open.size(), 0);
-  {
-    std::vector<std::jthread> helpers;
-    for (std::size_t i = 1; i < open.size(); ++i) {
-      try {
-        helpers.emplace_back([&syncErrors, &open, i] { syncErrors[i] = open[i]->syncToDisk(); });
-      } catch (const std::system_error&) {
-        syncErrors[i] = open[i]->syncToDisk();  // no thread to be had: one after another
-      }
-    }
-    if (!open.empty()) syncErrors[0] = open[0]->syncToDisk();
-  }  // the helpers are joined here
+  for (std::size_t i = open.size(); i-- > 0;) syncErrors[i] = open[i]->syncToDisk();
   for (std::size_t i = 0; i < open.size(); ++i) {
     if (syncErrors[i] != 0) failAll(open[i], syncErrors[i], "flush");
   }

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace qnbw {
 
@@ -77,6 +78,10 @@ class OutputFile {
   void write(std::string_view bytes);
   // Makes the new content the file's: flush, fsync, rename (Replace); close (Direct).
   void commit();
+  // Begins the flush to disk of a Replace on a thread of its own, so that
+  // the disk works while the program goes on; the commit waits for it and
+  // reports its failure. Nothing more may be written.
+  void startFlush();
   const std::string& path() const { return path_; }
 
  private:
@@ -84,6 +89,8 @@ class OutputFile {
   // The fsync of a Replace, as an errno (0 when it went through); touches
   // nothing else, so that several can run at once on threads.
   int syncToDisk() noexcept;
+  // Waits for a flush begun by startFlush, if any.
+  void awaitFlush() noexcept;
   // Closes and removes the temporary, and forgets it for the signal handlers.
   void discard() noexcept;
   // Raises the error of a failed write, flush or rename; a Replace is discarded first.
@@ -96,11 +103,15 @@ class OutputFile {
   bool committed_ = false;
   int pendingSlot_ = -1;  // the temporary's place in the signal handlers' list
   int failedErrno_ = 0;   // a write that failed fails the later ones too
+  std::thread flusher_;   // the flush begun by startFlush
+  bool flushStarted_ = false;
+  int flushErrno_ = 0;    // its outcome, once it is joined
 };
 
 // Makes the new contents of several files theirs together: every one is
-// flushed to disk (at the same time, each on a thread of its own) and closed
-// before the first is renamed over its old file; then they are renamed in
+// flushed to disk (at the same time, each on a thread of its own, or
+// already begun by startFlush) and closed before the first is renamed over
+// its old file; then they are renamed in
 // the order given. A failure before the renames discards every temporary
 // and leaves every old file as it was; a failed rename leaves the files
 // before it new and those from it on old. Raises the failure of the first

@@ -319,6 +319,9 @@ TEST_F(HostFilesTest, CommitTogetherPutsEveryFileInPlace) {
   alpha.write("new alpha");
   exten.write("new exten");
   print.write("printed");
+  alpha.startFlush();  // the disk begins while the program goes on
+  EXPECT_THROW(alpha.write("more"), ProgramError);
+  EXPECT_EQ(readBytes("ALPHA.QBW"), "old alpha");
   OutputFile* files[] = {&alpha, &exten, &print};
   commitTogether(files);
   EXPECT_EQ(readBytes("ALPHA.QBW"), "new alpha");
@@ -348,6 +351,17 @@ TEST_F(HostFilesTest, CommitTogetherAfterAFailedWriteChangesNoFile) {
   EXPECT_EQ(readBytes("EXTEN.QBW"), "old exten");
   EXPECT_EQ(names(), (Names{"ALPHA.QBW", "EXTEN.QBW"}));
   EXPECT_THROW(alpha.commit(), ProgramError);  // discarded with the set
+}
+
+TEST_F(HostFilesTest, AFileFlushingWhenDroppedLeavesNoTemporary) {
+  writeBytes("ALPHA.QBW", "old");
+  {
+    OutputFile out("ALPHA.QBW", OutputFile::Mode::Replace);
+    out.write("new");
+    out.startFlush();
+  }
+  EXPECT_EQ(readBytes("ALPHA.QBW"), "old");
+  EXPECT_EQ(names(), Names{"ALPHA.QBW"});
 }
 
 TEST_F(HostFilesTest, CommitTogetherStopsAtAFailedRename) {
