@@ -204,6 +204,8 @@ ReadResult readDownloads(ProgramState& state, std::string_view fileName, const E
     }
     std::uint64_t steps = 0;
     FieldReader reader(log);
+    // A download opened before the file's stamp is passed over like any other item.
+    const auto openedBefore = [&](std::string_view item) { return !isNewerThan(itemStamp(item), fileStamp); };
     std::string fileItem;
     enum class Step { Scan, ExpectFile, ExpectClose };
     Step step = Step::Scan;
@@ -211,7 +213,7 @@ ReadResult readDownloads(ProgramState& state, std::string_view fileName, const E
       if (step == Step::Scan) {
         // Items that cannot open a download are passed over in bulk, each
         // still a step of the spinner.
-        if (const std::size_t passed = reader.skipFieldsWithout("Download", 21)) {
+        if (const std::size_t passed = reader.skipFieldsWithout("Download", 21, openedBefore)) {
           scanSteps(passed);
           steps += passed;
           continue;
