@@ -1,6 +1,8 @@
 #include "store/Merge.h"
 
 #include <algorithm>
+#include <exception>
+#include <memory>
 #include <numeric>
 #include <string>
 
@@ -216,11 +218,25 @@ void writeWorkFile(const FileList& list, int oldCount) {
   file.commit();
 }
 
-// A data file an update wrote, to be put in place with the other; its
-// flush to disk goes on meanwhile.
-void keepPending(ProgramState& state, std::unique_ptr<OutputFile> file) {
-  file->startFlush();
-  state.pendingDataFiles.push_back(std::move(file));
+// The back-up and the new data file of an update that keeps both files.
+// The new file is written first and flushes to disk while the back-up is
+// made and flushed, then waits to be put in place with the other once the
+// last pass is through. The screen and any failure come as if it were
+// written after the back-up: afterCount's line end, then the write's error.
+void backUpAndWritePending(ProgramState& state, std::string_view fileName, const EntryStamp& stamp,
+                           bool lineEndAfterCount) {
+  bool counted = false;
+  std::exception_ptr failure;
+  try {
+    std::unique_ptr<OutputFile> file = prepareDataFile(fileName, stamp, state.fileList(), [&] { counted = true; });
+    file->startFlush();
+    state.pendingDataFiles.push_back(std::move(file));
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  backUpDataFile(state, fileName);
+  if (counted && lineEndAfterCount) state.console.lineEnd();
+  if (failure) std::rethrow_exception(failure);
 }
 
 // The names a manual entry left in the work file go behind the loaded ones.
@@ -314,13 +330,13 @@ MergeResult mergeAlphabetical(ProgramState& state, int oldCount, const EntryStam
   removeDuplicates(state);
   if (counters.newNameCount != counters.carriedCount) console.lineEnd();
   if (kind == OperationKind::ManualEntry && counters.newNameCount == 0) return MergeResult::NothingToWrite;
-  backUpDataFile(state, alphaFileName);
   if (kind == OperationKind::Update && state.settings.sortByExtension != "DISABLED") {
     // Put in place with EXTEN.QBW after the extension pass, so that a run
     // that cannot go on (the keyboard closed at a question, an error)
     // changes neither file.
-    keepPending(state, prepareDataFile(alphaFileName, lastEntryStamp, state.fileList()));
+    backUpAndWritePending(state, alphaFileName, lastEntryStamp, false);
   } else {
+    backUpDataFile(state, alphaFileName);
     writeDataFile(alphaFileName, lastEntryStamp, state.fileList());
   }
   return MergeResult::Written;
@@ -346,12 +362,11 @@ MergeResult mergeByExtension(ProgramState& state, int oldCount, int newCount,
   removeDuplicates(state);
   if (kind == OperationKind::ManualEntry && counters.newNameCount == 0) return MergeResult::NothingToWrite;
   if (counters.newNameCount != counters.carriedCount) console.lineEnd();
-  backUpDataFile(state, extenFileName);
-  const auto afterCount = [&] { console.lineEnd(); };
   if (kind == OperationKind::Update) {
-    keepPending(state, prepareDataFile(extenFileName, lastEntryStamp, state.fileList(), afterCount));
+    backUpAndWritePending(state, extenFileName, lastEntryStamp, true);
   } else {
-    writeDataFile(extenFileName, lastEntryStamp, state.fileList(), afterCount);
+    backUpDataFile(state, extenFileName);
+    writeDataFile(extenFileName, lastEntryStamp, state.fileList(), [&] { console.lineEnd(); });
   }
   return MergeResult::Written;
 }

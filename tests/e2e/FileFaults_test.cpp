@@ -152,11 +152,18 @@ TEST_P(EveryCallFailingInTurn, LeavesBothDataFilesWholeAndInStep) {
   struct Target {
     std::string op, fileClass;
     int nth;
+    bool dataWriteAfter = false;  // a data file is written after it
+  };
+  const auto isDataFile = [](const std::string& fileClass) {
+    return fileClass == ".ALPHA.QBW.qnbw" || fileClass == ".EXTEN.QBW.qnbw";
   };
   std::vector<Target> targets;
   {
     std::vector<std::pair<std::string, int>> seen;
     for (const Call& call : calls()) {
+      if (call.op == "write" && isDataFile(classOf(call.name))) {
+        for (Target& before : targets) before.dataWriteAfter = true;
+      }
       const std::string key = call.op + " " + classOf(call.name);
       int nth = 1;
       for (auto& [k, n] : seen) {
@@ -205,11 +212,11 @@ TEST_P(EveryCallFailingInTurn, LeavesBothDataFilesWholeAndInStep) {
       }
 
       // The data files' own calls, the test of a back-up name and a disk
-      // left full go to the error trap; a back-up copy that fails only says
-      // so, and the update goes on.
-      const bool dataFile = target.fileClass == ".ALPHA.QBW.qnbw" || target.fileClass == ".EXTEN.QBW.qnbw";
+      // left full before a data file is written go to the error trap; a
+      // back-up copy that fails only says so, and the update goes on.
       const bool backUpTest = target.fileClass.find(".qnbw") == std::string::npos;
-      const bool trapped = dataFile || (backUpTest && target.op == "create") || fault == "short";
+      const bool trapped = isDataFile(target.fileClass) || (backUpTest && target.op == "create") ||
+                           (fault == "short" && target.dataWriteAfter);
       if (!trapped) {
         EXPECT_EQ(r.status, 0) << r.out << r.err;
         EXPECT_EQ(alpha, "new");
