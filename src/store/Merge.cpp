@@ -1,6 +1,8 @@
 #include "store/Merge.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <numeric>
@@ -26,9 +28,13 @@ constexpr std::string_view workFileName = "temp.qbw";
 // How often the long phases let the backend show the screen.
 constexpr int dotsPerProgress = 256;
 
+// The extension text, between the first dot and the first blank, packed
+// for cheap comparison: its bytes big-endian behind each other, zeros
+// after them, then its length, so that the words compare as the texts do.
 struct ExtensionKey {
   bool hasExtension = false;
-  std::string_view text;  // between the first dot and the first blank
+  std::uint64_t head = 0;  // the first eight bytes
+  std::uint32_t tail = 0;  // the next three, and the length
 };
 
 ExtensionKey extensionKey(const FileNameEntry& entry) {
@@ -40,17 +46,22 @@ ExtensionKey extensionKey(const FileNameEntry& entry) {
   std::size_t blank = 0;
   while (blank < all.size() && all[blank] != ' ') ++blank;
   // A blank before the dot leaves the extension empty, but it is one.
-  if (blank <= dot + 1) return {true, {}};
-  return {true, all.substr(dot + 1, blank - dot - 1)};
+  ExtensionKey key{true, 0, 0};
+  if (blank <= dot + 1) return key;
+  const std::size_t length = blank - dot - 1;  // at most eleven bytes
+  unsigned char text[12] = {};
+  std::memcpy(text, all.data() + dot + 1, length);
+  for (int i = 0; i < 8; ++i) key.head = key.head << 8 | text[i];
+  key.tail = static_cast<std::uint32_t>(text[8]) << 24 | static_cast<std::uint32_t>(text[9]) << 16 |
+             static_cast<std::uint32_t>(text[10]) << 8 | static_cast<std::uint32_t>(length);
+  return key;
 }
 
 bool keyedExtensionLess(const ExtensionKey& keyA, const FileNameEntry& a, const ExtensionKey& keyB,
                         const FileNameEntry& b) {
   if (keyA.hasExtension != keyB.hasExtension) return !keyA.hasExtension;
-  if (keyA.hasExtension) {
-    const int byExtension = compareText(keyA.text, keyB.text);
-    if (byExtension != 0) return byExtension < 0;
-  }
+  if (keyA.head != keyB.head) return keyA.head < keyB.head;
+  if (keyA.tail != keyB.tail) return keyA.tail < keyB.tail;
   return a < b;
 }
 
