@@ -229,24 +229,28 @@ void writeWorkFile(const FileList& list, int oldCount) {
   file.commit();
 }
 
-// The back-up and the new data file of an update that keeps both files.
-// The new file is written first and flushes to disk while the back-up is
-// made and flushed, then waits to be put in place with the other once the
-// last pass is through. The screen and any failure come as if it were
-// written after the back-up: afterCount's line end, then the write's error.
-void backUpAndWritePending(ProgramState& state, std::string_view fileName, const EntryStamp& stamp,
-                           bool lineEndAfterCount) {
+// A data file an update wrote, to be put in place with the other once the
+// last pass is through; its flush to disk goes on meanwhile.
+void keepPending(ProgramState& state, std::unique_ptr<OutputFile> file) {
+  file->startFlush();
+  state.pendingDataFiles.push_back(std::move(file));
+}
+
+// The back-up and the new EXTEN.QBW of an update. Nothing but the commit
+// follows, so the new file is written first and flushes to disk while the
+// back-up is made and flushed. The screen and any failure come as if it
+// were written after the back-up: the line end behind the count, then the
+// write's error.
+void backUpAndWriteLastPending(ProgramState& state, std::string_view fileName, const EntryStamp& stamp) {
   bool counted = false;
   std::exception_ptr failure;
   try {
-    std::unique_ptr<OutputFile> file = prepareDataFile(fileName, stamp, state.fileList(), [&] { counted = true; });
-    file->startFlush();
-    state.pendingDataFiles.push_back(std::move(file));
+    keepPending(state, prepareDataFile(fileName, stamp, state.fileList(), [&] { counted = true; }));
   } catch (...) {
     failure = std::current_exception();
   }
   backUpDataFile(state, fileName);
-  if (counted && lineEndAfterCount) state.console.lineEnd();
+  if (counted) state.console.lineEnd();
   if (failure) std::rethrow_exception(failure);
 }
 
@@ -345,7 +349,9 @@ MergeResult mergeAlphabetical(ProgramState& state, int oldCount, const EntryStam
     // Put in place with EXTEN.QBW after the extension pass, so that a run
     // that cannot go on (the keyboard closed at a question, an error)
     // changes neither file.
-    backUpAndWritePending(state, alphaFileName, lastEntryStamp, false);
+    // Its flush goes on during the extension pass.
+    backUpDataFile(state, alphaFileName);
+    keepPending(state, prepareDataFile(alphaFileName, lastEntryStamp, state.fileList()));
   } else {
     backUpDataFile(state, alphaFileName);
     writeDataFile(alphaFileName, lastEntryStamp, state.fileList());
@@ -374,7 +380,7 @@ MergeResult mergeByExtension(ProgramState& state, int oldCount, int newCount,
   if (kind == OperationKind::ManualEntry && counters.newNameCount == 0) return MergeResult::NothingToWrite;
   if (counters.newNameCount != counters.carriedCount) console.lineEnd();
   if (kind == OperationKind::Update) {
-    backUpAndWritePending(state, extenFileName, lastEntryStamp, true);
+    backUpAndWriteLastPending(state, extenFileName, lastEntryStamp);
   } else {
     backUpDataFile(state, extenFileName);
     writeDataFile(extenFileName, lastEntryStamp, state.fileList(), [&] { console.lineEnd(); });
