@@ -348,8 +348,7 @@ MergeResult mergeAlphabetical(ProgramState& state, int oldCount, const EntryStam
   if (kind == OperationKind::Update && state.settings.sortByExtension != "DISABLED") {
     // Put in place with EXTEN.QBW after the extension pass, so that a run
     // that cannot go on (the keyboard closed at a question, an error)
-    // changes neither file.
-    // Its flush goes on during the extension pass.
+    // changes neither file; its flush goes on during that pass.
     backUpDataFile(state, alphaFileName);
     keepPending(state, prepareDataFile(alphaFileName, lastEntryStamp, state.fileList()));
   } else {
