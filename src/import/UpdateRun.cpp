@@ -8,6 +8,7 @@
 #include "shell/Names.h"
 #include "shell/Program.h"
 #include "shell/ProgramState.h"
+#include "store/BackUp.h"
 #include "store/DataFile.h"
 #include "store/Merge.h"
 #include "text/HostFiles.h"
@@ -61,6 +62,7 @@ void commitPendingDataFiles(ProgramState& state) {
 }
 
 [[noreturn]] void extensionPass(ProgramState& state, const LogRecording& recording) {
+  prepareBackUp(state, extenFileName);
   state.counters.newEntriesShown = 0;
   DataFileHeader header = loadDataFile(state, extenFileName, LoadProgress::UpdateSecondPass);
   const int oldCount = state.fileList().count();
@@ -84,6 +86,7 @@ DataFileHeader loadingStage(ProgramState& state) {
 }
 
 void runUpdate(ProgramState& state) {
+  prepareBackUp(state, alphaFileName);
   DataFileHeader header = loadingStage(state);
   const int oldCount = state.fileList().count();
   const bool bothFiles = state.settings.extensionListEnabled();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "settings/Settings.h"
+#include "shell/CommandInterpreter.h"
 #include "store/FileList.h"
 #include "text/HostFiles.h"
 
@@ -51,6 +52,9 @@ struct ProgramState {
   // together once its last pass is through; a turn that ends before drops
   // them, and the files stay as they were.
   std::vector<std::unique_ptr<OutputFile>> pendingDataFiles;
+  // The copy of the data file a pass backs up without a question, made
+  // while the pass reads the log; dropped unused with the turn.
+  std::unique_ptr<PreparedCopy> preparedBackUp;
 
   bool unattended() const { return isUnattended(commandLine); }
   FileList& fileList() { return *list; }

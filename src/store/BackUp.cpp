@@ -1,5 +1,6 @@
 #include "store/BackUp.h"
 
+#include <memory>
 #include <string>
 
 #include "console/Console.h"
@@ -45,19 +46,37 @@ bool isBadNameError(const ProgramError& error) {
   return error.code == ErrorCode::BadFileNameOrNumber || error.code == ErrorCode::BadFileName;
 }
 
+std::string defaultBackUpName(std::string_view dataFileName) {
+  return leftPart(dataFileName, static_cast<long>(dataFileName.size()) - 4) + ".BAK";
+}
+
+bool& backedUpMark(ProgramState& state, std::string_view dataFileName) {
+  return dataFileName == extenFileName ? state.backUp.extenBackedUp : state.backUp.alphaBackedUp;
+}
+
 }  // namespace
+
+void prepareBackUp(ProgramState& state, std::string_view dataFileName) {
+  state.preparedBackUp.reset();
+  if (backedUpMark(state, dataFileName) || state.settings.backUpOldData != "YES" ||
+      state.settings.backUpNaming != "no") {
+    return;
+  }
+  state.preparedBackUp = std::make_unique<PreparedCopy>(std::string(dataFileName), defaultBackUpName(dataFileName));
+}
 
 void backUpDataFile(ProgramState& state, std::string_view dataFileName) {
   BackUpState& backUp = state.backUp;
-  bool& backedUp = dataFileName == extenFileName ? backUp.extenBackedUp : backUp.alphaBackedUp;
+  bool& backedUp = backedUpMark(state, dataFileName);
   if (backedUp || state.settings.backUpOldData != "YES") return;
 
-  const std::string defaultName =
-      leftPart(dataFileName, static_cast<long>(dataFileName.size()) - 4) + ".BAK";
+  const std::string defaultName = defaultBackUpName(dataFileName);
   // The fixed name passes the reply's check unchanged.
   std::string reply = state.settings.backUpNaming == "no"
                           ? defaultName
                           : askForName(state.console, dataFileName, defaultName);
+  // A copy made ahead is done with its files before the name is tested.
+  if (state.preparedBackUp) state.preparedBackUp->wait();
   for (;;) {
     if (upperCase(reply) == "N") return;
     backUp.backUpName = reply.empty() ? defaultName : reply;
@@ -71,7 +90,9 @@ void backUpDataFile(ProgramState& state, std::string_view dataFileName) {
     backUp.retry = false;
     reply = backUp.backUpName;
   }
-  runCommand(state.console, "copy " + std::string(dataFileName) + " " + backUp.backUpName);
+  runCommand(state.console, "copy " + std::string(dataFileName) + " " + backUp.backUpName,
+             state.preparedBackUp.get());
+  state.preparedBackUp.reset();
   backedUp = true;
 }
 

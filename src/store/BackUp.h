@@ -11,4 +11,9 @@ struct ProgramState;
 // for, or decides not to. A typed name that cannot be used is asked again.
 void backUpDataFile(ProgramState& state, std::string_view dataFileName);
 
+// When the data file's back-up will be copied to the fixed name without a
+// question, begins that copy ahead, so that it is written and on disk by
+// the time the merge wants it; backUpDataFile takes it up.
+void prepareBackUp(ProgramState& state, std::string_view dataFileName);
+
 }  // namespace qnbw

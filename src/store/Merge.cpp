@@ -242,6 +242,9 @@ void keepPending(ProgramState& state, std::unique_ptr<OutputFile> file) {
 // were written after the back-up: the line end behind the count, then the
 // write's error.
 void backUpAndWriteLastPending(ProgramState& state, std::string_view fileName, const EntryStamp& stamp) {
+  // A back-up copy made ahead is done with its files first: one thread at
+  // a time creates files.
+  if (state.preparedBackUp) state.preparedBackUp->wait();
   bool counted = false;
   std::exception_ptr failure;
   try {

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -123,18 +125,33 @@ std::optional<std::string> findEntry(const std::string& dir, const std::string& 
 }
 
 mode_t newFileMode() {
-  // umask can only be read by setting it; the only other threads are the
-  // flushes of commitTogether, which create no file.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
+  // The system tells the mask; setting it to read it back would change it
+  // for a moment for every thread, and a back-up copy may be made on one.
+  mode_t mask = 0;
+  bool found = false;
+  if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned value = 0;
+    while (!found && std::fgets(line, sizeof line, status) != nullptr) {
+      found = std::sscanf(line, "Umask: %o", &value) == 1;
+    }
+    std::fclose(status);
+    mask = static_cast<mode_t>(value);
+  }
+  if (!found) {
+    mask = ::umask(0);
+    ::umask(mask);
+  }
   return 0644 & ~mask;
 }
 
 // Temporaries of Replace files being written, for the signal handlers: a
-// fixed buffer, since a handler may neither allocate nor lock.
+// fixed buffer, since a handler may neither allocate nor lock. A slot is
+// taken atomically: a back-up copy may be written on a thread of its own.
 constexpr int pendingSlots = 4;
 char pendingPaths[pendingSlots][PATH_MAX];
-volatile std::sig_atomic_t pendingInUse[pendingSlots];
+std::atomic<int> pendingInUse[pendingSlots];
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handlers read the marks");
 
 int registerPending(const std::string& path) {
   std::string absolute = path;
@@ -146,7 +163,9 @@ int registerPending(const std::string& path) {
   }
   if (absolute.size() >= PATH_MAX) return -1;
   for (int slot = 0; slot < pendingSlots; ++slot) {
-    if (pendingInUse[slot] == 0) {
+    // Taken (2) while the path is copied in; in use (1) once it is there.
+    int expected = 0;
+    if (pendingInUse[slot].compare_exchange_strong(expected, 2)) {
       std::memcpy(pendingPaths[slot], absolute.c_str(), absolute.size() + 1);
       pendingInUse[slot] = 1;
       return slot;
@@ -160,8 +179,8 @@ void clearPending(int slot) {
 }
 
 // The test hook's state: bytes still allowed, or negative when disarmed.
-long writeBudget = -1;
-int writeBudgetErrno = 0;
+std::atomic<long> writeBudget = -1;
+std::atomic<int> writeBudgetErrno = 0;
 
 }  // namespace
 
@@ -405,6 +424,12 @@ void OutputFile::startFlush() {
   }
 }
 
+void OutputFile::flushNow() {
+  if (mode_ != Mode::Replace || fd_ < 0 || flushStarted_) return;
+  flushErrno_ = ::fsync(fd_) == 0 ? 0 : errno;
+  flushStarted_ = true;
+}
+
 void OutputFile::awaitFlush() noexcept {
   if (flusher_.joinable()) flusher_.join();
 }
@@ -490,7 +515,7 @@ bool fileExists(std::string_view dosName) {
 
 void discardPendingTemporary() noexcept {
   for (int slot = 0; slot < pendingSlots; ++slot) {
-    if (pendingInUse[slot] != 0) {
+    if (pendingInUse[slot] == 1) {
       ::unlink(pendingPaths[slot]);
       pendingInUse[slot] = 0;
     }

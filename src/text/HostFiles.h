@@ -82,6 +82,9 @@ class OutputFile {
   // the disk works while the program goes on; the commit waits for it and
   // reports its failure. Nothing more may be written.
   void startFlush();
+  // The same flush on the calling thread, for a file written on a thread
+  // of its own; the commit reports its failure.
+  void flushNow();
   const std::string& path() const { return path_; }
 
  private:
