@@ -112,13 +112,12 @@ class OutputFile {
 };
 
 // Makes the new contents of several files theirs together: every one is
-// flushed to disk (at the same time, each on a thread of its own, or
-// already begun by startFlush) and closed before the first is renamed over
-// its old file; then they are renamed in
-// the order given. A failure before the renames discards every temporary
-// and leaves every old file as it was; a failed rename leaves the files
-// before it new and those from it on old. Raises the failure of the first
-// file, in that order, that failed.
+// flushed to disk (at the same time, each on a thread of its own, or as
+// begun by startFlush) and closed before the first is renamed over its old
+// file; then they are renamed in the order given. A failure before the
+// renames discards every temporary and leaves every old file as it was; a
+// failed rename leaves the files before it new and those from it on old.
+// Raises the failure of the first file, in that order, that failed.
 void commitTogether(std::span<OutputFile* const> files);
 
 // Opens for random access, creating a missing file, and closes at once: the
