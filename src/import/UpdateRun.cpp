@@ -62,7 +62,6 @@ void commitPendingDataFiles(ProgramState& state) {
 }
 
 [[noreturn]] void extensionPass(ProgramState& state, const LogRecording& recording) {
-  prepareBackUp(state, extenFileName);
   state.counters.newEntriesShown = 0;
   DataFileHeader header = loadDataFile(state, extenFileName, LoadProgress::UpdateSecondPass);
   const int oldCount = state.fileList().count();
@@ -86,10 +85,13 @@ DataFileHeader loadingStage(ProgramState& state) {
 }
 
 void runUpdate(ProgramState& state) {
+  // Neither data file changes before its back-up is due, so both copies
+  // can be made while the first pass reads the log.
+  const bool bothFiles = state.settings.extensionListEnabled();
   prepareBackUp(state, alphaFileName);
+  if (state.settings.sortByExtension != "DISABLED") prepareBackUp(state, extenFileName);
   DataFileHeader header = loadingStage(state);
   const int oldCount = state.fileList().count();
-  const bool bothFiles = state.settings.extensionListEnabled();
   LogRecording recording;
   ReadResult read = readDownloads(state, alphaFileName, header.stamp, bothFiles, bothFiles ? &recording : nullptr);
   if (state.counters.newNameCount == 0) {

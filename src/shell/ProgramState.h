@@ -32,6 +32,10 @@ struct BackUpState {
   bool retry = false;
   bool alphaBackedUp = false;
   bool extenBackedUp = false;
+  // The copies of the data files an update backs up without a question,
+  // made while it reads the log; dropped unused with the turn.
+  std::unique_ptr<PreparedCopy> alphaPrepared;
+  std::unique_ptr<PreparedCopy> extenPrepared;
 };
 
 struct ProgramState {
@@ -52,9 +56,6 @@ struct ProgramState {
   // together once its last pass is through; a turn that ends before drops
   // them, and the files stay as they were.
   std::vector<std::unique_ptr<OutputFile>> pendingDataFiles;
-  // The copy of the data file a pass backs up without a question, made
-  // while the pass reads the log; dropped unused with the turn.
-  std::unique_ptr<PreparedCopy> preparedBackUp;
 
   bool unattended() const { return isUnattended(commandLine); }
   FileList& fileList() { return *list; }

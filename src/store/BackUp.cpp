@@ -56,13 +56,18 @@ bool& backedUpMark(ProgramState& state, std::string_view dataFileName) {
 
 }  // namespace
 
+std::unique_ptr<PreparedCopy>& preparedBackUp(ProgramState& state, std::string_view dataFileName) {
+  return dataFileName == extenFileName ? state.backUp.extenPrepared : state.backUp.alphaPrepared;
+}
+
 void prepareBackUp(ProgramState& state, std::string_view dataFileName) {
-  state.preparedBackUp.reset();
+  std::unique_ptr<PreparedCopy>& prepared = preparedBackUp(state, dataFileName);
+  prepared.reset();
   if (backedUpMark(state, dataFileName) || state.settings.backUpOldData != "YES" ||
       state.settings.backUpNaming != "no") {
     return;
   }
-  state.preparedBackUp = std::make_unique<PreparedCopy>(std::string(dataFileName), defaultBackUpName(dataFileName));
+  prepared = std::make_unique<PreparedCopy>(std::string(dataFileName), defaultBackUpName(dataFileName));
 }
 
 void backUpDataFile(ProgramState& state, std::string_view dataFileName) {
@@ -76,7 +81,8 @@ void backUpDataFile(ProgramState& state, std::string_view dataFileName) {
                           ? defaultName
                           : askForName(state.console, dataFileName, defaultName);
   // A copy made ahead is done with its files before the name is tested.
-  if (state.preparedBackUp) state.preparedBackUp->wait();
+  std::unique_ptr<PreparedCopy>& prepared = preparedBackUp(state, dataFileName);
+  if (prepared) prepared->wait();
   for (;;) {
     if (upperCase(reply) == "N") return;
     backUp.backUpName = reply.empty() ? defaultName : reply;
@@ -90,9 +96,8 @@ void backUpDataFile(ProgramState& state, std::string_view dataFileName) {
     backUp.retry = false;
     reply = backUp.backUpName;
   }
-  runCommand(state.console, "copy " + std::string(dataFileName) + " " + backUp.backUpName,
-             state.preparedBackUp.get());
-  state.preparedBackUp.reset();
+  runCommand(state.console, "copy " + std::string(dataFileName) + " " + backUp.backUpName, prepared.get());
+  prepared.reset();
   backedUp = true;
 }
 

@@ -244,7 +244,7 @@ void keepPending(ProgramState& state, std::unique_ptr<OutputFile> file) {
 void backUpAndWriteLastPending(ProgramState& state, std::string_view fileName, const EntryStamp& stamp) {
   // A back-up copy made ahead is done with its files first: one thread at
   // a time creates files.
-  if (state.preparedBackUp) state.preparedBackUp->wait();
+  if (const std::unique_ptr<PreparedCopy>& prepared = preparedBackUp(state, fileName)) prepared->wait();
   bool counted = false;
   std::exception_ptr failure;
   try {
