@@ -309,6 +309,10 @@ class ListingTest : public CommandTest {
  protected:
   void SetUp() override {
     CommandTest::SetUp();
+    // One level down, so that ".." is the test's own directory and not the
+    // shared temporary one, whose date other tests change as they run.
+    fs::create_directory("listed");
+    fs::current_path("listed");
     writeDated("a.zip", std::string(1234, 'z'));
     writeDated("README", "hello");
     writeDated("ABC.TXT", "");
@@ -343,7 +347,7 @@ TEST_F(ListingTest, WideFormAndPatterns) {
   fs::create_directories("croot/DL");
   writeDated("croot/DL/X.ZIP", "");
   writeDated("croot/DL/Y.ARC", "");
-  ::setenv("QNBW_DRIVE_C", (dir_ / "croot").c_str(), 1);
+  ::setenv("QNBW_DRIVE_C", (here_ + "/croot").c_str(), 1);
   struct Case {
     std::string command;
     bool drive;           // a drive letter adds the volume row
@@ -363,9 +367,9 @@ TEST_F(ListingTest, WideFormAndPatterns) {
       {"dir sub /w", false, here_ + "/sub", "[.]             [..]            IN.TXT"},
       {"dir SUB\\*.txt/w", false, here_ + "/sub", "IN.TXT"},
       {"dir " + here_ + "/sub/w", false, here_ + "/sub", "[.]             [..]            IN.TXT"},
-      {"dir c:\\dl/w", true, dir_.string() + "/croot/DL", "[.]             [..]            X.ZIP           Y.ARC"},
-      {"dir c:\\dl\\*.arc /W", true, dir_.string() + "/croot/DL", "Y.ARC"},
-      {"dir C:\\ /w", true, dir_.string() + "/croot", "[DL]"},
+      {"dir c:\\dl/w", true, here_ + "/croot/DL", "[.]             [..]            X.ZIP           Y.ARC"},
+      {"dir c:\\dl\\*.arc /W", true, here_ + "/croot/DL", "Y.ARC"},
+      {"dir C:\\ /w", true, here_ + "/croot", "[DL]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
