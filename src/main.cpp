@@ -61,6 +61,7 @@ int run(TheBackend& backend, const std::string& commandLine) {
   }
   backend.finish(console.screen());
   if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+  qnbw::awaitDisposals();
   return status;
 }
 
@@ -68,6 +69,8 @@ int run(TheBackend& backend, const std::string& commandLine) {
 
 int main(int argc, char** argv) {
   const std::string commandLine = commandLineOf(argc, argv);
+  // The old contents of replaced files go while the program goes on.
+  qnbw::disposeInBackground(true);
   if (isatty(STDOUT_FILENO)) {
     qnbw::TerminalBackend backend;
     return run(backend, commandLine);

@@ -148,7 +148,7 @@ mode_t newFileMode() {
 // Temporaries of Replace files being written, for the signal handlers: a
 // fixed buffer, since a handler may neither allocate nor lock. A slot is
 // taken atomically: a back-up copy may be written on a thread of its own.
-constexpr int pendingSlots = 4;
+constexpr int pendingSlots = 8;
 char pendingPaths[pendingSlots][PATH_MAX];
 std::atomic<int> pendingInUse[pendingSlots];
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handlers read the marks");
@@ -176,6 +176,58 @@ int registerPending(const std::string& path) {
 
 void clearPending(int slot) {
   if (slot >= 0) pendingInUse[slot] = 0;
+}
+
+// Old contents displaced by commits and being removed on threads of their
+// own; joined by awaitDisposals, and at the latest when the program ends.
+struct Disposals {
+  bool inBackground = false;
+  std::vector<std::thread> threads;
+  ~Disposals() {
+    for (std::thread& thread : threads) {
+      if (thread.joinable()) thread.join();
+    }
+  }
+};
+Disposals disposals;
+
+void removeDisplaced(const std::string& path, int slot) noexcept {
+  ::unlink(path.c_str());
+  clearPending(slot);
+}
+
+// The old content a commit displaced, now under the temporary's name. On
+// some file systems freeing a file's blocks takes as long as writing them
+// (those that discard freed blocks at once, for one); the program need not
+// wait for it.
+void dispose(const std::string& path, int slot) {
+  if (disposals.inBackground) {
+    try {
+      disposals.threads.emplace_back([path, slot] { removeDisplaced(path, slot); });
+      return;
+    } catch (const std::system_error&) {
+      // No thread to be had: removed at once.
+    }
+  }
+  removeDisplaced(path, slot);
+}
+
+// Puts the temporary in its file's place; an errno when it cannot. A file
+// that is there already trades names with the temporary in one step, as a
+// rename would replace it, and *displaced tells that the temporary's name
+// now holds the old content.
+int putInPlace(const std::string& temporary, const std::string& path, bool& displaced) {
+  displaced = false;
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
+      displaced = true;
+      return 0;
+    }
+    // A file system without the exchange, or the file just gone: a rename.
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOENT) return errno;
+  }
+  return ::rename(temporary.c_str(), path.c_str()) == 0 ? 0 : errno;
 }
 
 // The test hook's state: bytes still allowed, or negative when disarmed.
@@ -470,15 +522,19 @@ void commitTogether(std::span<OutputFile* const> files) {
   for (std::size_t i = 0; i < open.size(); ++i) {
     OutputFile* file = open[i];
     if (file->mode_ == OutputFile::Mode::Replace) {
-      if (::rename(file->tempPath_.c_str(), file->path_.c_str()) != 0) {
-        const int error = errno;
+      bool displaced = false;
+      if (const int error = putInPlace(file->tempPath_, file->path_, displaced); error != 0) {
         for (std::size_t later = i + 1; later < open.size(); ++later) {
           if (open[later]->mode_ == OutputFile::Mode::Replace) open[later]->discard();
         }
         file->fail(error, "rename over");
       }
+      if (displaced) {
+        dispose(file->tempPath_, file->pendingSlot_);
+      } else {
+        clearPending(file->pendingSlot_);
+      }
       file->tempPath_.clear();
-      clearPending(file->pendingSlot_);
       file->pendingSlot_ = -1;
     }
     // The directory is not flushed: a crash before the file system writes
@@ -520,6 +576,15 @@ void discardPendingTemporary() noexcept {
       pendingInUse[slot] = 0;
     }
   }
+}
+
+void disposeInBackground(bool on) { disposals.inBackground = on; }
+
+void awaitDisposals() {
+  for (std::thread& thread : disposals.threads) {
+    if (thread.joinable()) thread.join();
+  }
+  disposals.threads.clear();
 }
 
 void failWritesAfterForTesting(long bytes, int hostErrno) {

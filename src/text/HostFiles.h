@@ -126,9 +126,17 @@ void touchFile(std::string_view dosName);
 void removeFile(std::string_view dosName);
 bool fileExists(std::string_view dosName);
 
-// Removes the temporary of a Replace in progress; async-signal-safe, for the
-// signal handlers that end the program.
+// Removes the temporary of a Replace in progress, and old contents a commit
+// displaced that are not removed yet; async-signal-safe, for the signal
+// handlers that end the program.
 void discardPendingTemporary() noexcept;
+
+// A commit that replaces a file leaves the removal of the old content to a
+// thread of its own when this is on (the program), and removes it before
+// it returns when off (the default). awaitDisposals waits for those
+// threads; the end of the program does so too.
+void disposeInBackground(bool on);
+void awaitDisposals();
 
 // Makes the next writes of OutputFile fail with the errno once this many
 // bytes have been written (tests of a full disk); a negative count disarms it.

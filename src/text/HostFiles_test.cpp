@@ -364,6 +364,22 @@ TEST_F(HostFilesTest, AFileFlushingWhenDroppedLeavesNoTemporary) {
   EXPECT_EQ(names(), Names{"ALPHA.QBW"});
 }
 
+TEST_F(HostFilesTest, TheOldContentMayGoOnAThreadOfItsOwn) {
+  writeBytes("ALPHA.QBW", "old");
+  ::link("ALPHA.QBW", "SAME.QBW");  // a second name keeps the old content, as with a rename
+  disposeInBackground(true);
+  {
+    OutputFile out("ALPHA.QBW", OutputFile::Mode::Replace);
+    out.write("new");
+    out.commit();
+    EXPECT_EQ(readBytes("ALPHA.QBW"), "new");  // in place when the commit returns
+  }
+  awaitDisposals();
+  disposeInBackground(false);
+  EXPECT_EQ(readBytes("SAME.QBW"), "old");
+  EXPECT_EQ(names(), (Names{"ALPHA.QBW", "SAME.QBW"}));
+}
+
 TEST_F(HostFilesTest, CommitTogetherStopsAtAFailedRename) {
   OutputFile first("A.QBW", OutputFile::Mode::Replace);
   OutputFile second("B.QBW", OutputFile::Mode::Replace);

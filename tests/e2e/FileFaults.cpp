@@ -4,7 +4,8 @@
 //
 // Only files the program opens for writing are watched: creates (open with
 // O_CREAT, mkostemp: the calls the program makes), and the writes, flushes
-// (fsync, fdatasync) and closes on them; and every rename. A file is named by what follows its last "/";
+// (fsync, fdatasync) and closes on them; and every rename (rename, and
+// renameat2, with which it trades a file's name with its temporary's). A file is named by what follows its last "/";
 // the class of a temporary leaves out the random letters behind ".qnbw-".
 //
 //   QNBW_FAULT_LOG=PATH     appends "OP NAME ok|fail" for every watched call
@@ -43,6 +44,7 @@ using MkostempFn = int (*)(char*, int);
 using WriteFn = ssize_t (*)(int, const void*, size_t);
 using FdFn = int (*)(int);
 using RenameFn = int (*)(const char*, const char*);
+using RenameAt2Fn = int (*)(int, const char*, int, const char*, unsigned);
 
 struct Fault {
   bool armed = false;
@@ -281,6 +283,22 @@ int rename(const char* from, const char* to) {
     return -1;
   }
   const int result = real(from, to);
+  log(s, "rename", name, result != 0);
+  return result;
+}
+
+// The program replaces a file that exists by trading names with it.
+int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
+  static const auto real = next<RenameAt2Fn>("renameat2");
+  State& s = state();
+  std::lock_guard<std::mutex> hold(s.lock);
+  const std::string name = baseName(from);
+  if (chosen(s, "rename", name)) {
+    log(s, "rename", name, true);
+    errno = s.fault.error;
+    return -1;
+  }
+  const int result = real(fromDir, from, toDir, to, flags);
   log(s, "rename", name, result != 0);
   return result;
 }
