@@ -72,6 +72,7 @@ int run(TheBackend& backend, const std::string& commandLine) {
   }
   backend.finish(console.screen());
   if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+  qnbw::awaitDisposals();
   return status;
 }
 
@@ -84,6 +85,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string commandLine = commandLineOf(argc, argv);
+  // The old contents of replaced files go while the program goes on.
+  qnbw::disposeInBackground(true);
   if (isatty(STDOUT_FILENO)) {
     const char* term = std::getenv("TERM");
     if (qnbw::terminalShowsScreens(term)) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -387,6 +389,39 @@ TEST_F(ManualEntryTest, WithoutTheExtensionListOnlyAlphaQbwChanges) {
   EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940315", "91500", {"A.ZIP", "B.ARC"}));
   EXPECT_FALSE(exists("EXTEN.QBW"));
   EXPECT_FALSE(exists("temp.qbw"));
+}
+
+// The two files change together: a second pass that cannot go on leaves
+// ALPHA.QBW as it was too, and no work file behind.
+TEST_F(ManualEntryTest, ASecondPassThatFailsChangesNeitherFile) {
+  enum class Damage { Missing, NotOurs, DiskFull };
+  struct Case {
+    const char* what;
+    Damage damage;
+    std::string shown;  // a row of the screen the run ends on
+  };
+  const Case cases[] = {
+      {"EXTEN.QBW missing", Damage::Missing, "File not found."},
+      {"EXTEN.QBW not one of ours", Damage::NotOurs, "The current data file is not compatible with version 2.5."},
+      {"a full disk at EXTEN.QBW", Damage::DiskFull, "Disk full."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    startFiles({"B.ARC"}, {"B.ARC"});
+    if (c.damage == Damage::Missing) std::filesystem::remove(dir_ / "EXTEN.QBW");
+    if (c.damage == Damage::NotOurs) writeFile("EXTEN.QBW", "NOT OURS\r\n");
+    // Room for ALPHA.QBW and its work file, not for EXTEN.QBW as well.
+    if (c.damage == Damage::DiskFull) failWritesAfterForTesting(120, ENOSPC);
+    const std::string exten = exists("EXTEN.QBW") ? readFile("EXTEN.QBW") : "";
+    enter("a.zip\r\r\r");
+    failWritesAfterForTesting(-1, 0);
+    bool shown = false;
+    for (int r = 1; r <= 25; ++r) shown = shown || row(r).find(c.shown) != std::string::npos;
+    EXPECT_TRUE(shown) << screenText();
+    EXPECT_EQ(readFile("ALPHA.QBW"), alpha);
+    EXPECT_EQ(exists("EXTEN.QBW") ? readFile("EXTEN.QBW") : "", exten);
+    EXPECT_FALSE(exists("temp.qbw"));
+  }
 }
 
 TEST_F(ManualEntryTest, OnlyDuplicatesChangeNothing) {

@@ -62,13 +62,15 @@ template <LogScanEvents Events>
 void scanUsageLog(FieldReader& reader, const EntryStamp& fileStamp, Events& events) {
   using logScan::hasAt;
   std::string fileItem;
+  // A download opened before the file's stamp is passed over like any other item.
+  const auto openedBefore = [&](std::string_view item) { return !isNewerThan(itemStamp(item), fileStamp); };
   enum class Step { Scan, ExpectFile, ExpectClose };
   Step step = Step::Scan;
   while (!reader.atEnd()) {
     if (step == Step::Scan) {
       // Items that cannot open a download are passed over in bulk, each
       // still a step of the spinner.
-      if (const std::size_t passed = reader.skipFieldsWithout("Download", 21)) {
+      if (const std::size_t passed = reader.skipFieldsWithout("Download", 21, openedBefore)) {
         events.scanSteps(passed);
         continue;
       }

@@ -1,6 +1,7 @@
 #include "import/UpdateRun.h"
 
 #include <string>
+#include <vector>
 
 #include "base/Errors.h"
 #include "base/Names.h"
@@ -10,7 +11,9 @@
 #include "shell/Loading.h"
 #include "shell/MergeSteps.h"
 #include "shell/ProgramState.h"
+#include "shell/BackUp.h"
 #include "store/DataFile.h"
+#include "text/HostFiles.h"
 
 namespace qnbw {
 
@@ -49,36 +52,33 @@ namespace {
   restart();
 }
 
-// The first pass's ALPHA.QBW, once the second pass has come through.
-void commitPendingAlpha(ProgramState& state) {
-  if (!state.pendingAlphaFile) return;
-  state.pendingAlphaFile->commit();
-  state.pendingAlphaFile.reset();
-}
-
 [[noreturn]] void extensionPass(ProgramState& state, const LogRecording& recording) {
   state.counters.newEntriesShown = 0;
   DataFileHeader header = loadDataFile(state, extenFileName, LoadProgress::UpdateSecondPass);
   const int oldCount = state.fileList().count();
   ReadResult read = readDownloads(state, extenFileName, header.stamp, false, nullptr, &recording);
   if (state.counters.newNameCount == 0) {
-    commitPendingAlpha(state);
+    commitPendingDataFiles(state);
     if (!state.unattended()) nothingNew(state);
     state.console.lineEnd();
     endUnattended(state);
   }
   const int newCount = state.fileList().count() - oldCount;
   mergeByExtension(state, oldCount, newCount, read.lastEntryStamp, OperationKind::Update);
-  commitPendingAlpha(state);
+  commitPendingDataFiles(state);
   updateDone(state);
 }
 
 }  // namespace
 
 void runUpdate(ProgramState& state) {
+  // Neither data file changes before its back-up is due, so both copies
+  // can be made while the first pass reads the log.
+  const bool bothFiles = state.settings.extensionListEnabled();
+  prepareBackUp(state, alphaFileName);
+  if (state.settings.sortByExtension != "DISABLED") prepareBackUp(state, extenFileName);
   DataFileHeader header = loadingStage(state);
   const int oldCount = state.fileList().count();
-  const bool bothFiles = state.settings.extensionListEnabled();
   LogRecording recording;
   ReadResult read = readDownloads(state, alphaFileName, header.stamp, bothFiles, bothFiles ? &recording : nullptr);
   if (state.counters.newNameCount == 0) {
@@ -98,7 +98,7 @@ void runUpdate(ProgramState& state) {
 namespace {
 
 [[noreturn]] void manualEntryDone(ProgramState& state, int lineEnds, std::string_view message) {
-  commitPendingAlpha(state);
+  commitPendingDataFiles(state);
   for (int i = 0; i < lineEnds; ++i) state.console.lineEnd();
   state.console.keyPause(message, false);
   restart();
@@ -117,10 +117,18 @@ void finishManualEntry(ProgramState& state, int oldCount, const EntryStamp& alph
     manualEntryDone(state, 2, alpha == MergeResult::Written ? manualEntryCompleted : nothingNewEntered);
   }
   state.counters.newEntriesShown = 0;
-  loadDataFile(state, extenFileName, LoadProgress::ManualSecondPass);
-  const int extenCount = state.fileList().count();
-  const int carried = static_cast<int>(state.counters.carriedCount);
-  const MergeResult exten = mergeByExtension(state, extenCount, carried, alphaStamp, OperationKind::ManualEntry);
+  MergeResult exten = MergeResult::NothingToWrite;
+  try {
+    loadDataFile(state, extenFileName, LoadProgress::ManualSecondPass);
+    const int extenCount = state.fileList().count();
+    const int carried = static_cast<int>(state.counters.carriedCount);
+    exten = mergeByExtension(state, extenCount, carried, alphaStamp, OperationKind::ManualEntry);
+  } catch (...) {
+    // A second pass that cannot go on leaves both data files as they were,
+    // and no work file behind.
+    removeWorkFile();
+    throw;
+  }
   if (exten == MergeResult::NothingToWrite) manualEntryDone(state, 2, nothingNewEntered);
   manualEntryDone(state, 1, manualEntryCompleted);
 }

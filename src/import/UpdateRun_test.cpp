@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 
 #include "support/ProgramRun.h"
 #include "text/HostFiles.h"
@@ -115,6 +117,20 @@ TEST_F(UpdateRunTest, UnattendedWithNothingNewReportsZero) {
   EXPECT_EQ(run("/U"), 0);
   EXPECT_EQ(row(16), "             Data update completed.  Download filenames retrieved: 0");
   EXPECT_EQ(readFile("ALPHA.QBW"), current);
+}
+
+TEST_F(UpdateRunTest, NothingNewLeavesNoBackUpBehind) {
+  // The back-up copies begun while the log is read are dropped unused.
+  writeFile("SETUP.QBW", settingsText("700", "ENABLED", "YES", "no"));
+  const std::string current = dataFileText("940316", "102030", {"A.ZIP"});
+  writeFile("ALPHA.QBW", current);
+  writeFile("EXTEN.QBW", current);
+  EXPECT_EQ(run("/U"), 0);
+  EXPECT_EQ(row(16), "             Data update completed.  Download filenames retrieved: 0");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"ALPHA.QBW", "EXTEN.QBW", "SETUP.QBW", "TELIX.USE"}));
 }
 
 TEST_F(UpdateRunTest, ExtensionFileBehindTheAlphabeticalOne) {

@@ -1,5 +1,6 @@
 #include "shell/BackUp.h"
 
+#include <memory>
 #include <string>
 
 #include "base/Errors.h"
@@ -45,19 +46,43 @@ bool isBadNameError(const ProgramError& error) {
   return error.code == ErrorCode::BadFileNameOrNumber || error.code == ErrorCode::BadFileName;
 }
 
+std::string defaultBackUpName(std::string_view dataFileName) {
+  return leftPart(dataFileName, static_cast<long>(dataFileName.size()) - 4) + ".BAK";
+}
+
+bool& backedUpMark(ProgramState& state, std::string_view dataFileName) {
+  return dataFileName == extenFileName ? state.backUp.extenBackedUp : state.backUp.alphaBackedUp;
+}
+
 }  // namespace
+
+std::unique_ptr<PreparedCopy>& preparedBackUp(ProgramState& state, std::string_view dataFileName) {
+  return dataFileName == extenFileName ? state.backUp.extenPrepared : state.backUp.alphaPrepared;
+}
+
+void prepareBackUp(ProgramState& state, std::string_view dataFileName) {
+  std::unique_ptr<PreparedCopy>& prepared = preparedBackUp(state, dataFileName);
+  prepared.reset();
+  if (backedUpMark(state, dataFileName) || state.settings.backUpOldData != "YES" ||
+      state.settings.backUpNaming != "no") {
+    return;
+  }
+  prepared = std::make_unique<PreparedCopy>(std::string(dataFileName), defaultBackUpName(dataFileName));
+}
 
 void backUpDataFile(ProgramState& state, std::string_view dataFileName) {
   BackUpState& backUp = state.backUp;
-  bool& backedUp = dataFileName == extenFileName ? backUp.extenBackedUp : backUp.alphaBackedUp;
+  bool& backedUp = backedUpMark(state, dataFileName);
   if (backedUp || state.settings.backUpOldData != "YES") return;
 
-  const std::string defaultName =
-      leftPart(dataFileName, static_cast<long>(dataFileName.size()) - 4) + ".BAK";
+  const std::string defaultName = defaultBackUpName(dataFileName);
   // The fixed name passes the reply's check unchanged.
   std::string reply = state.settings.backUpNaming == "no"
                           ? defaultName
                           : askForName(state.console, dataFileName, defaultName);
+  // A copy made ahead is done with its files before the name is tested.
+  std::unique_ptr<PreparedCopy>& prepared = preparedBackUp(state, dataFileName);
+  if (prepared) prepared->wait();
   for (;;) {
     if (upperCase(reply) == "N") return;
     backUp.backUpName = reply.empty() ? defaultName : reply;
@@ -71,7 +96,8 @@ void backUpDataFile(ProgramState& state, std::string_view dataFileName) {
     backUp.retry = false;
     reply = backUp.backUpName;
   }
-  runCommand(state.console, "copy " + std::string(dataFileName) + " " + backUp.backUpName);
+  runCommand(state.console, "copy " + std::string(dataFileName) + " " + backUp.backUpName, prepared.get());
+  prepared.reset();
   backedUp = true;
 }
 

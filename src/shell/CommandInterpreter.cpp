@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "base/Errors.h"
@@ -222,56 +224,132 @@ void printFile(Console& console, const std::string& source) {
   }
 }
 
-// The copy goes through a replacing write: a failed copy leaves the old
-// target as it was, or none at all.
-void copyFile(Console& console, const std::string& source, const std::string& target) {
-  std::unique_ptr<InputFile> in;
-  try {
-    in = std::make_unique<InputFile>(source);
-  } catch (const ProgramError& error) {
-    console.writeLine(sourceMessageFor(error, source));
-    console.writeLine(noneCopied);
-    return;
+}  // namespace
+
+// A copy up to the new target written and flushed, not yet in place; or
+// the lines that tell why there is none.
+struct CopyWork {
+  std::string source, target;  // as the command gave them
+  std::string targetName;      // the target, a directory resolved to the file in it
+  std::unique_ptr<OutputFile> out;
+  struct stat sourceStat {};
+  std::vector<std::string> failure;
+  bool done = false;  // went through, to the new target or to its failure
+};
+
+namespace {
+
+// The file a copy writes, for a target that may name a directory; empty
+// with *message set when there is none.
+std::string copyTarget(const std::string& sourcePath, const std::string& target, std::string& message) {
+  if (hasDrivePrefix(target) && !isDriveMapped(target[0])) {
+    message = "Invalid drive";
+    return {};
   }
-  struct stat sourceStat;
-  if (::fstat(in->descriptor(), &sourceStat) != 0) sourceStat = {};
-
-  auto fail = [&](std::string_view message) {
-    console.writeLine(message);
-    console.writeLine(noneCopied);
-  };
-
-  std::string targetName = target;
-  try {
-    if (hasDrivePrefix(target) && !isDriveMapped(target[0])) return fail("Invalid drive");
-    const bool namesDirectory = isPathSeparator(target.back()) || (hasDrivePrefix(target) && target.size() == 2);
-    if (isDirectory(hostPath(target))) {
-      // Into the directory, under the source's own name.
-      targetName = target + (namesDirectory ? "" : "\\") + lastComponentOf(in->path());
-    } else if (namesDirectory) {
-      return fail("Invalid path");
-    }
-    struct stat targetStat;
-    if (::stat(hostPath(targetName).c_str(), &targetStat) == 0 && sameFile(sourceStat, targetStat)) {
-      return fail("File cannot be copied onto itself");
-    }
-
-    OutputFile out(targetName, OutputFile::Mode::Replace);
-    std::vector<char> buffer(65536);
-    while (const std::size_t got = in->read(buffer.data(), buffer.size())) {
-      out.write(std::string_view(buffer.data(), got));
-    }
-    out.commit();
-    // The copy keeps the date and time of its source, as DOS copies did.
-    const struct timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
-    ::utimensat(AT_FDCWD, out.path().c_str(), times, 0);
-  } catch (const ProgramError& error) {
-    return fail(messageFor(error));
+  const bool namesDirectory = isPathSeparator(target.back()) || (hasDrivePrefix(target) && target.size() == 2);
+  if (isDirectory(hostPath(target))) {
+    // Into the directory, under the source's own name.
+    return target + (namesDirectory ? "" : "\\") + lastComponentOf(sourcePath);
   }
-  console.writeLine(oneCopied);
+  if (namesDirectory) {
+    message = "Invalid path";
+    return {};
+  }
+  return target;
 }
 
-void copyCommand(Console& console, const std::vector<std::string>& arguments) {
+bool copiedOntoItself(const struct stat& sourceStat, const std::string& targetName) {
+  struct stat targetStat;
+  return ::stat(hostPath(targetName).c_str(), &targetStat) == 0 && sameFile(sourceStat, targetStat);
+}
+
+// The copy goes through a replacing write: a failed copy leaves the old
+// target as it was, or none at all. Touches no console, so that it can be
+// done ahead on a thread of its own (flushing there too).
+void doCopyWork(CopyWork& work, bool flushNow) {
+  const auto fail = [&](std::string message) {
+    work.failure = {std::move(message), noneCopied};
+    work.done = true;
+  };
+  std::unique_ptr<InputFile> in;
+  try {
+    in = std::make_unique<InputFile>(work.source);
+  } catch (const ProgramError& error) {
+    return fail(sourceMessageFor(error, work.source));
+  }
+  if (::fstat(in->descriptor(), &work.sourceStat) != 0) work.sourceStat = {};
+  try {
+    std::string message;
+    work.targetName = copyTarget(in->path(), work.target, message);
+    if (work.targetName.empty()) return fail(message);
+    if (copiedOntoItself(work.sourceStat, work.targetName)) return fail("File cannot be copied onto itself");
+    work.out = std::make_unique<OutputFile>(work.targetName, OutputFile::Mode::Replace);
+    std::vector<char> buffer(65536);
+    while (const std::size_t got = in->read(buffer.data(), buffer.size())) {
+      work.out->write(std::string_view(buffer.data(), got));
+    }
+    if (flushNow) work.out->flushNow();
+  } catch (const ProgramError& error) {
+    work.out.reset();
+    return fail(messageFor(error));
+  }
+  work.done = true;
+}
+
+// Puts the new target in place and shows what came of the copy.
+void finishCopy(Console& console, CopyWork& work) {
+  if (work.failure.empty()) {
+    try {
+      work.out->commit();
+      // The copy keeps the date and time of its source, as DOS copies did.
+      const struct timespec times[2] = {work.sourceStat.st_atim, work.sourceStat.st_mtim};
+      ::utimensat(AT_FDCWD, work.out->path().c_str(), times, 0);
+    } catch (const ProgramError& error) {
+      work.failure = {messageFor(error), noneCopied};
+    }
+  }
+  work.out.reset();
+  if (work.failure.empty()) {
+    console.writeLine(oneCopied);
+  } else {
+    for (const std::string& line : work.failure) console.writeLine(line);
+  }
+}
+
+bool sameStat(const struct stat& a, const struct stat& b) {
+  return sameFile(a, b) && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+         a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// A copy made ahead stands for this one, its failure too, when it went
+// through and nothing it depended on has changed since: the same two
+// names, the source the same file unchanged, the target resolved alike.
+bool stillStands(const CopyWork& work, const std::string& source, const std::string& target) {
+  if (!work.done || work.source != source || work.target != target) return false;
+  try {
+    struct stat now;
+    if (::stat(hostPath(source).c_str(), &now) != 0 || !sameStat(now, work.sourceStat)) return false;
+    std::string message;
+    const std::string targetName = copyTarget(hostPath(source), target, message);
+    return targetName == work.targetName && !copiedOntoItself(work.sourceStat, targetName);
+  } catch (const ProgramError&) {
+    return false;
+  }
+}
+
+void copyFile(Console& console, const std::string& source, const std::string& target, PreparedCopy* prepared) {
+  if (prepared != nullptr) {
+    if (std::unique_ptr<CopyWork> work = prepared->takeUp(); work && stillStands(*work, source, target)) {
+      return finishCopy(console, *work);
+    }
+  }
+  CopyWork work{source, target, {}, {}, {}, {}, false};
+  doCopyWork(work, false);
+  finishCopy(console, work);
+}
+
+void copyCommand(Console& console, const std::vector<std::string>& arguments, PreparedCopy* prepared) {
   if (arguments.empty()) {
     console.writeLine("Required parameter missing");
     return;
@@ -285,7 +363,7 @@ void copyCommand(Console& console, const std::vector<std::string>& arguments) {
   if (isPrinterName(target)) {
     printFile(console, arguments[0]);
   } else {
-    copyFile(console, arguments[0], target);
+    copyFile(console, arguments[0], target, prepared);
   }
 }
 
@@ -318,7 +396,35 @@ void deleteCommand(Console& console, const std::vector<std::string>& arguments) 
 
 }  // namespace
 
-void runCommand(Console& console, std::string_view commandLine) {
+PreparedCopy::PreparedCopy(std::string source, std::string target)
+    : work_(std::make_unique<CopyWork>(CopyWork{std::move(source), std::move(target), {}, {}, {}, {}, false})) {
+  try {
+    thread_ = std::thread([this] {
+      try {
+        doCopyWork(*work_, true);
+      } catch (...) {
+        work_->out.reset();  // not done: the copy is made again when it is due
+      }
+    });
+  } catch (const std::system_error&) {
+    work_.reset();  // no thread to be had: the copy is made when it is due
+  }
+}
+
+PreparedCopy::~PreparedCopy() { wait(); }
+
+void PreparedCopy::wait() {
+  if (thread_.joinable()) thread_.join();
+}
+
+std::unique_ptr<CopyWork> PreparedCopy::takeUp() {
+  wait();
+  return std::move(work_);
+}
+
+void runCommand(Console& console, std::string_view commandLine) { runCommand(console, commandLine, nullptr); }
+
+void runCommand(Console& console, std::string_view commandLine, PreparedCopy* prepared) {
   std::size_t start = 0;
   while (start < commandLine.size() && isBlank(commandLine[start])) ++start;
   std::size_t end = start;
@@ -327,7 +433,7 @@ void runCommand(Console& console, std::string_view commandLine) {
   const std::string_view rest = commandLine.substr(end);
 
   if (word == "COPY") {
-    copyCommand(console, splitAtBlanks(rest));
+    copyCommand(console, splitAtBlanks(rest), prepared);
   } else if (word == "DEL" || word == "ERASE") {
     deleteCommand(console, splitAtBlanks(rest));
   } else if (word == "DIR") {

@@ -83,10 +83,11 @@ class CommandTest : public testing::TempDirTest {
 
   // Runs the command on a fresh screen; the rows it shows, blanks trimmed,
   // without the empty rows at the bottom.
-  std::vector<std::string> run(std::string_view command, std::string_view keys = {}) {
+  std::vector<std::string> run(std::string_view command, std::string_view keys = {},
+                               PreparedCopy* prepared = nullptr) {
     WatchingBackend backend(keys);
     Console console(backend);
-    runCommand(console, command);
+    runCommand(console, command, prepared);
     keysLeft_ = backend.keysLeft();
     std::vector<std::string> rows;
     for (int row = 1; row <= screenRows; ++row) rows.push_back(trimmed(console.screen().rowText(row)));
@@ -168,6 +169,56 @@ TEST_F(CommandTest, FailedCopyLeavesNoPartOfAFile) {
     SCOPED_TRACE(c.command);
     EXPECT_EQ(run(c.command).at(0), c.message);
   }
+  EXPECT_EQ(names(), (Names{"ALPHA.BAK", "ALPHA.QBW"}));
+}
+
+// A copy made ahead is put in place by the command and shows what the
+// copy would; until then, and when dropped, nothing of it is seen.
+TEST_F(CommandTest, APreparedCopyIsTakenUpByItsCommand) {
+  writeDated("ALPHA.QBW", "data file");
+  writeBytes("ALPHA.BAK", "older back-up");
+  {
+    PreparedCopy prepared("ALPHA.QBW", "ALPHA.BAK");
+    prepared.wait();
+    EXPECT_EQ(readBytes("ALPHA.BAK"), "older back-up");
+    EXPECT_EQ(run("copy ALPHA.QBW ALPHA.BAK", {}, &prepared), Rows{"        1 file(s) copied"});
+  }
+  EXPECT_EQ(readBytes("ALPHA.BAK"), "data file");
+  EXPECT_EQ(fs::last_write_time("ALPHA.BAK"), fs::last_write_time("ALPHA.QBW"));
+
+  {
+    PreparedCopy unused("ALPHA.QBW", "OTHER.BAK");
+    unused.wait();
+  }
+  EXPECT_EQ(names(), (Names{"ALPHA.BAK", "ALPHA.QBW"}));
+
+  // Another command than the one prepared copies as usual.
+  PreparedCopy other("ALPHA.QBW", "OTHER.BAK");
+  EXPECT_EQ(run("copy ALPHA.QBW THIRD.BAK", {}, &other), Rows{"        1 file(s) copied"});
+  EXPECT_EQ(readBytes("THIRD.BAK"), "data file");
+}
+
+TEST_F(CommandTest, APreparedCopyOfASourceChangedSinceIsMadeAgain) {
+  writeBytes("EXTEN.QBW", "as it was");
+  PreparedCopy prepared("EXTEN.QBW", "EXTEN.BAK");
+  prepared.wait();
+  writeBytes("EXTEN.QBW", "as it is now");
+  EXPECT_EQ(run("copy EXTEN.QBW EXTEN.BAK", {}, &prepared), Rows{"        1 file(s) copied"});
+  EXPECT_EQ(readBytes("EXTEN.BAK"), "as it is now");
+  EXPECT_EQ(names(), (Names{"EXTEN.BAK", "EXTEN.QBW"}));
+}
+
+TEST_F(CommandTest, APreparedCopyThatFailedShowsItsFailure) {
+  writeBytes("ALPHA.QBW", "new contents of the data file");
+  writeBytes("ALPHA.BAK", "old back-up");
+  failWritesAfterForTesting(5, ENOSPC);
+  PreparedCopy prepared("ALPHA.QBW", "ALPHA.BAK");
+  prepared.wait();
+  failWritesAfterForTesting(-1, 0);
+  // The disk had no room when the copy was made; it is not made again.
+  EXPECT_EQ(run("copy ALPHA.QBW ALPHA.BAK", {}, &prepared),
+            (Rows{"Insufficient disk space", "        0 file(s) copied"}));
+  EXPECT_EQ(readBytes("ALPHA.BAK"), "old back-up");
   EXPECT_EQ(names(), (Names{"ALPHA.BAK", "ALPHA.QBW"}));
 }
 
@@ -289,7 +340,7 @@ TEST_F(ListingTest, WideFormAndPatterns) {
   fs::create_directories("croot/DL");
   writeDated("croot/DL/X.ZIP", "");
   writeDated("croot/DL/Y.ARC", "");
-  ::setenv("QNBW_DRIVE_C", (dir_ / "croot").c_str(), 1);
+  ::setenv("QNBW_DRIVE_C", (here_ + "/croot").c_str(), 1);
   struct Case {
     std::string command;
     bool drive;           // a drive letter adds the volume row
@@ -309,9 +360,9 @@ TEST_F(ListingTest, WideFormAndPatterns) {
       {"dir sub /w", false, here_ + "/sub", "[.]             [..]            IN.TXT"},
       {"dir SUB\\*.txt/w", false, here_ + "/sub", "IN.TXT"},
       {"dir " + here_ + "/sub/w", false, here_ + "/sub", "[.]             [..]            IN.TXT"},
-      {"dir c:\\dl/w", true, dir_.string() + "/croot/DL", "[.]             [..]            X.ZIP           Y.ARC"},
-      {"dir c:\\dl\\*.arc /W", true, dir_.string() + "/croot/DL", "Y.ARC"},
-      {"dir C:\\ /w", true, dir_.string() + "/croot", "[DL]"},
+      {"dir c:\\dl/w", true, here_ + "/croot/DL", "[.]             [..]            X.ZIP           Y.ARC"},
+      {"dir c:\\dl\\*.arc /W", true, here_ + "/croot/DL", "Y.ARC"},
+      {"dir C:\\ /w", true, here_ + "/croot", "[DL]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <numeric>
+#include <vector>
+#include <exception>
+#include <memory>
 #include <string>
 
 #include "base/Names.h"
@@ -57,6 +60,34 @@ void writeWorkFile(const FileList& list, int oldCount) {
   file.commit();
 }
 
+// A data file written by the first pass, to be put in place with the other
+// once the last pass is through; its flush to disk goes on meanwhile.
+void keepPending(ProgramState& state, std::unique_ptr<OutputFile> file) {
+  file->startFlush();
+  state.pendingDataFiles.push_back(std::move(file));
+}
+
+// The back-up and the new EXTEN.QBW. Nothing but the commit
+// follows, so the new file is written first and flushes to disk while the
+// back-up is made and flushed. The screen and any failure come as if it
+// were written after the back-up: the line end behind the count, then the
+// write's error.
+void backUpAndWriteLastPending(ProgramState& state, std::string_view fileName, const EntryStamp& stamp) {
+  // A back-up copy made ahead is done with its files first: one thread at
+  // a time creates files.
+  if (const std::unique_ptr<PreparedCopy>& prepared = preparedBackUp(state, fileName)) prepared->wait();
+  bool counted = false;
+  std::exception_ptr failure;
+  try {
+    keepPending(state, prepareDataFile(fileName, stamp, state.fileList(), [&] { counted = true; }));
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  backUpDataFile(state, fileName);
+  if (counted) state.console.lineEnd();
+  if (failure) std::rethrow_exception(failure);
+}
+
 // The names a manual entry left in the work file go behind the loaded ones.
 void readWorkFile(ProgramState& state, int newCount) {
   FileList& list = state.fileList();
@@ -101,6 +132,24 @@ void removeDuplicates(ProgramState& state) {
   entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
 }
 
+// The files the passes wrote, once the second pass has come through: both
+// on disk before either is put in place, ALPHA.QBW first. Should the run end
+// between the two renames, EXTEN.QBW stays behind with its older stamp, and
+// the next update's extension pass brings it up.
+void commitPendingDataFiles(ProgramState& state) {
+  std::vector<OutputFile*> files;
+  for (const auto& file : state.pendingDataFiles) files.push_back(file.get());
+  commitTogether(files);
+  state.pendingDataFiles.clear();
+}
+
+void removeWorkFile() noexcept {
+  try {
+    if (fileExists(workFileName)) removeFile(workFileName);
+  } catch (...) {
+  }
+}
+
 MergeResult mergeAlphabetical(ProgramState& state, int oldCount, const EntryStamp& lastEntryStamp,
                               OperationKind kind) {
   Console& console = state.console;
@@ -118,10 +167,13 @@ MergeResult mergeAlphabetical(ProgramState& state, int oldCount, const EntryStam
   if (counters.newNameCount != counters.carriedCount) console.lineEnd();
   if (kind == OperationKind::ManualEntry && counters.newNameCount == 0) return MergeResult::NothingToWrite;
   backUpDataFile(state, alphaFileName);
-  if (kind == OperationKind::Update && state.settings.sortByExtension != "DISABLED") {
-    // Put in place after the extension pass, so that a run that cannot go
-    // on (the keyboard closed at a question, an error) changes neither file.
-    state.pendingAlphaFile = prepareDataFile(alphaFileName, lastEntryStamp, state.fileList());
+  const bool extensionPassFollows = kind == OperationKind::Update ? state.settings.sortByExtension != "DISABLED"
+                                                                   : state.settings.extensionListEnabled();
+  if (extensionPassFollows) {
+    // Put in place with EXTEN.QBW after the extension pass, so that a run
+    // that cannot go on (the keyboard closed at a question, an error)
+    // changes neither file; its flush goes on during that pass.
+    keepPending(state, prepareDataFile(alphaFileName, lastEntryStamp, state.fileList()));
   } else {
     writeDataFile(alphaFileName, lastEntryStamp, state.fileList());
   }
@@ -148,8 +200,7 @@ MergeResult mergeByExtension(ProgramState& state, int oldCount, int newCount,
   removeDuplicates(state);
   if (kind == OperationKind::ManualEntry && counters.newNameCount == 0) return MergeResult::NothingToWrite;
   if (counters.newNameCount != counters.carriedCount) console.lineEnd();
-  backUpDataFile(state, extenFileName);
-  writeDataFile(extenFileName, lastEntryStamp, state.fileList(), [&] { console.lineEnd(); });
+  backUpAndWriteLastPending(state, extenFileName, lastEntryStamp);
   return MergeResult::Written;
 }
 

@@ -14,7 +14,9 @@ struct ProgramState;
 enum class OperationKind { Update, ManualEntry };
 
 enum class MergeResult {
-  Written,         // the data file was backed up (when wanted) and rewritten
+  // The data file was backed up (when wanted) and rewritten; in an update
+  // that keeps both files, written but left in the state's pending files.
+  Written,
   NothingToWrite,  // a manual entry left with no new name: the file is untouched
 };
 
@@ -28,6 +30,13 @@ MergeResult mergeAlphabetical(ProgramState& state, int oldCount, const EntryStam
 // work file temp.qbw (newCount of them), which is then deleted.
 MergeResult mergeByExtension(ProgramState& state, int oldCount, int newCount,
                              const EntryStamp& lastEntryStamp, OperationKind kind);
+
+// Puts in place together the data files the passes left pending (ALPHA.QBW
+// first), both on disk before either replaces its file.
+void commitPendingDataFiles(ProgramState& state);
+
+// Removes the work file of a manual entry, when one is there.
+void removeWorkFile() noexcept;
 
 // Removes every copy of a name beyond the first from the sorted list, with
 // a message each, from the end of the list towards its start.

@@ -46,6 +46,13 @@ class MergeTest : public testing::HeadlessConsoleTest {
   MergeResult mergeAlpha(OperationKind kind = OperationKind::Update) {
     return mergeAlphabetical(*state_, oldCount_, stamp, kind);
   }
+  // What the update does once its last pass is through.
+  void commitPending() {
+    std::vector<OutputFile*> files;
+    for (const auto& file : state_->pendingDataFiles) files.push_back(file.get());
+    commitTogether(files);
+    state_->pendingDataFiles.clear();
+  }
   Names names() const {
     Names out;
     for (const FileNameEntry& e : state_->list->entries()) out.emplace_back(e.text());
@@ -216,6 +223,10 @@ TEST_F(MergeTest, ManualEntryLeavesTheWorkFileAndSkipsAnEmptyResult) {
     state.settings.sortByExtension = c.extensions;
     state.settings.backUpOldData = "YES";
     EXPECT_EQ(mergeAlpha(OperationKind::ManualEntry), c.result);
+    // With the extension list kept, the new file waits for the second pass.
+    EXPECT_EQ(state.pendingDataFiles.size(), c.workFile && c.result == MergeResult::Written ? 1u : 0u);
+    EXPECT_EQ(readFile("ALPHA.QBW"), state.pendingDataFiles.empty() ? c.alpha : old);
+    commitPending();
     EXPECT_EQ(readFile("ALPHA.QBW"), c.alpha);
     EXPECT_EQ(exists("ALPHA.BAK"), c.result == MergeResult::Written);
     std::filesystem::remove(dir_ / "ALPHA.BAK");
@@ -244,6 +255,10 @@ TEST_F(MergeTest, ExtensionMergeOfAnUpdate) {
   EXPECT_EQ(mergeByExtension(state, 3, 3, stamp, OperationKind::Update), MergeResult::Written);
   // BAR.ARC finds no old name it does not come after and waits for the exchanges
   EXPECT_EQ(row(1), "Sorting 3 records on disk plus 3 new entries by extension......");
+  // written, but put in place only with the rest of the update's files
+  EXPECT_FALSE(exists("EXTEN.QBW"));
+  ASSERT_EQ(state.pendingDataFiles.size(), 1u);
+  commitPending();
   EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("940315", "142201",
                                                 {"LICENSE", "README", "A.ARC", "BAR.ARC", "FOO.ZIP", "ZED.ZIP"}));
   EXPECT_EQ(state.counters.newNameCount, 4);
@@ -260,6 +275,7 @@ TEST_F(MergeTest, AnExtensionFileDuplicateLowersTheReportedCount) {
   EXPECT_EQ(row(3), "A.ZIP        is already recorded; duplicate has been removed.  New entries: 0");
   EXPECT_EQ(state.counters.newNameCount, 0);
   EXPECT_EQ(console.cursorRow(), 6);  // the line end for the removed name, then the file's
+  commitPending();
   EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("940315", "142201", {"A.ZIP", "B.ZIP"}));
 }
 
@@ -277,6 +293,7 @@ TEST_F(MergeTest, ExtensionMergeOfAManualEntryReadsTheWorkFile) {
   EXPECT_EQ(row(8), "");
   EXPECT_EQ(console.cursorRow(), 10);
   EXPECT_FALSE(fileExists("temp.qbw"));
+  commitPending();
   EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("940315", "142201", {"A.ARC", "B.ARC", "A.ZIP", "C.ZIP"}));
   EXPECT_EQ(state.counters.newNameCount, 2);
 }

@@ -7,8 +7,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "settings/Settings.h"
+#include "shell/CommandInterpreter.h"
 #include "store/FileList.h"
 #include "text/HostFiles.h"
 
@@ -30,6 +32,10 @@ struct BackUpState {
   bool retry = false;
   bool alphaBackedUp = false;
   bool extenBackedUp = false;
+  // The copies of the data files an update backs up without a question,
+  // made while it reads the log; dropped unused with the turn.
+  std::unique_ptr<PreparedCopy> alphaPrepared;
+  std::unique_ptr<PreparedCopy> extenPrepared;
 };
 
 struct ProgramState {
@@ -48,9 +54,10 @@ struct ProgramState {
   std::string currentList;
   UpdateCounters counters;
   BackUpState backUp;
-  // ALPHA.QBW as an update's first pass wrote it, put in place once the
-  // second pass is through; a turn that ends before drops it, unchanged.
-  std::unique_ptr<OutputFile> pendingAlphaFile;
+  // The data files an update has written, ALPHA.QBW first: put in place
+  // together once its last pass is through; a turn that ends before drops
+  // them, and the files stay as they were.
+  std::vector<std::unique_ptr<OutputFile>> pendingDataFiles;
 
   bool unattended() const { return isUnattended(commandLine); }
   FileList& fileList() { return *list; }

@@ -1,113 +1,183 @@
 #include "store/MergeOrder.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <numeric>
 #include <string_view>
 
-#include "text/TextOps.h"
 
 namespace qnbw {
 
 namespace {
 
+// The extension text, between the first dot and the first blank, packed
+// for cheap comparison: its bytes big-endian behind each other, zeros
+// after them, then its length, so that the words compare as the texts do.
 struct ExtensionKey {
   bool hasExtension = false;
-  std::string_view text;  // between the first dot and the first blank
+  std::uint64_t head = 0;  // the first eight bytes
+  std::uint32_t tail = 0;  // the next three, and the length
 };
 
 ExtensionKey extensionKey(const FileNameEntry& entry) {
   const std::string_view all = entry.text();
-  const std::size_t dot = all.find('.');
-  if (dot == std::string_view::npos) return {};
-  std::size_t blank = all.find(' ');
-  if (blank == std::string_view::npos) blank = all.size();
+  // Twelve bytes: a plain scan, cheaper than a library search per call.
+  std::size_t dot = 0;
+  while (dot < all.size() && all[dot] != '.') ++dot;
+  if (dot == all.size()) return {};
+  std::size_t blank = 0;
+  while (blank < all.size() && all[blank] != ' ') ++blank;
   // A blank before the dot leaves the extension empty, but it is one.
-  if (blank <= dot + 1) return {true, {}};
-  return {true, all.substr(dot + 1, blank - dot - 1)};
+  ExtensionKey key{true, 0, 0};
+  if (blank <= dot + 1) return key;
+  const std::size_t length = blank - dot - 1;  // at most eleven bytes
+  unsigned char text[12] = {};
+  std::memcpy(text, all.data() + dot + 1, length);
+  for (int i = 0; i < 8; ++i) key.head = key.head << 8 | text[i];
+  key.tail = static_cast<std::uint32_t>(text[8]) << 24 | static_cast<std::uint32_t>(text[9]) << 16 |
+             static_cast<std::uint32_t>(text[10]) << 8 | static_cast<std::uint32_t>(length);
+  return key;
 }
 
-bool alphabeticalLess(const FileNameEntry& a, const FileNameEntry& b) { return a < b; }
+bool keyedExtensionLess(const ExtensionKey& keyA, const FileNameEntry& a, const ExtensionKey& keyB,
+                        const FileNameEntry& b) {
+  if (keyA.hasExtension != keyB.hasExtension) return !keyA.hasExtension;
+  if (keyA.head != keyB.head) return keyA.head < keyB.head;
+  if (keyA.tail != keyB.tail) return keyA.tail < keyB.tail;
+  return a < b;
+}
 
-using Less = bool (*)(const FileNameEntry&, const FileNameEntry&);
+// The entries of a merge in the order wanted, by their places in the list
+// as it came: each extension is found once, not at every comparison.
+class MergeOrdering {
+ public:
+  MergeOrdering(const std::vector<FileNameEntry>& entries, MergeOrder order) : entries_(entries), order_(order) {
+    if (order_ == MergeOrder::ByExtension) {
+      keys_.reserve(entries.size());
+      for (const FileNameEntry& entry : entries) keys_.push_back(extensionKey(entry));
+    }
+  }
+  bool operator()(std::size_t a, std::size_t b) const {
+    return order_ == MergeOrder::Alphabetical ? entries_[a] < entries_[b]
+                                              : keyedExtensionLess(keys_[a], entries_[a], keys_[b], entries_[b]);
+  }
 
-Less lessOf(MergeOrder order) {
-  return order == MergeOrder::Alphabetical ? alphabeticalLess : extensionOrderLess;
+ private:
+  const std::vector<FileNameEntry>& entries_;
+  MergeOrder order_;
+  std::vector<ExtensionKey> keys_;
+};
+
+using Arrangement = std::vector<std::size_t>;  // places in the list as it came, in their new order
+
+// The insertions of insertNewNames when the old part is in order, without
+// moving the list once per name. The window of the first oldCount positions
+// then stays in order: a name that finds a place in it goes there and
+// pushes the window's last entry out, in front of those pushed out before;
+// a name greater than the whole window stays where it is, behind them. The
+// window holds a prefix of the old names and some of the new ones, and the
+// entry pushed out is always its greatest, the last in position: among
+// equal entries the new ones stand first, the latest first, then the old
+// ones in their order.
+Arrangement insertIntoSortedOldPart(std::size_t total, std::size_t oldCount, const MergeOrdering& less,
+                                    const std::function<void()>& dot) {
+  // Position in the window: by entry, then new names (the latest first) before old ones.
+  const auto before = [&](std::size_t a, std::size_t b) {
+    if (less(a, b)) return true;
+    if (less(b, a)) return false;
+    const bool newA = a >= oldCount, newB = b >= oldCount;
+    if (newA != newB) return newA;
+    return newA ? a > b : a < b;
+  };
+  Arrangement placed;  // the new names in the window, as a heap with the last on top
+  std::size_t oldKept = oldCount;
+  Arrangement pushedOut;  // the latest last
+  Arrangement stayed;
+  for (std::size_t name = oldCount; name < total; ++name) {
+    dot();
+    const bool oldIsLast = oldKept > 0 && (placed.empty() || before(placed.front(), oldKept - 1));
+    if (oldCount == 0 || less(oldIsLast ? oldKept - 1 : placed.front(), name)) {
+      stayed.push_back(name);
+      continue;
+    }
+    placed.push_back(name);
+    std::push_heap(placed.begin(), placed.end(), before);
+    if (oldKept > 0 && before(placed.front(), oldKept - 1)) {
+      pushedOut.push_back(--oldKept);
+    } else {
+      std::pop_heap(placed.begin(), placed.end(), before);
+      pushedOut.push_back(placed.back());
+      placed.pop_back();
+    }
+  }
+  std::sort_heap(placed.begin(), placed.end(), before);
+  Arrangement result;
+  result.reserve(total);
+  std::size_t old = 0;
+  for (const std::size_t name : placed) {
+    while (old < oldKept && before(old, name)) result.push_back(old++);
+    result.push_back(name);
+  }
+  for (; old < oldKept; ++old) result.push_back(old);
+  result.insert(result.end(), pushedOut.rbegin(), pushedOut.rend());
+  result.insert(result.end(), stayed.begin(), stayed.end());
+  return result;
 }
 
 // Each new name goes in front of the first old position it does not come
 // after; the scan covers positions 1 to oldCount only, even after earlier
 // insertions have pushed old names above it.
-void insertNewNames(std::vector<FileNameEntry>& entries, std::size_t oldCount, Less less,
-                    const std::function<void()>& dot) {
-  const auto first = entries.begin();
+Arrangement insertNewNames(std::size_t total, std::size_t oldCount, const MergeOrdering& less,
+                           const std::function<void()>& dot) {
+  bool sorted = true;
+  for (std::size_t i = 1; i < oldCount && sorted; ++i) sorted = !less(i, i - 1);
+  if (sorted) return insertIntoSortedOldPart(total, oldCount, less, dot);
+  Arrangement places(total);
+  std::iota(places.begin(), places.end(), std::size_t{0});
+  const auto first = places.begin();
   const auto scanEnd = first + static_cast<std::ptrdiff_t>(oldCount);
-  // A sorted old part stays sorted under these insertions, so the first
-  // such position can be found by halving.
-  const bool sorted = std::is_sorted(first, scanEnd, less);
-  for (auto newName = scanEnd; newName != entries.end(); ++newName) {
+  for (auto newName = scanEnd; newName != places.end(); ++newName) {
     dot();
-    const FileNameEntry entry = *newName;
-    const auto before = [&](const FileNameEntry& e) { return less(e, entry); };
-    const auto at = sorted ? std::partition_point(first, scanEnd, before)
-                           : std::find_if_not(first, scanEnd, before);
+    const std::size_t name = *newName;
+    const auto at = std::find_if_not(first, scanEnd, [&](std::size_t e) { return less(e, name); });
     if (at != scanEnd) {
       std::copy_backward(at, newName, newName + 1);  // one block move, not a rotation
-      *at = entry;
+      *at = name;
     }
   }
+  return places;
 }
 
-// Neighbour exchanges until a pass makes none. Every pass lowers by one
-// the number of greater entries standing before each entry, so the passes
-// with an exchange are as many as the largest such number; the final pass
-// makes none. The exchanges never reorder equal entries: the result is the
-// stable sort.
-bool keyedExtensionLess(const ExtensionKey& keyA, const FileNameEntry& a, const ExtensionKey& keyB,
-                        const FileNameEntry& b) {
-  if (keyA.hasExtension != keyB.hasExtension) return !keyA.hasExtension;
-  if (keyA.hasExtension) {
-    const int byExtension = compareText(keyA.text, keyB.text);
-    if (byExtension != 0) return byExtension < 0;
-  }
-  return a < b;
-}
-
-int exchangePasses(std::vector<FileNameEntry>& entries, MergeOrder order) {
-  const std::size_t total = entries.size();
-  if (total < 2) return 1;
-  // The extension of every entry is found once, not at every comparison;
-  // the keys look into the entries, which stay where they are until the end.
-  std::vector<ExtensionKey> keys;
-  if (order == MergeOrder::ByExtension) {
-    keys.reserve(total);
-    for (const FileNameEntry& entry : entries) keys.push_back(extensionKey(entry));
-  }
-  const auto less = [&](std::size_t a, std::size_t b) {
-    return order == MergeOrder::Alphabetical ? entries[a] < entries[b]
-                                             : keyedExtensionLess(keys[a], entries[a], keys[b], entries[b]);
-  };
-  std::vector<std::size_t> byOrder(total);
+// Neighbour exchanges until a pass makes none, over the arrangement; tells
+// how many passes. Every pass lowers by one the number of greater entries
+// standing before each entry, so the passes with an exchange are as many
+// as the largest such number; the final pass makes none. The exchanges
+// never reorder equal entries: the result is the stable sort.
+int exchangePasses(Arrangement& places, const MergeOrdering& less) {
+  const std::size_t total = places.size();
+  const auto lessAt = [&](std::size_t a, std::size_t b) { return less(places[a], places[b]); };
+  // The list mostly comes in order up to a short tail, which is sorted
+  // alone and merged in, the entries in front first among equal ones.
+  std::size_t inOrder = total == 0 ? 0 : 1;
+  while (inOrder < total && !lessAt(inOrder, inOrder - 1)) ++inOrder;
+  if (inOrder == total) return 1;
+  Arrangement byOrder(total);
   std::iota(byOrder.begin(), byOrder.end(), std::size_t{0});
-  std::stable_sort(byOrder.begin(), byOrder.end(), less);
-  std::vector<std::size_t> rank(total);
-  std::size_t ranks = 0;
-  for (std::size_t p = 0; p < total; ++p) {
-    if (p > 0 && less(byOrder[p - 1], byOrder[p])) ++ranks;
-    rank[byOrder[p]] = ranks;
-  }
-  // Counts of the entries seen so far, by rank (a Fenwick tree).
-  std::vector<std::size_t> tree(ranks + 2, 0);
+  const auto tail = byOrder.begin() + static_cast<std::ptrdiff_t>(inOrder);
+  std::stable_sort(tail, byOrder.end(), lessAt);
+  std::inplace_merge(byOrder.begin(), tail, byOrder.end(), lessAt);
+  // The greatest number of greater entries before an entry is also the
+  // farthest any entry moves towards the front: the entry with the most
+  // has no smaller one behind it, so it moves by exactly that many, and
+  // none moves by more than it has greater ones before it.
   std::size_t mostGreater = 0;
-  for (std::size_t i = 0; i < total; ++i) {
-    std::size_t notGreater = 0;
-    for (std::size_t r = rank[i] + 1; r > 0; r -= r & (~r + 1)) notGreater += tree[r];
-    mostGreater = std::max(mostGreater, i - notGreater);
-    for (std::size_t r = rank[i] + 1; r < tree.size(); r += r & (~r + 1)) ++tree[r];
+  Arrangement sorted(total);
+  for (std::size_t p = 0; p < total; ++p) {
+    if (byOrder[p] > p) mostGreater = std::max(mostGreater, byOrder[p] - p);
+    sorted[p] = places[byOrder[p]];
   }
-  std::vector<FileNameEntry> sorted;
-  sorted.reserve(total);
-  for (std::size_t index : byOrder) sorted.push_back(entries[index]);
-  entries.swap(sorted);
+  places.swap(sorted);
   return static_cast<int>(mostGreater) + 1;
 }
 
@@ -119,10 +189,14 @@ bool extensionOrderLess(const FileNameEntry& a, const FileNameEntry& b) {
 
 void sortMergedList(std::vector<FileNameEntry>& entries, int oldCount, MergeOrder order,
                     const std::function<void()>& dot) {
-  const Less less = lessOf(order);
-  insertNewNames(entries, static_cast<std::size_t>(oldCount), less, dot);
-  const int passes = exchangePasses(entries, order);
+  const MergeOrdering less(entries, order);
+  Arrangement places = insertNewNames(entries.size(), static_cast<std::size_t>(oldCount), less, dot);
+  const int passes = exchangePasses(places, less);
   for (int pass = 0; pass < passes; ++pass) dot();
+  std::vector<FileNameEntry> sorted;
+  sorted.reserve(entries.size());
+  for (const std::size_t place : places) sorted.push_back(entries[place]);
+  entries.swap(sorted);
 }
 
 std::vector<DuplicateRun> duplicateRuns(const std::vector<FileNameEntry>& entries) {

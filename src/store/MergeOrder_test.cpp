@@ -73,6 +73,9 @@ TEST(ExtensionOrder, EdgeCases) {
       {"A .B", "A."},
       {"A .B", "A.A"},
       {"B", "B.ZIP"},
+      {".ABCDEFGHIJ", ".ABCDEFGHIK"},  // the eleventh byte of an extension decides
+      {".ABCDEFGHI", ".ABCDEFGHIJ"},   // and a beginning past the eighth
+      {"A.Z", "A.\xE9"},               // codes above 127 after the letters
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.first) + " before " + c.second);

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "base/Errors.h"
 #include "text/FieldMarking.h"
 #include "text/HostFiles.h"
@@ -156,7 +160,83 @@ void FieldReader::pastEnd() {
   throw ProgramError(ErrorCode::InputPastEndOfFile, "input past end of " + name);
 }
 
-std::size_t FieldReader::skipFieldsWithout(std::string_view word, std::size_t position) {
+#if defined(__x86_64__)
+namespace {
+
+// The bits of two 32-byte halves' comparisons as one word.
+std::uint64_t joinMasks(int low, int high) {
+  return static_cast<std::uint64_t>(static_cast<unsigned>(low)) |
+         static_cast<std::uint64_t>(static_cast<unsigned>(high)) << 32;
+}
+
+// Of 32 bytes at `at`: where a field ends (comma, carriage return), and
+// where something needs a closer look (a quote, a place where the word may
+// begin by its first and last bytes, a control byte other than a line end,
+// a line feed not behind a carriage return).
+struct Marks32 {
+  int ends;
+  int other;
+};
+
+__attribute__((target("avx2"))) inline Marks32 marks32(const char* at, std::size_t lastOffset, __m256i wordFirst,
+                                                       __m256i wordLast) {
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - 1));
+  const __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + lastOffset));
+  const __m256i returns = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r'));
+  const __m256i feeds = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n'));
+  const __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(',')), returns);
+  const __m256i controls = _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(13)), bytes);
+  const __m256i feedAfterReturn = _mm256_and_si256(feeds, _mm256_cmpeq_epi8(before, _mm256_set1_epi8('\r')));
+  const __m256i word = _mm256_and_si256(_mm256_cmpeq_epi8(bytes, wordFirst), _mm256_cmpeq_epi8(last, wordLast));
+  // Every control byte but a carriage return and a line feed behind one.
+  const __m256i odd = _mm256_andnot_si256(_mm256_or_si256(returns, feedAfterReturn), controls);
+  const __m256i other =
+      _mm256_or_si256(odd, _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('"')), word));
+  return {_mm256_movemask_epi8(ends), _mm256_movemask_epi8(other)};
+}
+
+// The plain fields from `from` on, 64 bytes at a time: fields that end at a
+// comma or a line end inside the buffer and hold no quote, no other control
+// byte and no place where the word may begin. Tells how many, and where the
+// field after them begins; stops at the first 64 bytes that hold anything
+// else, or near the end of the buffer, where the byte behind a carriage
+// return may not be read yet. Looks at the byte before each one, so not at
+// the buffer's first.
+__attribute__((target("avx2"))) std::size_t plainFieldsWide(const char* bytes, std::size_t from, std::size_t end,
+                                                            std::string_view word, std::size_t& fieldStart) {
+  fieldStart = from;
+  if (from == 0 || bytes[from] == '\n') return 0;
+  const __m256i wordFirst = _mm256_set1_epi8(word.front());
+  const __m256i wordLast = _mm256_set1_epi8(word.back());
+  const std::size_t lastOffset = word.size() - 1;
+  std::size_t count = 0;
+  std::size_t lastEnd = 0;  // after the last end counted, or 0
+  for (std::size_t at = from; at + 64 < end; at += 64) {
+    const Marks32 low = marks32(bytes + at, lastOffset, wordFirst, wordLast);
+    const Marks32 high = marks32(bytes + at + 32, lastOffset, wordFirst, wordLast);
+    std::uint64_t ends = joinMasks(low.ends, high.ends);
+    const std::uint64_t other = joinMasks(low.other, high.other);
+    if (other != 0) ends &= (std::uint64_t{1} << std::countr_zero(other)) - 1;
+    if (ends != 0) {
+      count += static_cast<std::size_t>(std::popcount(ends));
+      lastEnd = at + 64 - static_cast<std::size_t>(std::countl_zero(ends));
+    }
+    if (other != 0) break;
+  }
+  if (lastEnd != 0) {
+    fieldStart = lastEnd + static_cast<std::size_t>(bytes[lastEnd - 1] == '\r' && bytes[lastEnd] == '\n');
+  }
+  return count;
+}
+
+const bool haveWideSkip = __builtin_cpu_supports("avx2");
+
+}  // namespace
+#endif
+
+std::size_t FieldReader::skipFieldsWithout(std::string_view word, std::size_t position,
+                                           const std::function<bool(std::string_view)>& passOver) {
   const char* bytes = buffer_.data();
   const std::size_t offset = position - 1;
   const std::size_t reach = offset + word.size();
@@ -169,17 +249,14 @@ std::size_t FieldReader::skipFieldsWithout(std::string_view word, std::size_t po
     std::memcpy(&here, at, sizeof here);
     return here == word8;
   };
-  // The stops are taken one by one from their bit words: one field per
-  // comma or carriage return, a handful of instructions each.
   std::size_t p = pos_;
   std::size_t passed = 0;
-  std::size_t wordIndex = (p - base_) / 64;
-  std::uint64_t bits = stops_[wordIndex] & (~std::uint64_t{0} << ((p - base_) % 64));
   for (;;) {
-    while (bits == 0) bits = stops_[++wordIndex];  // the sentinel's bit ends this
-    const std::size_t stop = base_ + wordIndex * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-    bits &= bits - 1;
-    if (stop < p) continue;  // the line feed of a line end just passed
+#if defined(__x86_64__)
+    // Most of a long file passes in bulk; what the bulk cannot judge, one field at a time.
+    if (haveWideSkip && !word.empty()) passed += plainFieldsWide(bytes, p, end_, word, p);
+#endif
+    const std::size_t stop = nextStop(p);
     if (stop >= end_) break;  // the field may go on beyond the buffer
     std::size_t start = p;
     while (bytes[start] == ' ') ++start;  // a stop is never a blank
@@ -194,7 +271,9 @@ std::size_t FieldReader::skipFieldsWithout(std::string_view word, std::size_t po
     }
     // Trailing blanks cannot take away the word's own characters, so the
     // untrimmed field tells.
-    if (stop - start >= reach && holdsWord(bytes + start + offset)) break;
+    if (stop - start >= reach && holdsWord(bytes + start + offset)) {
+      if (!passOver || !passOver(trimField(bytes + start, stop - start))) break;
+    }
     p = next;
     ++passed;
   }

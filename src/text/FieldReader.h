@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,11 +32,14 @@ class FieldReader {
   // Overflow outside -32768 to 32767.
   std::int16_t readIntegerField();
   // Passes over whole text fields that certainly do not hold `word` at
-  // `position` (from 1) of their text, and tells how many it passed. It
-  // stops before any field it cannot judge in place (quoted, holding other
-  // control bytes, or reaching the end of the buffer); the next read takes
-  // that one as usual. For long files searched for one kind of field.
-  std::size_t skipFieldsWithout(std::string_view word, std::size_t position);
+  // `position` (from 1) of their text, and those that hold it but that
+  // `passOver` (given the field's text, as a read would give it) lets go;
+  // tells how many it passed. It stops before any field it cannot judge in
+  // place (quoted, holding other control bytes, or reaching the end of the
+  // buffer); the next read takes that one as usual. For long files searched
+  // for one kind of field.
+  std::size_t skipFieldsWithout(std::string_view word, std::size_t position,
+                                const std::function<bool(std::string_view)>& passOver = {});
   // True when no byte remains or the next byte is 26; consumes nothing.
   bool atEnd() { return pos_ == end_ && !fill(); }
 

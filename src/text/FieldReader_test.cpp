@@ -223,28 +223,37 @@ TEST(FieldReader, AgreesWithTheRulesOnRandomText) {
 }
 
 // Skipping fields must pass over exactly those a reader would read and
-// find without the word, and stop at every one that has it.
+// find without the word, or with it and let go, and stop at every other
+// one that has it. Long runs of plain lines pass in bulk.
 TEST(FieldReader, SkipsOnlyFieldsWithoutTheWord) {
   std::mt19937 random(2024);
   static const char* const pieces[] = {"94-03-15  14:22:01  Download using Zmodem",
+                                       "94-03-16  14:22:01  Download using Kermit",
                                        "94-03-15  14:22:01  ++ File : A.ZIP",
                                        "  xxxxxxxxxxxxxxxxxxxDownload",
                                        "xxxxxxxxxxxxxxxxxxxxDownloa",
+                                       "94-03-15  14:22:01  ++ Chars per second : 165\r\n",
+                                       "94-03-15  14:22:01  Hangup command selected.\r\n",
                                        "\"quoted, Download\"", ",", "\r\n", "\r", "\n", "\t", " ", "Download", "ab"};
   std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+  // Only the first pass lets the fields of the 15th go.
+  const auto ofThe15th = [](std::string_view field) { return field.substr(0, 8) == "94-03-15"; };
   for (int round = 0; round < 3000; ++round) {
     std::string bytes;
-    for (int i = round % 30; i > 0; --i) bytes += pieces[pick(random)];
+    for (int i = round % 60; i > 0; --i) bytes += pieces[pick(random)];
     SCOPED_TRACE(::testing::PrintToString(bytes));
     const Fields expected = referenceTextFields(bytes);
     FieldReader reader = FieldReader::fromText(bytes);
+    const bool lettingGo = round % 2 == 0;
     std::size_t index = 0;
     while (!reader.atEnd()) {
-      const std::size_t passed = reader.skipFieldsWithout("Download", 21);
+      const std::size_t passed =
+          lettingGo ? reader.skipFieldsWithout("Download", 21, ofThe15th) : reader.skipFieldsWithout("Download", 21);
       for (std::size_t i = 0; i < passed; ++i, ++index) {
         ASSERT_LT(index, expected.size());
         const std::string& field = expected[index];
-        ASSERT_FALSE(field.size() >= 28 && field.compare(20, 8, "Download") == 0) << index;
+        const bool holdsWord = field.size() >= 28 && field.compare(20, 8, "Download") == 0;
+        ASSERT_FALSE(holdsWord && !(lettingGo && ofThe15th(field))) << index;
       }
       if (reader.atEnd() || index == expected.size()) break;  // blanks alone may remain
       ASSERT_EQ(std::string(reader.readTextFieldView()), expected[index]) << index;

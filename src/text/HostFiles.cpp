@@ -6,12 +6,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "base/Errors.h"
@@ -122,17 +126,33 @@ std::optional<std::string> findEntry(const std::string& dir, const std::string& 
 }
 
 mode_t newFileMode() {
-  // umask can only be read by setting it; the program has one thread.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
+  // The system tells the mask; setting it to read it back would change it
+  // for a moment for every thread, and a back-up copy may be made on one.
+  mode_t mask = 0;
+  bool found = false;
+  if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned value = 0;
+    while (!found && std::fgets(line, sizeof line, status) != nullptr) {
+      found = std::sscanf(line, "Umask: %o", &value) == 1;
+    }
+    std::fclose(status);
+    mask = static_cast<mode_t>(value);
+  }
+  if (!found) {
+    mask = ::umask(0);
+    ::umask(mask);
+  }
   return 0644 & ~mask;
 }
 
 // Temporaries of Replace files being written, for the signal handlers: a
-// fixed buffer, since a handler may neither allocate nor lock.
-constexpr int pendingSlots = 4;
+// fixed buffer, since a handler may neither allocate nor lock. A slot is
+// taken atomically: a back-up copy may be written on a thread of its own.
+constexpr int pendingSlots = 8;
 char pendingPaths[pendingSlots][PATH_MAX];
-volatile std::sig_atomic_t pendingInUse[pendingSlots];
+std::atomic<int> pendingInUse[pendingSlots];
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handlers read the marks");
 
 int registerPending(const std::string& path) {
   std::string absolute = path;
@@ -144,7 +164,9 @@ int registerPending(const std::string& path) {
   }
   if (absolute.size() >= PATH_MAX) return -1;
   for (int slot = 0; slot < pendingSlots; ++slot) {
-    if (pendingInUse[slot] == 0) {
+    // Taken (2) while the path is copied in; in use (1) once it is there.
+    int expected = 0;
+    if (pendingInUse[slot].compare_exchange_strong(expected, 2)) {
       std::memcpy(pendingPaths[slot], absolute.c_str(), absolute.size() + 1);
       pendingInUse[slot] = 1;
       return slot;
@@ -157,9 +179,61 @@ void clearPending(int slot) {
   if (slot >= 0) pendingInUse[slot] = 0;
 }
 
+// Old contents displaced by commits and being removed on threads of their
+// own; joined by awaitDisposals, and at the latest when the program ends.
+struct Disposals {
+  bool inBackground = false;
+  std::vector<std::thread> threads;
+  ~Disposals() {
+    for (std::thread& thread : threads) {
+      if (thread.joinable()) thread.join();
+    }
+  }
+};
+Disposals disposals;
+
+void removeDisplaced(const std::string& path, int slot) noexcept {
+  ::unlink(path.c_str());
+  clearPending(slot);
+}
+
+// The old content a commit displaced, now under the temporary's name. On
+// some file systems freeing a file's blocks takes as long as writing them
+// (those that discard freed blocks at once, for one); the program need not
+// wait for it.
+void dispose(const std::string& path, int slot) {
+  if (disposals.inBackground) {
+    try {
+      disposals.threads.emplace_back([path, slot] { removeDisplaced(path, slot); });
+      return;
+    } catch (const std::system_error&) {
+      // No thread to be had: removed at once.
+    }
+  }
+  removeDisplaced(path, slot);
+}
+
+// Puts the temporary in its file's place; an errno when it cannot. A file
+// that is there already trades names with the temporary in one step, as a
+// rename would replace it, and *displaced tells that the temporary's name
+// now holds the old content.
+int putInPlace(const std::string& temporary, const std::string& path, bool& displaced) {
+  displaced = false;
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
+      displaced = true;
+      return 0;
+    }
+    // A file system without the exchange, or the file just gone: a rename.
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOENT) return errno;
+  }
+  return ::rename(temporary.c_str(), path.c_str()) == 0 ? 0 : errno;
+}
+
 // The test hook's state: bytes still allowed, or negative when disarmed.
-long writeBudget = -1;
-int writeBudgetErrno = 0;
+std::atomic<long> writeBudget = -1;
+std::atomic<int> writeBudgetErrno = 0;
 
 }  // namespace
 
@@ -330,6 +404,7 @@ OutputFile::OutputFile(std::string_view dosName, Mode mode) : mode_(mode) {
 }
 
 OutputFile::~OutputFile() {
+  awaitFlush();
   if (mode_ == Mode::Replace && !committed_) {
     discard();
   } else if (fd_ >= 0) {
@@ -338,6 +413,7 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::discard() noexcept {
+  awaitFlush();  // the descriptor is the flush's until it is through
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
@@ -357,6 +433,7 @@ void OutputFile::write(std::string_view bytes) {
     if (failedErrno_ != 0) raisePathError(failedErrno_, "write", path_);
     throw ProgramError(ErrorCode::DeviceIoError, "write after commit: " + path_);
   }
+  if (flushStarted_) throw ProgramError(ErrorCode::DeviceIoError, "write after flush: " + path_);
   while (!bytes.empty()) {
     std::string_view chunk = bytes;
     if (writeBudget >= 0) {
@@ -370,27 +447,96 @@ void OutputFile::write(std::string_view bytes) {
 }
 
 void OutputFile::commit() {
-  if (committed_) return;
-  if (fd_ < 0) raisePathError(failedErrno_ != 0 ? failedErrno_ : EBADF, "write", path_);
-  if (mode_ == Mode::Direct) {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    if (result != 0) fail(errno, "close");
-    committed_ = true;
-    return;
+  OutputFile* self = this;
+  commitTogether({&self, 1});
+}
+
+int OutputFile::syncToDisk() noexcept {
+  if (mode_ != Mode::Replace) return 0;
+  if (flushStarted_) {
+    awaitFlush();
+    return flushErrno_;
   }
-  if (::fsync(fd_) != 0) fail(errno, "flush");
-  const int result = ::close(fd_);
-  fd_ = -1;
-  if (result != 0) fail(errno, "close");
-  if (::rename(tempPath_.c_str(), path_.c_str()) != 0) fail(errno, "rename over");
-  tempPath_.clear();
-  clearPending(pendingSlot_);
-  pendingSlot_ = -1;
-  // The directory is not flushed: a crash before the file system writes it
-  // out leaves the old file, whole, and the next update catches up from its
-  // stamp. Old or new, never a part, is what the flush before the rename buys.
-  committed_ = true;
+  return ::fsync(fd_) == 0 ? 0 : errno;
+}
+
+void OutputFile::startFlush() {
+  if (mode_ != Mode::Replace || fd_ < 0 || flushStarted_) return;
+  try {
+    flusher_ = std::thread([this] { flushErrno_ = ::fsync(fd_) == 0 ? 0 : errno; });
+    flushStarted_ = true;
+  } catch (const std::system_error&) {
+    // No thread to be had: the commit flushes as it goes.
+  }
+}
+
+void OutputFile::flushNow() {
+  if (mode_ != Mode::Replace || fd_ < 0 || flushStarted_) return;
+  flushErrno_ = ::fsync(fd_) == 0 ? 0 : errno;
+  flushStarted_ = true;
+}
+
+void OutputFile::awaitFlush() noexcept {
+  if (flusher_.joinable()) flusher_.join();
+}
+
+void commitTogether(std::span<OutputFile* const> files) {
+  std::vector<OutputFile*> open;
+  for (OutputFile* file : files) {
+    if (!file->committed_) open.push_back(file);
+  }
+  // The first failure, in the order given, is the one raised; every other
+  // file is discarded before it, so that nothing of the set is put in place.
+  const auto failAll = [&](OutputFile* failed, int hostErrno, std::string_view operation) {
+    for (OutputFile* file : open) {
+      if (file != failed && file->mode_ == OutputFile::Mode::Replace) file->discard();
+    }
+    failed->fail(hostErrno, operation);
+  };
+  for (OutputFile* file : open) {
+    if (file->fd_ < 0) {
+      failAll(file, file->failedErrno_ != 0 ? file->failedErrno_ : EBADF, "write");
+    }
+  }
+
+  // A flush mostly waits for the disk, and the disk can take several at
+  // once: each file not yet flushing begins now, the last on this thread.
+  for (std::size_t i = 0; i + 1 < open.size(); ++i) open[i]->startFlush();
+  std::vector<int> syncErrors(open.size(), 0);
+  for (std::size_t i = open.size(); i-- > 0;) syncErrors[i] = open[i]->syncToDisk();
+  for (std::size_t i = 0; i < open.size(); ++i) {
+    if (syncErrors[i] != 0) failAll(open[i], syncErrors[i], "flush");
+  }
+  for (OutputFile* file : open) {
+    const int result = ::close(file->fd_);
+    file->fd_ = -1;
+    if (result != 0) failAll(file, errno, "close");
+  }
+
+  for (std::size_t i = 0; i < open.size(); ++i) {
+    OutputFile* file = open[i];
+    if (file->mode_ == OutputFile::Mode::Replace) {
+      bool displaced = false;
+      if (const int error = putInPlace(file->tempPath_, file->path_, displaced); error != 0) {
+        for (std::size_t later = i + 1; later < open.size(); ++later) {
+          if (open[later]->mode_ == OutputFile::Mode::Replace) open[later]->discard();
+        }
+        file->fail(error, "rename over");
+      }
+      if (displaced) {
+        dispose(file->tempPath_, file->pendingSlot_);
+      } else {
+        clearPending(file->pendingSlot_);
+      }
+      file->tempPath_.clear();
+      file->pendingSlot_ = -1;
+    }
+    // The directory is not flushed: a crash before the file system writes
+    // it out leaves the old file, whole, and the next update catches up
+    // from its stamp. Old or new, never a part, is what the flush before
+    // the rename buys.
+    file->committed_ = true;
+  }
 }
 
 void touchFile(std::string_view dosName) {
@@ -419,11 +565,20 @@ bool fileExists(std::string_view dosName) {
 
 void discardPendingTemporary() noexcept {
   for (int slot = 0; slot < pendingSlots; ++slot) {
-    if (pendingInUse[slot] != 0) {
+    if (pendingInUse[slot] == 1) {
       ::unlink(pendingPaths[slot]);
       pendingInUse[slot] = 0;
     }
   }
+}
+
+void disposeInBackground(bool on) { disposals.inBackground = on; }
+
+void awaitDisposals() {
+  for (std::thread& thread : disposals.threads) {
+    if (thread.joinable()) thread.join();
+  }
+  disposals.threads.clear();
 }
 
 void failWritesAfterForTesting(long bytes, int hostErrno) {

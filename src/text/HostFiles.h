@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace qnbw {
 
@@ -76,9 +78,22 @@ class OutputFile {
   void write(std::string_view bytes);
   // Makes the new content the file's: flush, fsync, rename (Replace); close (Direct).
   void commit();
+  // Begins the flush to disk of a Replace on a thread of its own, so that
+  // the disk works while the program goes on; the commit waits for it and
+  // reports its failure. Nothing more may be written.
+  void startFlush();
+  // The same flush on the calling thread, for a file written on a thread
+  // of its own; the commit reports its failure.
+  void flushNow();
   const std::string& path() const { return path_; }
 
  private:
+  friend void commitTogether(std::span<OutputFile* const> files);
+  // The fsync of a Replace, as an errno (0 when it went through); touches
+  // nothing else, so that several can run at once on threads.
+  int syncToDisk() noexcept;
+  // Waits for a flush begun by startFlush, if any.
+  void awaitFlush() noexcept;
   // Closes and removes the temporary, and forgets it for the signal handlers.
   void discard() noexcept;
   // Raises the error of a failed write, flush or rename; a Replace is discarded first.
@@ -91,7 +106,19 @@ class OutputFile {
   bool committed_ = false;
   int pendingSlot_ = -1;  // the temporary's place in the signal handlers' list
   int failedErrno_ = 0;   // a write that failed fails the later ones too
+  std::thread flusher_;   // the flush begun by startFlush
+  bool flushStarted_ = false;
+  int flushErrno_ = 0;    // its outcome, once it is joined
 };
+
+// Makes the new contents of several files theirs together: every one is
+// flushed to disk (at the same time, each on a thread of its own, or as
+// begun by startFlush) and closed before the first is renamed over its old
+// file; then they are renamed in the order given. A failure before the
+// renames discards every temporary and leaves every old file as it was; a
+// failed rename leaves the files before it new and those from it on old.
+// Raises the failure of the first file, in that order, that failed.
+void commitTogether(std::span<OutputFile* const> files);
 
 // Opens for random access, creating a missing file, and closes at once: the
 // test of a back-up name. BadFileName for a name DOS would refuse.
@@ -99,9 +126,17 @@ void touchFile(std::string_view dosName);
 void removeFile(std::string_view dosName);
 bool fileExists(std::string_view dosName);
 
-// Removes the temporary of a Replace in progress; async-signal-safe, for the
-// signal handlers that end the program.
+// Removes the temporary of a Replace in progress, and old contents a commit
+// displaced that are not removed yet; async-signal-safe, for the signal
+// handlers that end the program.
 void discardPendingTemporary() noexcept;
+
+// A commit that replaces a file leaves the removal of the old content to a
+// thread of its own when this is on (the program), and removes it before
+// it returns when off (the default). awaitDisposals waits for those
+// threads; the end of the program does so too.
+void disposeInBackground(bool on);
+void awaitDisposals();
 
 // Makes the next writes of OutputFile fail with the errno once this many
 // bytes have been written (tests of a full disk); a negative count disarms it.

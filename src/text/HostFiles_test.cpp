@@ -314,6 +314,89 @@ TEST_F(HostFilesTest, FailedWriteDiscardsAtOnceAndFailsLaterCalls) {
   EXPECT_EQ(names(), Names{});
 }
 
+TEST_F(HostFilesTest, CommitTogetherPutsEveryFileInPlace) {
+  writeBytes("ALPHA.QBW", "old alpha");
+  OutputFile alpha("ALPHA.QBW", OutputFile::Mode::Replace);
+  OutputFile exten("EXTEN.QBW", OutputFile::Mode::Replace);
+  OutputFile print("ALPHAPRN.QBW", OutputFile::Mode::Direct);
+  alpha.write("new alpha");
+  exten.write("new exten");
+  print.write("printed");
+  alpha.startFlush();  // the disk begins while the program goes on
+  EXPECT_THROW(alpha.write("more"), ProgramError);
+  EXPECT_EQ(readBytes("ALPHA.QBW"), "old alpha");
+  OutputFile* files[] = {&alpha, &exten, &print};
+  commitTogether(files);
+  EXPECT_EQ(readBytes("ALPHA.QBW"), "new alpha");
+  EXPECT_EQ(readBytes("EXTEN.QBW"), "new exten");
+  EXPECT_EQ(readBytes("ALPHAPRN.QBW"), "printed");
+  EXPECT_EQ(names(), (Names{"ALPHA.QBW", "ALPHAPRN.QBW", "EXTEN.QBW"}));
+  alpha.commit();  // committed already: nothing more happens
+}
+
+TEST_F(HostFilesTest, CommitTogetherAfterAFailedWriteChangesNoFile) {
+  writeBytes("ALPHA.QBW", "old alpha");
+  writeBytes("EXTEN.QBW", "old exten");
+  OutputFile alpha("ALPHA.QBW", OutputFile::Mode::Replace);
+  OutputFile exten("EXTEN.QBW", OutputFile::Mode::Replace);
+  alpha.write("new alpha");
+  failWritesAfterForTesting(3, ENOSPC);
+  EXPECT_THROW(exten.write("new exten"), ProgramError);
+  failWritesAfterForTesting(-1, 0);
+  OutputFile* files[] = {&alpha, &exten};
+  try {
+    commitTogether(files);
+    ADD_FAILURE() << "commit passed";
+  } catch (const ProgramError& error) {
+    EXPECT_EQ(error.number(), 61);  // the write's error, not the discarded file's
+  }
+  EXPECT_EQ(readBytes("ALPHA.QBW"), "old alpha");
+  EXPECT_EQ(readBytes("EXTEN.QBW"), "old exten");
+  EXPECT_EQ(names(), (Names{"ALPHA.QBW", "EXTEN.QBW"}));
+  EXPECT_THROW(alpha.commit(), ProgramError);  // discarded with the set
+}
+
+TEST_F(HostFilesTest, AFileFlushingWhenDroppedLeavesNoTemporary) {
+  writeBytes("ALPHA.QBW", "old");
+  {
+    OutputFile out("ALPHA.QBW", OutputFile::Mode::Replace);
+    out.write("new");
+    out.startFlush();
+  }
+  EXPECT_EQ(readBytes("ALPHA.QBW"), "old");
+  EXPECT_EQ(names(), Names{"ALPHA.QBW"});
+}
+
+TEST_F(HostFilesTest, TheOldContentMayGoOnAThreadOfItsOwn) {
+  writeBytes("ALPHA.QBW", "old");
+  ::link("ALPHA.QBW", "SAME.QBW");  // a second name keeps the old content, as with a rename
+  disposeInBackground(true);
+  {
+    OutputFile out("ALPHA.QBW", OutputFile::Mode::Replace);
+    out.write("new");
+    out.commit();
+    EXPECT_EQ(readBytes("ALPHA.QBW"), "new");  // in place when the commit returns
+  }
+  awaitDisposals();
+  disposeInBackground(false);
+  EXPECT_EQ(readBytes("SAME.QBW"), "old");
+  EXPECT_EQ(names(), (Names{"ALPHA.QBW", "SAME.QBW"}));
+}
+
+TEST_F(HostFilesTest, CommitTogetherStopsAtAFailedRename) {
+  OutputFile first("A.QBW", OutputFile::Mode::Replace);
+  OutputFile second("B.QBW", OutputFile::Mode::Replace);
+  OutputFile third("C.QBW", OutputFile::Mode::Replace);
+  for (OutputFile* file : {&first, &second, &third}) file->write("new");
+  fs::create_directory("B.QBW");  // the rename over it fails
+  OutputFile* files[] = {&first, &second, &third};
+  EXPECT_THROW(commitTogether(files), ProgramError);
+  // renamed in the order given: the files before it are new, the rest old
+  EXPECT_EQ(readBytes("A.QBW"), "new");
+  EXPECT_TRUE(fs::is_directory("B.QBW"));
+  EXPECT_EQ(names(), (Names{"A.QBW", "B.QBW"}));
+}
+
 TEST_F(HostFilesTest, ReplaceThroughALinkReplacesItsTarget) {
   fs::create_directory("real");
   writeBytes("real/SETUP.QBW", "old");

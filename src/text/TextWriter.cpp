@@ -22,14 +22,14 @@ TextWriter::~TextWriter() {
 }
 
 void TextWriter::put(std::string_view bytes) {
-  for (const char c : bytes) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code == '\r') {
-      column_ = 0;
-    } else if (code >= 32) {
-      ++column_;
-    }
-  }
+  // The column counts from the last carriage return; a plain count, since
+  // data files put thousands of short texts through here.
+  const std::size_t lastReturn = bytes.rfind('\r');
+  const std::string_view counted = lastReturn == std::string_view::npos ? bytes : bytes.substr(lastReturn + 1);
+  if (lastReturn != std::string_view::npos) column_ = 0;
+  int printable = 0;
+  for (const char c : counted) printable += static_cast<unsigned char>(c) >= 32;
+  column_ += printable;
   buffer_ += bytes;
   if (file_ && buffer_.size() > flushThreshold) flush();
 }

@@ -43,16 +43,29 @@ inline std::vector<std::string> rowsOf(std::string_view out) {
 
 // Runs the program in dir with the given arguments; `keys` is all of its
 // standard input, which then ends. A program still running after `limit`
-// is killed and reported as hung.
+// is killed and reported as hung. `environment` ("NAME=value") is added to
+// this process's own, or takes the place of a variable of the same name.
 inline PlainResult runPlain(const std::filesystem::path& dir, const std::vector<std::string>& args,
                             const std::string& keys,
-                            std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+                            std::chrono::milliseconds limit = std::chrono::seconds(20),
+                            const std::vector<std::string>& environment = {}) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   const auto msLeft = [&] {
     using std::chrono::milliseconds;
     const auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
     return static_cast<int>(std::max<milliseconds::rep>(left.count(), 0));
   };
+  std::vector<char*> envp;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string_view own(*variable);
+    bool replaced = false;
+    for (const std::string& added : environment) {
+      replaced = replaced || own.substr(0, own.find('=') + 1) == added.substr(0, added.find('=') + 1);
+    }
+    if (!replaced) envp.push_back(*variable);
+  }
+  for (const std::string& added : environment) envp.push_back(const_cast<char*>(added.c_str()));
+  envp.push_back(nullptr);
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return {};
   posix_spawn_file_actions_t actions;
@@ -66,7 +79,7 @@ inline PlainResult runPlain(const std::filesystem::path& dir, const std::vector<
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   pid_t pid = 0;
-  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(in[0]);
   close(out[1]);
