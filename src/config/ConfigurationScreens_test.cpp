@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/Settings.h"
 #include "support/TestSupport.h"
 #include "text/HostFiles.h"
 #include "text/TextOps.h"
@@ -332,7 +333,8 @@ TEST_F(ConfigurationTest, UsageLogAnswers) {
       {"a drive root", "1\rC:\\\r\r", "TELIX.USE", "C:"},
       {"a trailing slash", "1\r/home/x/\r\r", "TELIX.USE", "/HOME/X"},
       {"the root", "1\r/\r\r", "TELIX.USE", "/"},
-      {"a quoted path with a comma", "1\r\"d:\\a,b\"\r\r", "TELIX.USE", "D:\\A,B"},
+      // saved in quotes, so that it loads as one field
+      {"a quoted path with a comma", "1\r\"d:\\a,b\"\r\r", "TELIX.USE", "\"D:\\A,B\""},
       {"a comma, asked again", "1\rd:\\a,b\rd:\\ab\r\r", "TELIX.USE", "D:\\AB"},
   };
   for (const Case& c : cases) {
@@ -343,6 +345,12 @@ TEST_F(ConfigurationTest, UsageLogAnswers) {
     saved.name = c.logName;
     saved.path = c.logPath;
     EXPECT_EQ(readFile("SETUP.QBW"), saved.text());
+    // What was saved loads as it was typed, nothing shifted.
+    const Settings loaded = loadSettings();
+    std::string path = c.logPath;
+    std::erase(path, '"');
+    EXPECT_EQ(loaded.usageLogPath, path);
+    EXPECT_EQ(loaded.maxRecords, 700.0f);
   }
 }
 

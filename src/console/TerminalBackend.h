@@ -55,7 +55,6 @@ class TerminalBackend : public Backend {
   int columns_ = screenColumns;
   std::optional<Screen> shown_;  // what the terminal shows; none when unknown
   bool showingTooSmall_ = false;
-  std::uint64_t shownVersion_ = 0;
   std::uint32_t progressCalls_ = 0;
   std::chrono::steady_clock::time_point lastDraw_{};
   KeyDecoder decoder_;

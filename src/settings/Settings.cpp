@@ -55,7 +55,7 @@ void saveSettings(const Settings& s) {
   {
     TextWriter writer(file);
     auto line = [&](const std::string& text) {
-      writer.writeText(text);
+      writer.writeTextField(text);
       writer.endLine();
     };
     line(s.usageLogName);

@@ -118,6 +118,26 @@ TEST_F(SettingsTest, ReloadingTheUsageLogTakesTheFirstTwoFieldsOnly) {
   EXPECT_EQ(s.maxRecords, 900.0f);
 }
 
+// A typed line in quotes may hold a comma, and a damaged file may leave a
+// text beginning with a quote: saved as they were, the file read back with
+// its fields shifted, or not at all.
+TEST_F(SettingsTest, TextsThatTheReadingWouldSplitAreSavedSoThatTheyLoad) {
+  writeFile("SETUP.QBW", exampleFile);
+  Settings s = loadSettings();
+  s.usageLogPath = "/home/me/a,1E39";
+  s.usageLogName = "\"T.USE";
+  s.restrictions[1] = "-A,B";
+  saveSettings(s);
+  const Settings loaded = loadSettings();
+  EXPECT_EQ(loaded.usageLogPath, "/home/me/a,1E39");
+  EXPECT_EQ(loaded.usageLogName, "T.USE");  // a quote a field cannot hold is left out
+  EXPECT_EQ(loaded.maxRecords, 700.0f);
+  EXPECT_EQ(loaded.sortByExtension, "ENABLED");
+  EXPECT_EQ(loaded.searchMatchLength, 3.0f);
+  ASSERT_EQ(loaded.restrictionCount, 2);
+  EXPECT_EQ(loaded.restrictions[1], "-A,B");
+}
+
 TEST_F(SettingsTest, AFailedSaveLeavesTheOldFile) {
   writeFile("SETUP.QBW", exampleFile);
   Settings s = loadSettings();

@@ -52,7 +52,7 @@ void writeWorkFile(const FileList& list, int oldCount) {
   {
     TextWriter writer(file);
     for (int position = oldCount + 1; position <= list.count(); ++position) {
-      writer.writeText(list.at(position).text());
+      writer.writeTextField(list.at(position).text());
       writer.endLine();
     }
     writer.flush();

@@ -13,6 +13,7 @@
 #include "store/FileList.h"
 #include "support/Builders.h"
 #include "support/HeadlessConsole.h"
+#include "text/FieldReader.h"
 #include "text/HostFiles.h"
 
 namespace qnbw {
@@ -236,6 +237,28 @@ TEST_F(MergeTest, ManualEntryLeavesTheWorkFileAndSkipsAnEmptyResult) {
       EXPECT_EQ(readFile(hostPath("temp.qbw")), c.fresh[0] + "       \r\n" + c.fresh[1] + "       \r\n");
     }
   }
+}
+
+// A typed line in quotes may give a name with a comma: the work file must
+// hand it to the extension pass as the one name it is.
+TEST_F(MergeTest, TheWorkFileGivesBackEveryNameWhole) {
+  writeFile("ALPHA.QBW", dataFileText("940315", "142201", {"A.ZIP"}));
+  writeFile("EXTEN.QBW", dataFileText("940315", "142201", {"A.ZIP"}));
+  ProgramState& state = stateWith({"A.ZIP"}, {"B,C.ZIP", " D.ZIP"});
+  state.settings.sortByExtension = "ENABLED";
+  EXPECT_EQ(mergeAlpha(OperationKind::ManualEntry), MergeResult::Written);
+  ProgramState& second = stateWith({}, {});
+  second.counters.carriedCount = 2;
+  loadDataFile(second, "EXTEN.QBW", LoadProgress::ManualSecondPass);
+  EXPECT_EQ(mergeByExtension(second, 1, 2, stamp, OperationKind::ManualEntry), MergeResult::Written);
+  commitPending();
+  FileList list(10);
+  InputFile file("EXTEN.QBW");
+  FieldReader reader(file);
+  ASSERT_TRUE(readDataFileHeader(reader));
+  readDataFileNames(reader, list, 10);
+  std::vector<FileNameEntry> expected = entriesOf({" D.ZIP", "A.ZIP", "B,C.ZIP"});
+  EXPECT_EQ(list.entries(), expected);
 }
 
 TEST_F(MergeTest, TheBackUpHoldsTheOldFile) {

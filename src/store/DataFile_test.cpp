@@ -6,7 +6,9 @@
 #include <string>
 
 #include "store/FileList.h"
+#include "support/TempDir.h"
 #include "text/FieldReader.h"
+#include "text/HostFiles.h"
 
 namespace qnbw {
 namespace {
@@ -56,6 +58,32 @@ TEST(DataFileFormat, NamesUpToTheEndAndNotPastTheCapacity) {
   FieldReader again = FieldReader::fromText(names);
   EXPECT_FALSE(readDataFileNames(again, list, 2));
   EXPECT_EQ(list.count(), 2);  // the third is not read
+}
+
+using DataFileWriting = testing::TempDirTest;
+
+// Names from a log item in quotes, or from a file put together by hand,
+// may hold a comma, a leading blank or a leading quote: written as they
+// were, the next load split them in two, changed them, or took the names
+// below into one quoted field.
+TEST_F(DataFileWriting, EveryNameLoadsBackAsItWasWritten) {
+  FileList list(10);
+  for (const char* name : {"A.ZIP", "B,C.ZIP", " LEAD.ZIP", "\"Q.ZIP", "MID\"Q.ZIP", "LAST.ZIP"}) {
+    list.append(FileNameEntry(name));
+  }
+  writeDataFile("ALPHA.QBW", EntryStamp{940315, 142201}, list);
+  const std::string text = testing::readBytes(dir_ / "ALPHA.QBW");
+  EXPECT_NE(text.find("\r\nA.ZIP       \r\n"), std::string::npos);  // the usual names as ever
+  InputFile file("ALPHA.QBW");
+  FieldReader reader(file);
+  ASSERT_TRUE(readDataFileHeader(reader));
+  FileList loaded(10);
+  EXPECT_TRUE(readDataFileNames(reader, loaded, 10));
+  ASSERT_EQ(loaded.count(), list.count());
+  for (int i = 1; i <= list.count(); ++i) {
+    const FileNameEntry expected(i == 4 ? "Q.ZIP" : list.at(i).text());  // a quote a field cannot hold is left out
+    EXPECT_EQ(loaded.at(i), expected) << i;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "text/TextWriter.h"
 
+#include "text/FieldMarking.h"
 #include "text/HostFiles.h"
 #include "text/NumberText.h"
 
@@ -9,6 +10,26 @@ namespace {
 
 // Bytes gathered before they go to the file in one write.
 constexpr std::size_t flushThreshold = 64 * 1024;
+
+// True when the field reader reads the text, written as it is, back as
+// itself up to its trailing blanks.
+bool readsBackPlain(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  const std::string_view core = text.substr(0, end);
+  if (core.empty()) return true;
+  if (core.front() == ' ' || core.front() == '\t' || core.front() == '"') return false;
+  return core.find_first_of(std::string_view(",\r\n\0", 4)) == std::string_view::npos;
+}
+
+std::string without(std::string_view text, char left) {
+  std::string kept;
+  kept.reserve(text.size());
+  for (const char c : text) {
+    if (c != left) kept += c;
+  }
+  return kept;
+}
 
 }  // namespace
 
@@ -35,6 +56,23 @@ void TextWriter::put(std::string_view bytes) {
 }
 
 void TextWriter::writeText(std::string_view text) { put(text); }
+
+void TextWriter::writeTextField(std::string_view text) {
+  if (text.find(endOfFileMark) != std::string_view::npos) {
+    writeTextField(without(text, endOfFileMark));
+    return;
+  }
+  if (readsBackPlain(text)) {
+    put(text);
+    return;
+  }
+  const std::string unquoted = without(text, '"');
+  if (readsBackPlain(unquoted)) {
+    put(unquoted);
+    return;
+  }
+  put("\"" + unquoted + "\"");
+}
 void TextWriter::writeNumber(float value) { put(printedNumber(value)); }
 void TextWriter::writeNumber(double value) { put(printedNumber(value)); }
 void TextWriter::writeNumber(std::int16_t value) { put(printedNumber(value)); }

@@ -21,6 +21,13 @@ class TextWriter {
   TextWriter& operator=(const TextWriter&) = delete;
 
   void writeText(std::string_view text);
+  // A text that a file keeps as a field, so that the field reader gives it
+  // back (trailing blanks aside, as a name's padding): as it is, unless the
+  // plain reading would split it at a comma or line end, drop its bytes 0
+  // or its leading blanks, or take it for a quoted one; then in double
+  // quotes, with any double quotes of its own left out, as a quoted field
+  // ends at the next. A byte 26, which would end the file, is left out.
+  void writeTextField(std::string_view text);
   void writeNumber(float value);
   void writeNumber(double value);
   void writeNumber(std::int16_t value);

@@ -10,6 +10,7 @@
 
 #include "base/Errors.h"
 #include "support/TempDir.h"
+#include "text/FieldReader.h"
 #include "text/HostFiles.h"
 
 namespace qnbw {
@@ -69,6 +70,45 @@ TEST(TextWriter, ColumnCountsPrintableBytesSinceTheLineEnd) {
   EXPECT_EQ(writer.column(), 1);
   writer.endLine();
   EXPECT_EQ(writer.column(), 0);
+}
+
+// What the files keep as fields (settings texts, names) must come back from
+// the field reader as they went in: as they are where that holds, which is
+// every text a file has held so far; in quotes where the plain reading
+// would split or change them; without what a field cannot hold at all.
+TEST(TextWriter, TextFieldsReadBackAsThemselves) {
+  struct Case {
+    std::string text, written, readBack;
+  };
+  const Case cases[] = {
+      {"TELIX.USE", "TELIX.USE", "TELIX.USE"},
+      {"A.ZIP       ", "A.ZIP       ", "A.ZIP"},  // a name's padding is read away as ever
+      {"", "", ""},
+      {"A\"B", "A\"B", "A\"B"},  // a quote inside means nothing
+      {"/home/me/a,b", "\"/home/me/a,b\"", "/home/me/a,b"},
+      {"B,C         ", "\"B,C         \"", "B,C         "},
+      {"  LEAD.ZIP", "\"  LEAD.ZIP\"", "  LEAD.ZIP"},
+      {"\tTAB", "\"\tTAB\"", "\tTAB"},
+      {std::string("A\0B", 3), std::string("\"A\0B\"", 5), std::string("A\0B", 3)},
+      {"TWO\r\nLINES", "\"TWO\r\nLINES\"", "TWO\r\nLINES"},
+      {"\"OPEN", "OPEN", "OPEN"},  // would open a quoted field running on through the lines below
+      {"\"A,B\"", "\"A,B\"", "A,B"},
+      {"A\"B,C", "\"AB,C\"", "AB,C"},
+      {"END\x1a.ZIP", "END.ZIP", "END.ZIP"},  // would end the file
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TextWriter writer;
+    writer.writeTextField(c.text);
+    writer.endLine();
+    writer.writeText("NEXT");
+    writer.endLine();
+    EXPECT_EQ(writer.text(), c.written + "\r\nNEXT\r\n");
+    FieldReader reader = FieldReader::fromText(writer.text());
+    EXPECT_EQ(reader.readTextField(), c.readBack);
+    EXPECT_EQ(reader.readTextField(), "NEXT");
+    EXPECT_TRUE(reader.atEnd());
+  }
 }
 
 class TextWriterFile : public testing::TempDirTest {
