@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "settings/Settings.h"
-#include "support/TestSupport.h"
+#include "support/ProgramRun.h"
 #include "text/HostFiles.h"
 #include "text/TextOps.h"
 

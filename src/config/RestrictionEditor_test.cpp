@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "settings/Settings.h"
-#include "support/TestSupport.h"
+#include "support/ProgramRun.h"
 
 namespace qnbw {
 namespace {

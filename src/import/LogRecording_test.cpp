@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "support/TestSupport.h"
+#include "support/ProgramRun.h"
 #include "text/HostFiles.h"
 
 namespace qnbw {

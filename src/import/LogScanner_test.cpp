@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/TestSupport.h"
+#include "support/ProgramRun.h"
 #include "text/FieldReader.h"
 #include "text/HostFiles.h"
 

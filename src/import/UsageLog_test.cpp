@@ -10,7 +10,7 @@
 #include "base/Errors.h"
 #include "shell/ProgramState.h"
 #include "store/FileList.h"
-#include "support/TestSupport.h"
+#include "support/ProgramRun.h"
 
 namespace qnbw {
 namespace {

@@ -13,7 +13,7 @@
 #include "print/PageLayout.h"
 #include "store/DataFile.h"
 #include "store/EntryForms.h"
-#include "support/TestSupport.h"
+#include "support/ProgramRun.h"
 #include "text/Clock.h"
 #include "text/HostFiles.h"
 #include "text/TextWriter.h"

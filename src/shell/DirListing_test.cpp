@@ -9,7 +9,7 @@
 
 #include "console/Console.h"
 #include "console/HeadlessBackend.h"
-#include "support/TestSupport.h"
+#include "support/ProgramRun.h"
 
 namespace qnbw {
 namespace {

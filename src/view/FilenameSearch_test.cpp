@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/TestSupport.h"
+#include "support/ProgramRun.h"
 #include "text/HostFiles.h"
 #include "text/TextOps.h"
 

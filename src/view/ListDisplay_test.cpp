@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/TestSupport.h"
+#include "support/ProgramRun.h"
 
 namespace qnbw {
 namespace {
