@@ -94,8 +94,7 @@ std::unique_ptr<OutputFile> prepareDataFile(std::string_view fileName, const Ent
   writer.endLine();
   if (afterCount) afterCount();
   for (const FileNameEntry& entry : list.entries()) {
-    writer.writeText(entry.text());
-    writer.endLine();
+    writer.writeLine(entry.text());
   }
   writer.flush();
   return file;

@@ -12,6 +12,11 @@ constexpr std::size_t flushThreshold = 64 * 1024;
 
 }  // namespace
 
+TextWriter::TextWriter(OutputFile& file) : file_(&file) {
+  // Room for a buffer's worth and the item that passes the threshold.
+  buffer_.reserve(flushThreshold + 1024);
+}
+
 TextWriter::~TextWriter() {
   // Callers flush before they commit; what is left here belongs to a file
   // that is being abandoned, so a failure no longer matters.
@@ -46,6 +51,12 @@ void TextWriter::tabTo(int column) {
 }
 
 void TextWriter::endLine() { put("\r\n"); }
+
+void TextWriter::writeLine(std::string_view text) {
+  buffer_.append(text).append("\r\n");
+  column_ = 0;
+  if (file_ && buffer_.size() > flushThreshold) flush();
+}
 
 void TextWriter::flush() {
   if (!file_ || buffer_.empty()) return;

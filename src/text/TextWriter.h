@@ -13,7 +13,7 @@ class OutputFile;
 class TextWriter {
  public:
   // Writes into the file; the caller commits or closes the file.
-  explicit TextWriter(OutputFile& file) : file_(&file) {}
+  explicit TextWriter(OutputFile& file);
   // Collects the bytes in memory (tests, and texts built before writing).
   TextWriter() = default;
   ~TextWriter();
@@ -28,6 +28,9 @@ class TextWriter {
   // the line is already past it.
   void tabTo(int column);
   void endLine();
+  // writeText and endLine in one: the column is 0 behind it, whatever the
+  // text; data files write thousands of lines so.
+  void writeLine(std::string_view text);
   // Hands buffered bytes to the file; DiskFull when they do not fit.
   void flush();
 

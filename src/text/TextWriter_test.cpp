@@ -30,6 +30,14 @@ TEST(TextWriter, ItemsStandOneBehindTheOther) {
   number.writeNumber(0.5);
   number.endLine();
   EXPECT_EQ(number.text(), " 700 \r\n\r\n-2  .5 \r\n");
+
+  TextWriter lines;
+  lines.writeText("xx");
+  lines.writeLine("A.ZIP       ");
+  EXPECT_EQ(lines.column(), 0);
+  lines.writeText("ab");
+  EXPECT_EQ(lines.column(), 2);
+  EXPECT_EQ(lines.text(), "xxA.ZIP       \r\nab");
 }
 
 TEST(TextWriter, TabToColumn) {
