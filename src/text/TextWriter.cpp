@@ -33,6 +33,11 @@ std::string without(std::string_view text, char left) {
 
 }  // namespace
 
+TextWriter::TextWriter(OutputFile& file) : file_(&file) {
+  // Room for a buffer's worth and the item that passes the threshold.
+  buffer_.reserve(flushThreshold + 1024);
+}
+
 TextWriter::~TextWriter() {
   // Callers flush before they commit; what is left here belongs to a file
   // that is being abandoned, so a failure no longer matters.

@@ -13,7 +13,7 @@ class OutputFile;
 class TextWriter {
  public:
   // Writes into the file; the caller commits or closes the file.
-  explicit TextWriter(OutputFile& file) : file_(&file) {}
+  explicit TextWriter(OutputFile& file);
   // Collects the bytes in memory (tests, and texts built before writing).
   TextWriter() = default;
   ~TextWriter();
