@@ -7,6 +7,14 @@
 // PIDFILE gets the program's process id as soon as it is started, and
 // STATUSFILE its exit status (128 + n for signal n), each as decimal text
 // written whole or not at all; the wrapper then exits with the same status.
+//
+// The wrapper is the pane's session leader. When the terminal hangs up it
+// passes the hangup on to its program's process group, as a shell passes it
+// to its jobs, and stays until the program has ended. Dying at once would
+// make the kernel send SIGHUP and SIGCONT to that group, and a SIGCONT
+// cancels the SIGSTOP that the leak checker of a sanitized build uses to
+// stop the program at its exit: the program, which ignores SIGHUP under
+// nohup, would then wait on its checker for ever.
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -15,6 +23,11 @@
 #include <unistd.h>
 
 namespace {
+
+void passOnHangup(int) {
+  std::signal(SIGHUP, SIG_IGN);  // the wrapper is in the group it signals
+  ::kill(0, SIGHUP);
+}
 
 void writeWhole(const std::string& path, long number) {
   const std::string temporary = path + ".tmp";
@@ -35,11 +48,13 @@ int main(int argc, char** argv) {
   // should answer it, or nobody is left to record the status.
   std::signal(SIGINT, SIG_IGN);
   std::signal(SIGQUIT, SIG_IGN);
+  std::signal(SIGHUP, passOnHangup);
   const pid_t child = ::fork();
   if (child < 0) return 127;
   if (child == 0) {
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGQUIT, SIG_DFL);
+    std::signal(SIGHUP, SIG_DFL);
     ::execvp(argv[3], argv + 3);
     std::perror(argv[3]);
     ::_exit(127);
