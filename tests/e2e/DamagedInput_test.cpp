@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "Files.h"
 #include "PlainRun.h"
 #include "support/Builders.h"
 #include "support/TempDir.h"
@@ -29,7 +30,6 @@ using testing::dataFileText;
 using testing::settingsText;
 
 using Rows = std::vector<std::pair<int, std::string>>;
-using Files = std::map<std::string, std::string>;
 
 const std::string header = "Quennelbrightwhistler v2.5\r\n";
 const std::string emptyData = dataFileText("0", "0", {});
@@ -219,18 +219,7 @@ std::vector<Damage> logDamage() {
   };
 }
 
-class DamagedInputTest : public testing::TempDirTest, public ::testing::WithParamInterface<Damage> {
- protected:
-  // Every file of the directory by name, with its bytes.
-  Files filesNow() const {
-    Files files;
-    for (const auto& entry : fs::directory_iterator(dir_)) {
-      const std::string name = entry.path().filename().string();
-      files[name] = readFile(name);
-    }
-    return files;
-  }
-};
+class DamagedInputTest : public testing::TempDirTest, public ::testing::WithParamInterface<Damage> {};
 
 // Long enough for the sanitizers on a busy machine, short of a hang.
 constexpr auto timeLimit = std::chrono::seconds(5);
@@ -257,7 +246,7 @@ TEST_P(DamagedInputTest, EndsOnItsScreenAndChangesNothing) {
     EXPECT_EQ(shown, text) << "row " << number << " of\n" << r.out.substr(tail);
   }
 
-  const Files after = filesNow();
+  const Files after = filesIn(dir_);
   for (const auto& [name, bytes] : before) {
     if (d.written.contains(name)) continue;
     EXPECT_TRUE(after.contains(name) && after.at(name) == bytes) << name << " changed";

@@ -3,14 +3,12 @@
 // both data files as the merges write them.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "Tmux.h"
+#include "TerminalTestFixture.h"
 #include "support/Builders.h"
 
 namespace qnbw {
@@ -18,56 +16,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sanitizer builds on a busy machine can be slow to draw.
-constexpr auto patience = std::chrono::seconds(10);
-
-using Rows = std::vector<std::pair<int, std::string>>;
 using testing::dataFileText;
 
-class EntryTerminalTest : public TmuxTest {
+class EntryTerminalTest : public TerminalFixture {
  protected:
-  void TearDown() override {
-    session_.reset();
-    TmuxTest::TearDown();
-  }
-  void start() { session_ = std::make_unique<TmuxSession>(std::vector<std::string>{QNBW_BINARY}, dir_.string()); }
-
-  void expectRows(const Rows& rows) const {
-    const auto matches = [&] {
-      const std::vector<std::string> shown = session_->capture();
-      for (const auto& [r, text] : rows) {
-        if (shown[r - 1] != text) return false;
-      }
-      return true;
-    };
-    if (TmuxSession::waitUntil(matches, patience)) return;
-    const std::vector<std::string> shown = session_->capture();
-    for (const auto& [r, text] : rows) EXPECT_EQ(shown[r - 1], text) << "row " << r;
-    ADD_FAILURE() << "the screen:\n" << session_->screenText();
-  }
-  // Row and column from 1.
-  std::pair<int, int> cursor() const {
-    const std::string xy = session_->format("#{cursor_x},#{cursor_y}");
-    const std::size_t comma = xy.find(',');
-    if (comma == std::string::npos) return {0, 0};
-    return {std::stoi(xy.substr(comma + 1)) + 1, std::stoi(xy.substr(0, comma)) + 1};
-  }
-  void expectCursor(int row, int column) const {
-    EXPECT_TRUE(TmuxSession::waitUntil([&] { return cursor() == std::pair{row, column}; }, patience))
-        << "cursor at " << cursor().first << "," << cursor().second << "\n"
-        << session_->screenText();
-  }
   void typeLine(const std::string& text) {
     session_->sendText(text);
     session_->sendKeys({"Enter"});
   }
-  void expectMainMenu() const {
-    expectRows({{1, " Quennelbrightwhistler 2.5                           Telix Usage Log Compatible"},
-                {21, std::string(33, ' ') + "Enter choice:"}});
-    expectCursor(21, 47);
-  }
-
-  std::unique_ptr<TmuxSession> session_;
 };
 
 TEST_F(EntryTerminalTest, ThreeNamesAListingAndACorrectionIntoBothFiles) {

@@ -7,12 +7,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Files.h"
 #include "PlainRun.h"
 #include "support/Builders.h"
 #include "support/TempDir.h"
@@ -23,8 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::dataFileText;
 using testing::settingsText;
-
-using Files = std::map<std::string, std::string>;
 
 const std::string emptyData = dataFileText("0", "0", {});
 
@@ -132,17 +130,7 @@ std::vector<Prompt> prompts() {
   };
 }
 
-class KeyboardEndTest : public testing::TempDirTest, public ::testing::WithParamInterface<Prompt> {
- protected:
-  Files filesNow() const {
-    Files files;
-    for (const auto& entry : fs::directory_iterator(dir_)) {
-      const std::string name = entry.path().filename().string();
-      files[name] = readFile(name);
-    }
-    return files;
-  }
-};
+class KeyboardEndTest : public testing::TempDirTest, public ::testing::WithParamInterface<Prompt> {};
 
 TEST_P(KeyboardEndTest, EndsAtOnceWithStatus1AndChangesNoFile) {
   const Prompt& p = GetParam();
@@ -161,7 +149,7 @@ TEST_P(KeyboardEndTest, EndsAtOnceWithStatus1AndChangesNoFile) {
 
   Files expected = before;
   for (const auto& [name, bytes] : p.written) expected[name] = bytes;
-  EXPECT_EQ(filesNow(), expected);
+  EXPECT_EQ(filesIn(dir_), expected);
 }
 
 std::string caseName(const ::testing::TestParamInfo<Prompt>& info) { return info.param.name; }

@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -24,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "Files.h"
 #include "Processes.h"
 #include "Tmux.h"
 #include "support/Builders.h"
@@ -38,7 +38,8 @@ using testing::settingsText;
 // Sanitizer builds on a busy machine can be slow to draw.
 constexpr auto patience = std::chrono::seconds(10);
 
-using Files = std::map<std::string, std::string>;
+using e2e::Files;
+using e2e::filesIn;
 
 const std::string emptyData = dataFileText("0", "0", {});
 const std::string askForBackUps = settingsText("700", "ENABLED", "YES", "yes");
@@ -105,17 +106,6 @@ struct SignalAt {
 };
 
 void PrintTo(const SignalAt& c, std::ostream* out) { *out << c.place.name << " " << c.signalName; }
-
-// The directory's files: regular ones with their bytes, any other kind by
-// its name alone.
-Files filesIn(const fs::path& dir) {
-  Files files;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    const std::string name = entry.path().filename().string();
-    files[name] = entry.is_regular_file() ? testing::readBytes(entry.path()) : "(not a file)";
-  }
-  return files;
-}
 
 class TerminalRunTest : public TmuxTest {
  protected:

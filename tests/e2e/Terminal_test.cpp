@@ -24,6 +24,7 @@
 
 #include "PlainRun.h"
 #include "Processes.h"
+#include "TerminalTestFixture.h"
 #include "Tmux.h"
 #include "support/Builders.h"
 
@@ -31,55 +32,6 @@ namespace qnbw {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sanitizer builds on a busy machine can be slow to draw.
-constexpr auto patience = std::chrono::seconds(10);
-
-// Whatever can be read; a file under /proc may vanish with its process.
-std::string readWhole(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  return fd < 0 ? std::string() : TmuxSession::readAll(fd);
-}
-
-// What tmux knows of the pane beyond its text: the cursor, the alternate
-// screen, trailing blanks with their colours.
-class PaneState {
- public:
-  explicit PaneState(const TmuxSession& session) : session_(session) {}
-
-  std::string format(const std::string& text) const { return session_.format(text); }
-  // Row and column from 1.
-  std::pair<int, int> cursor() const {
-    const std::string xy = format("#{cursor_x},#{cursor_y}");
-    const std::size_t comma = xy.find(',');
-    if (comma == std::string::npos) return {0, 0};
-    return {std::stoi(xy.substr(comma + 1)) + 1, std::stoi(xy.substr(0, comma)) + 1};
-  }
-  bool cursorAt(int row, int column) const {
-    return TmuxSession::waitUntil([&] { return cursor() == std::pair{row, column}; }, patience);
-  }
-  // The terminal given back: the main screen again. (tmux hides the cursor
-  // of a pane whose program has ended, so the cursor cannot tell.)
-  void expectTerminalRestored() const { EXPECT_EQ(format("#{alternate_on}"), "0\n"); }
-  // The rows with their colour changes and every trailing blank.
-  std::vector<std::string> rowsWithEscapes() const {
-    const std::string text = session_.captureEscapesWithBlanks();
-    std::vector<std::string> rows;
-    std::size_t start = 0;
-    while (start < text.size()) {
-      std::size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      rows.push_back(text.substr(start, end - start));
-      start = end + 1;
-    }
-    return rows;
-  }
-
- private:
-  const TmuxSession& session_;
-};
-
-using Rows = std::vector<std::pair<int, std::string>>;
 
 // The main menu as capture() shows it, every row of 25.
 Rows mainMenuRows() {
@@ -112,20 +64,8 @@ std::string settings(const std::string& sortByExtension, const std::string& back
 // A line of the usage log on 29 May 1988.
 std::string logLine(const std::string& time, const std::string& event) { return testing::logLine("88-05-29", time, event); }
 
-class TerminalTest : public TmuxTest {
+class TerminalTest : public TerminalFixture {
  protected:
-  void TearDown() override {
-    pane_.reset();
-    session_.reset();
-    TmuxTest::TearDown();
-  }
-
-  // environment: extra "NAME=value" entries for the program.
-  void start(const std::vector<std::string>& args = {}, const std::vector<std::string>& environment = {}) {
-    std::vector<std::string> argv = {QNBW_BINARY};
-    argv.insert(argv.end(), args.begin(), args.end());
-    launch(argv, environment);
-  }
   // As start, with TERM as given (none: unset). tmux sets TERM in the pane
   // itself, so env(1) sets it between the pane and the program.
   void startWithTerm(const std::optional<std::string>& term, const std::vector<std::string>& args = {}) {
@@ -146,50 +86,17 @@ class TerminalTest : public TmuxTest {
     const e2e::PlainResult init = e2e::runPlain(dir_, {QNBW_INIT_BINARY}, "");
     ASSERT_EQ(init.status, 0) << init.err;
   }
-  std::string readFile(const std::string& name) const { return readWhole(dir_ / name); }
 
-  // Waits until the rows (numbered from 1) read as given, then checks each,
-  // so that a failure names the rows that differ.
-  void expectRows(const Rows& rows) const {
-    const auto matches = [&] {
-      const std::vector<std::string> shown = session_->capture();
-      for (const auto& [r, text] : rows) {
-        if (shown[r - 1] != text) return false;
-      }
-      return true;
-    };
-    if (TmuxSession::waitUntil(matches, patience)) return;
-    const std::vector<std::string> shown = session_->capture();
-    for (const auto& [r, text] : rows) EXPECT_EQ(shown[r - 1], text) << "row " << r;
-    ADD_FAILURE() << "the screen:\n" << session_->screenText();
-  }
-  void expectCursor(int row, int column) const {
-    EXPECT_TRUE(pane_->cursorAt(row, column))
-        << "cursor at " << pane_->cursor().first << "," << pane_->cursor().second << "\n"
-        << session_->screenText();
-  }
-  void expectMainMenu() const {
+  // Every row of the menu.
+  void expectMainMenu() const override {
     expectRows(mainMenuRows());
     expectCursor(21, 47);
   }
-  // From the main menu: "7", the closing screen, status 0.
-  void quit() {
-    expectMainMenu();
-    session_->sendText("7");
-    EXPECT_EQ(session_->waitForExit(patience), 0) << session_->screenText();
+  // Then the closing screen, on the terminal given back.
+  void quit() override {
+    TerminalFixture::quit();
     expectRows({{1, std::string(21, ' ') + "Thanks for using Quennelbrightwhistler"}});
     pane_->expectTerminalRestored();
-  }
-
-  std::unique_ptr<TmuxSession> session_;
-  std::unique_ptr<PaneState> pane_;
-
- private:
-  void launch(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
-    pane_.reset();
-    session_.reset();
-    session_ = std::make_unique<TmuxSession>(argv, dir_.string(), environment);
-    pane_ = std::make_unique<PaneState>(*session_);
   }
 };
 

@@ -1,29 +1,19 @@
 // The list display and the filename search of the real binary in a terminal
 // emulator (tmux): the pages and prompts as the user sees them, the keys as
 // a terminal sends them, and the settings file the search writes.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "Tmux.h"
+#include "TerminalTestFixture.h"
 
 namespace qnbw {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sanitizer builds on a busy machine can be slow to draw.
-constexpr auto patience = std::chrono::seconds(10);
-
-using Rows = std::vector<std::pair<int, std::string>>;
 
 std::string dataFile(const std::vector<std::string>& names) {
   std::string text = "Quennelbrightwhistler v2.5\r\n 920415 \r\n 143015 \r\n " + std::to_string(names.size()) + " \r\n";
@@ -53,54 +43,8 @@ std::string displayPromptRow(const std::string& prompt) {
   return prompt + std::string(80 - prompt.size() - lastEntry.size(), ' ') + lastEntry;
 }
 
-class ViewTerminalTest : public TmuxTest {
+class ViewTerminalTest : public TerminalFixture {
  protected:
-  void SetUp() override {
-    TmuxTest::SetUp();
-    if (IsSkipped()) return;
-    std::string pattern = (fs::temp_directory_path() / "qnbw-view-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = fs::canonical(pattern);
-  }
-  void TearDown() override {
-    session_.reset();
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-
-  void start() { session_ = std::make_unique<TmuxSession>(std::vector<std::string>{QNBW_BINARY}, dir_.string()); }
-  void writeFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
-  std::string readFile(const std::string& name) const {
-    const int fd = ::open((dir_ / name).c_str(), O_RDONLY | O_CLOEXEC);
-    return fd < 0 ? std::string() : TmuxSession::readAll(fd);
-  }
-
-  void expectRows(const Rows& rows) const {
-    const auto matches = [&] {
-      const std::vector<std::string> shown = session_->capture();
-      for (const auto& [r, text] : rows) {
-        if (shown[r - 1] != text) return false;
-      }
-      return true;
-    };
-    if (TmuxSession::waitUntil(matches, patience)) return;
-    const std::vector<std::string> shown = session_->capture();
-    for (const auto& [r, text] : rows) EXPECT_EQ(shown[r - 1], text) << "row " << r;
-    ADD_FAILURE() << "the screen:\n" << session_->screenText();
-  }
-  // Row and column from 1.
-  std::pair<int, int> cursor() const {
-    const std::string xy = session_->format("#{cursor_x},#{cursor_y}");
-    const std::size_t comma = xy.find(',');
-    if (comma == std::string::npos) return {0, 0};
-    return {std::stoi(xy.substr(comma + 1)) + 1, std::stoi(xy.substr(0, comma)) + 1};
-  }
-  void expectCursor(int row, int column) const {
-    EXPECT_TRUE(TmuxSession::waitUntil([&] { return cursor() == std::pair{row, column}; }, patience))
-        << "cursor at " << cursor().first << "," << cursor().second << "\n"
-        << session_->screenText();
-  }
   // A row with its colour changes, every trailing blank kept.
   std::string rowWithEscapes(int r) const {
     const std::string text = session_->captureEscapesWithBlanks();
@@ -108,19 +52,6 @@ class ViewTerminalTest : public TmuxTest {
     for (int i = 1; i < r; ++i) start = text.find('\n', start) + 1;
     return text.substr(start, text.find('\n', start) - start);
   }
-  void expectMainMenu() const {
-    expectRows({{1, " Quennelbrightwhistler 2.5                           Telix Usage Log Compatible"},
-                {21, std::string(33, ' ') + "Enter choice:"}});
-    expectCursor(21, 47);
-  }
-  void quit() {
-    expectMainMenu();
-    session_->sendText("7");
-    EXPECT_EQ(session_->waitForExit(patience), 0) << session_->screenText();
-  }
-
-  fs::path dir_;
-  std::unique_ptr<TmuxSession> session_;
 };
 
 TEST_F(ViewTerminalTest, PagingThroughBothListsWithEAndM) {
