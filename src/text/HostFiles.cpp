@@ -231,6 +231,17 @@ int putInPlace(const std::string& temporary, const std::string& path, bool& disp
   return ::rename(temporary.c_str(), path.c_str()) == 0 ? 0 : errno;
 }
 
+// Takes back a file put in place by putInPlace: the old content trades
+// names with the new once more, or a file that was not there before goes
+// again. False when it cannot be done: a rename that replaced a file where
+// the names cannot be traded left no old content to bring back.
+bool takeBack(const std::string& temporary, const std::string& path, bool displaced, bool existedBefore) {
+  if (displaced) {
+    return ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0;
+  }
+  return !existedBefore && ::rename(path.c_str(), temporary.c_str()) == 0;
+}
+
 // The test hook's state: bytes still allowed, or negative when disarmed.
 std::atomic<long> writeBudget = -1;
 std::atomic<int> writeBudgetErrno = 0;
@@ -513,17 +524,36 @@ void commitTogether(std::span<OutputFile* const> files) {
     if (result != 0) failAll(file, errno, "close");
   }
 
+  // Each in place in turn; a rename that fails takes back those before it,
+  // so that the set stays old. Their old contents are kept under the
+  // temporaries' names until the last is through.
+  std::vector<bool> displaced(open.size(), false);
+  std::vector<bool> existed(open.size(), false);
+  for (std::size_t i = 0; i < open.size(); ++i) {
+    OutputFile* file = open[i];
+    if (file->mode_ != OutputFile::Mode::Replace) continue;
+    existed[i] = entryExists(file->path_);
+    bool inPlace = false;
+    const int error = putInPlace(file->tempPath_, file->path_, inPlace);
+    displaced[i] = inPlace;
+    if (error == 0) continue;
+    for (std::size_t earlier = i; earlier-- > 0;) {
+      OutputFile* before = open[earlier];
+      if (before->mode_ != OutputFile::Mode::Replace) continue;
+      // Should it fail too, that file stays new: the set is then out of
+      // step, as a run ended between the renames would leave it.
+      (void)takeBack(before->tempPath_, before->path_, displaced[earlier], existed[earlier]);
+      before->discard();
+    }
+    for (std::size_t later = i + 1; later < open.size(); ++later) {
+      if (open[later]->mode_ == OutputFile::Mode::Replace) open[later]->discard();
+    }
+    file->fail(error, "rename over");
+  }
   for (std::size_t i = 0; i < open.size(); ++i) {
     OutputFile* file = open[i];
     if (file->mode_ == OutputFile::Mode::Replace) {
-      bool displaced = false;
-      if (const int error = putInPlace(file->tempPath_, file->path_, displaced); error != 0) {
-        for (std::size_t later = i + 1; later < open.size(); ++later) {
-          if (open[later]->mode_ == OutputFile::Mode::Replace) open[later]->discard();
-        }
-        file->fail(error, "rename over");
-      }
-      if (displaced) {
+      if (displaced[i]) {
         dispose(file->tempPath_, file->pendingSlot_);
       } else {
         clearPending(file->pendingSlot_);

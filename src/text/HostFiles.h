@@ -114,9 +114,11 @@ class OutputFile {
 // Makes the new contents of several files theirs together: every one is
 // flushed to disk (at the same time, each on a thread of its own, or as
 // begun by startFlush) and closed before the first is renamed over its old
-// file; then they are renamed in the order given. A failure before the
-// renames discards every temporary and leaves every old file as it was; a
-// failed rename leaves the files before it new and those from it on old.
+// file; then they are renamed in the order given. A failure discards every
+// temporary and leaves every old file as it was: a failed rename takes back
+// the renames before it. (Only a file system that cannot trade two names
+// keeps a replaced file new then.) A program ended between two renames
+// leaves the files before them new and the rest old.
 // Raises the failure of the first file, in that order, that failed.
 void commitTogether(std::span<OutputFile* const> files);
 

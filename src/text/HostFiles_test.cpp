@@ -383,18 +383,21 @@ TEST_F(HostFilesTest, TheOldContentMayGoOnAThreadOfItsOwn) {
   EXPECT_EQ(names(), (Names{"ALPHA.QBW", "SAME.QBW"}));
 }
 
-TEST_F(HostFilesTest, CommitTogetherStopsAtAFailedRename) {
-  OutputFile first("A.QBW", OutputFile::Mode::Replace);
-  OutputFile second("B.QBW", OutputFile::Mode::Replace);
-  OutputFile third("C.QBW", OutputFile::Mode::Replace);
-  for (OutputFile* file : {&first, &second, &third}) file->write("new");
+// The files before a failed rename are taken back: one that was there has
+// its old content again, one that was not is gone again.
+TEST_F(HostFilesTest, ARenameThatFailsTakesBackTheOnesBeforeIt) {
+  writeBytes("ALPHA.QBW", "old alpha");
+  OutputFile first("ALPHA.QBW", OutputFile::Mode::Replace);
+  OutputFile second("A.QBW", OutputFile::Mode::Replace);
+  OutputFile third("B.QBW", OutputFile::Mode::Replace);
+  OutputFile fourth("C.QBW", OutputFile::Mode::Replace);
+  for (OutputFile* file : {&first, &second, &third, &fourth}) file->write("new");
   fs::create_directory("B.QBW");  // the rename over it fails
-  OutputFile* files[] = {&first, &second, &third};
+  OutputFile* files[] = {&first, &second, &third, &fourth};
   EXPECT_THROW(commitTogether(files), ProgramError);
-  // renamed in the order given: the files before it are new, the rest old
-  EXPECT_EQ(readBytes("A.QBW"), "new");
+  EXPECT_EQ(readBytes("ALPHA.QBW"), "old alpha");
   EXPECT_TRUE(fs::is_directory("B.QBW"));
-  EXPECT_EQ(names(), (Names{"A.QBW", "B.QBW"}));
+  EXPECT_EQ(names(), (Names{"ALPHA.QBW", "B.QBW"}));
 }
 
 TEST_F(HostFilesTest, ReplaceThroughALinkReplacesItsTarget) {

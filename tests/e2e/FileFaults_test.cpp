@@ -230,9 +230,8 @@ TEST_P(EveryCallFailingInTurn, LeavesBothDataFilesWholeAndInStep) {
       } else {
         EXPECT_NE(r.out.find("ERROR: Disk full."), std::string::npos) << r.out;
       }
-      // Only a failed rename of EXTEN.QBW comes after ALPHA.QBW is in place.
-      const bool afterFirstRename = target.op == "rename" && target.fileClass == ".EXTEN.QBW.qnbw";
-      EXPECT_EQ(alpha, afterFirstRename ? "new" : "old");
+      // A failed rename of EXTEN.QBW takes ALPHA.QBW back as well.
+      EXPECT_EQ(alpha, "old");
       EXPECT_EQ(exten, "old");
     }
   }
