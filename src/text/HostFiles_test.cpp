@@ -400,6 +400,30 @@ TEST_F(HostFilesTest, ARenameThatFailsTakesBackTheOnesBeforeIt) {
   EXPECT_EQ(names(), (Names{"ALPHA.QBW", "B.QBW"}));
 }
 
+// A temporary that a program ended by force left goes at the next start;
+// one that a living writer holds stays, and so does every other name.
+TEST_F(HostFilesTest, StaleTemporariesGoThoseInUseStay) {
+  writeBytes("ALPHA.QBW", "old");
+  writeBytes(".ALPHA.QBW.qnbw-Ab12Cd", "left by a killed run");
+  writeBytes(".EXTEN.QBW.qnbw-xyzXYZ", "left too");
+  writeBytes(".ALPHA.QBW.qnbw-short", "not of that pattern");
+  writeBytes(".ALPHA.QBW.qnbw-Ab12Cd.keep", "not of that pattern");
+  fs::create_directory(".B.QBW.qnbw-dir123");
+  OutputFile writing("ALPHA.QBW", OutputFile::Mode::Replace);
+  writing.write("new");
+  removeStaleTemporaries(".");
+  Names left = names();
+  // The one being written.
+  const auto held = std::find_if(left.begin(), left.end(), [](const std::string& name) {
+    return isTemporaryOf(name, "ALPHA.QBW") && name != ".ALPHA.QBW.qnbw-Ab12Cd";
+  });
+  ASSERT_NE(held, left.end());
+  left.erase(held);
+  EXPECT_EQ(left, (Names{".ALPHA.QBW.qnbw-Ab12Cd.keep", ".ALPHA.QBW.qnbw-short", ".B.QBW.qnbw-dir123", "ALPHA.QBW"}));
+  writing.commit();
+  EXPECT_EQ(readBytes("ALPHA.QBW"), "new");
+}
+
 TEST_F(HostFilesTest, ReplaceThroughALinkReplacesItsTarget) {
   fs::create_directory("real");
   writeBytes("real/SETUP.QBW", "old");
