@@ -6,6 +6,7 @@
 #include <link.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -376,6 +377,62 @@ TEST_P(EveryCallFailingInTurn, LeavesEveryFileOldOrNewAndTellsTheFailure) {
 
 INSTANTIATE_TEST_SUITE_P(FileCalls, EveryCallFailingInTurn,
                          ::testing::Combine(::testing::ValuesIn(scenarios()), ::testing::ValuesIn(ops)), caseName);
+
+// A temporary of the file layer for one of the files: ".ALPHA.QBW.qnbw-" and six characters.
+bool isTemporaryOfOne(const std::string& name, const std::set<std::string>& files) {
+  const std::size_t mark = name.rfind(".qnbw-");
+  return name.starts_with(".") && mark != std::string::npos && name.size() == mark + 12 &&
+         files.contains(name.substr(1, mark - 1));
+}
+
+class KilledAtEveryCall : public FileFaultsTest, public ::testing::WithParamInterface<Case> {};
+
+// The update and the manual entry ended by SIGKILL as each of their file
+// calls begins, and as each rename is done: every file old or new, the
+// two data files in step but for a kill between their renames; and the
+// next run, which does the same again, is not led astray by what the kill
+// left (temporaries, the work file, the data files out of step) and leaves
+// every file as a run that was never stopped leaves it.
+TEST_P(KilledAtEveryCall, LeavesEveryFileOldOrNewAndTheNextRunCompletesTheWork) {
+  const auto& [s, op] = GetParam();
+  const Clean clean = cleanRun(s);
+  ASSERT_NE(clean.result.out.find(s.doneText), std::string::npos) << clean.result.out << clean.result.err;
+
+  std::vector<std::string> kinds{"kill"};
+  if (op == "rename") kinds.push_back("kill-after");
+  for (const Target& target : clean.targets) {
+    if (target.op != op) continue;
+    for (const std::string& kind : kinds) {
+      const std::string spec = target.spec(kind);
+      SCOPED_TRACE(spec);
+      freshFiles(s.files);
+      const PlainResult killed = run(s, spec);
+      ASSERT_EQ(killed.status, 128 + SIGKILL) << killed.out << killed.err;
+
+      // The work file may stay: only a manual entry reads it, after writing it anew.
+      Contents now = contents(clean.names);
+      expectEachOldOrNew(clean, now, {"TEMP.QBW"});
+      const std::string alpha = age(now.at("ALPHA.QBW"), clean.before.at("ALPHA.QBW"), clean.after.at("ALPHA.QBW"));
+      const std::string exten = age(now.at("EXTEN.QBW"), clean.before.at("EXTEN.QBW"), clean.after.at("EXTEN.QBW"));
+      EXPECT_FALSE(exten == "new" && alpha == "old");
+      const bool betweenRenames = (target.fileClass == ".EXTEN.QBW.qnbw" && kind == "kill") ||
+                                  (target.fileClass == ".ALPHA.QBW.qnbw" && kind == "kill-after");
+      EXPECT_FALSE(alpha == "new" && exten == "old" && !betweenRenames) << "ALPHA.QBW new, EXTEN.QBW old";
+      for (const std::string& name : namesNow()) {
+        EXPECT_TRUE(clean.names.contains(name) || isTemporaryOfOne(name, clean.names)) << name;
+      }
+
+      const PlainResult next = run(s);
+      EXPECT_EQ(next.status, clean.result.status) << next.out << next.err;
+      EXPECT_EQ(contents(clean.names), clean.after);
+      expectOnlyTheFiles(clean);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FileCalls, KilledAtEveryCall,
+                         ::testing::Combine(::testing::Values(scenarios()[0], scenarios()[3]), ::testing::ValuesIn(ops)),
+                         caseName);
 
 // A run ended between the two renames leaves ALPHA.QBW new and EXTEN.QBW
 // old; the next update's extension pass, reading the log against EXTEN.QBW's
