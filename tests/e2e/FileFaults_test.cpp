@@ -269,8 +269,7 @@ class FileFaultsTest : public testing::TempDirTest {
       EXPECT_TRUE(a != "neither" || emptyBackUp) << name << " is neither old nor new";
     }
   }
-  // Nothing in the directory but the files the operation has: no temporary,
-  // no work file.
+  // Nothing in the directory but the files the operation has: no temporary.
   void expectOnlyTheFiles(const Clean& clean) {
     for (const std::string& name : namesNow()) EXPECT_TRUE(clean.names.contains(name)) << name << " left behind";
   }
