@@ -106,6 +106,13 @@ std::vector<Scenario> scenarios() {
        "337",
        {"SETUP.QBW"},
        "Enter choice:"},
+      // Back-ups switched on, then Enter and "Y" to "Save new configuration? (Y/n)".
+      {"ConfigurationSaveQuestion",
+       {{"SETUP.QBW", settingsText()}, {"ALPHA.QBW", oldData}, {"EXTEN.QBW", oldData}},
+       {},
+       "34\r\rY",
+       {"SETUP.QBW"},
+       "Enter choice:"},
       // The leading characters narrowed to 5, saved at once.
       {"SearchLeadingCharacters",
        {{"SETUP.QBW", settingsText("5461")}, {"ALPHA.QBW", oldData}, {"EXTEN.QBW", oldData}},
