@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/ProgramRun.h"
+#include "text/HostFiles.h"
 #include "text/TextOps.h"
 
 namespace qnbw {
@@ -66,7 +67,7 @@ class ManualEntryTest : public testing::ProgramTest {
   void expectFilesUntouched() const {
     EXPECT_EQ(readFile("ALPHA.QBW"), alpha);
     EXPECT_EQ(readFile("EXTEN.QBW"), exten);
-    EXPECT_FALSE(exists("temp.qbw"));
+    EXPECT_FALSE(fileExists("temp.qbw"));
     EXPECT_FALSE(exists("ALPHA.BAK"));
   }
   std::string screenText() const {
@@ -349,7 +350,7 @@ TEST_F(ManualEntryTest, AcceptedNamesGoIntoBothFilesWithTheOldStamp) {
   expectCursor(22, 39);
   EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940315", "91500", {"A.TXT", "B.ARC", "C.ZIP", "D.ZIP"}));
   EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("940315", "91500", {"B.ARC", "A.TXT", "C.ZIP", "D.ZIP"}));
-  EXPECT_FALSE(exists("temp.qbw"));
+  EXPECT_FALSE(fileExists("temp.qbw"));
 
   // The key is not written back; the main menu follows.
   startFiles({"B.ARC", "D.ZIP"}, {"B.ARC", "D.ZIP"});
@@ -372,7 +373,7 @@ TEST_F(ManualEntryTest, BackUpQuestionsOfBothPasses) {
   EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("940315", "91500", {"B.ARC", "A.ZIP"}));
   EXPECT_FALSE(exists("ALPHA.BAK"));
   EXPECT_EQ(readFile("EXTEN.BAK"), alpha);
-  EXPECT_FALSE(exists("temp.qbw"));
+  EXPECT_FALSE(fileExists("temp.qbw"));
 }
 
 TEST_F(ManualEntryTest, WithoutTheExtensionListOnlyAlphaQbwChanges) {
@@ -388,13 +389,13 @@ TEST_F(ManualEntryTest, WithoutTheExtensionListOnlyAlphaQbwChanges) {
               {12, "Manual entry completed.  Hit any key:"}});
   EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940315", "91500", {"A.ZIP", "B.ARC"}));
   EXPECT_FALSE(exists("EXTEN.QBW"));
-  EXPECT_FALSE(exists("temp.qbw"));
+  EXPECT_FALSE(fileExists("temp.qbw"));
 }
 
-// The two files change together: a second pass that cannot go on leaves
-// ALPHA.QBW as it was too, and no work file behind.
-TEST_F(ManualEntryTest, ASecondPassThatFailsChangesNeitherFile) {
-  enum class Damage { Missing, NotOurs, DiskFull };
+// The two files change together: a manual entry that cannot go on, in
+// either pass, leaves both as they were, and no work file behind.
+TEST_F(ManualEntryTest, AManualEntryThatFailsChangesNeitherFile) {
+  enum class Damage { Missing, NotOurs, DiskFull, DiskFullAtAlpha };
   struct Case {
     const char* what;
     Damage damage;
@@ -404,6 +405,7 @@ TEST_F(ManualEntryTest, ASecondPassThatFailsChangesNeitherFile) {
       {"EXTEN.QBW missing", Damage::Missing, "File not found."},
       {"EXTEN.QBW not one of ours", Damage::NotOurs, "The current data file is not compatible with version 2.5."},
       {"a full disk at EXTEN.QBW", Damage::DiskFull, "Disk full."},
+      {"a full disk at ALPHA.QBW, after the work file", Damage::DiskFullAtAlpha, "Disk full."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -412,6 +414,8 @@ TEST_F(ManualEntryTest, ASecondPassThatFailsChangesNeitherFile) {
     if (c.damage == Damage::NotOurs) writeFile("EXTEN.QBW", "NOT OURS\r\n");
     // Room for ALPHA.QBW and its work file, not for EXTEN.QBW as well.
     if (c.damage == Damage::DiskFull) failWritesAfterForTesting(120, ENOSPC);
+    // Room for the work file's one name only.
+    if (c.damage == Damage::DiskFullAtAlpha) failWritesAfterForTesting(20, ENOSPC);
     const std::string exten = exists("EXTEN.QBW") ? readFile("EXTEN.QBW") : "";
     enter("a.zip\r\r\r");
     failWritesAfterForTesting(-1, 0);
@@ -420,7 +424,7 @@ TEST_F(ManualEntryTest, ASecondPassThatFailsChangesNeitherFile) {
     EXPECT_TRUE(shown) << screenText();
     EXPECT_EQ(readFile("ALPHA.QBW"), alpha);
     EXPECT_EQ(exists("EXTEN.QBW") ? readFile("EXTEN.QBW") : "", exten);
-    EXPECT_FALSE(exists("temp.qbw"));
+    EXPECT_FALSE(fileExists("temp.qbw"));
   }
 }
 

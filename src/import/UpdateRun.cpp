@@ -110,24 +110,28 @@ constexpr std::string_view nothingNewEntered = "No new filenames were encountere
 }  // namespace
 
 void finishManualEntry(ProgramState& state, int oldCount, const EntryStamp& alphaStamp) {
-  const MergeResult alpha = mergeAlphabetical(state, oldCount, alphaStamp, OperationKind::ManualEntry);
   // The work file carries the names to the second pass only when the
   // extension list is kept.
-  if (!state.settings.extensionListEnabled()) {
-    manualEntryDone(state, 2, alpha == MergeResult::Written ? manualEntryCompleted : nothingNewEntered);
-  }
-  state.counters.newEntriesShown = 0;
+  const bool extensionPass = state.settings.extensionListEnabled();
+  MergeResult alpha = MergeResult::NothingToWrite;
   MergeResult exten = MergeResult::NothingToWrite;
   try {
-    loadDataFile(state, extenFileName, LoadProgress::ManualSecondPass);
-    const int extenCount = state.fileList().count();
-    const int carried = static_cast<int>(state.counters.carriedCount);
-    exten = mergeByExtension(state, extenCount, carried, alphaStamp, OperationKind::ManualEntry);
+    alpha = mergeAlphabetical(state, oldCount, alphaStamp, OperationKind::ManualEntry);
+    if (extensionPass) {
+      state.counters.newEntriesShown = 0;
+      loadDataFile(state, extenFileName, LoadProgress::ManualSecondPass);
+      const int extenCount = state.fileList().count();
+      const int carried = static_cast<int>(state.counters.carriedCount);
+      exten = mergeByExtension(state, extenCount, carried, alphaStamp, OperationKind::ManualEntry);
+    }
   } catch (...) {
-    // A second pass that cannot go on leaves both data files as they were,
-    // and no work file behind.
+    // A manual entry that cannot go on, in either pass, leaves both data
+    // files as they were, and no work file behind.
     removeWorkFile();
     throw;
+  }
+  if (!extensionPass) {
+    manualEntryDone(state, 2, alpha == MergeResult::Written ? manualEntryCompleted : nothingNewEntered);
   }
   if (exten == MergeResult::NothingToWrite) manualEntryDone(state, 2, nothingNewEntered);
   manualEntryDone(state, 1, manualEntryCompleted);

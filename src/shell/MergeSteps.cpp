@@ -133,9 +133,11 @@ void removeDuplicates(ProgramState& state) {
 }
 
 // The files the passes wrote, once the second pass has come through: both
-// on disk before either is put in place, ALPHA.QBW first. Should the run end
-// between the two renames, EXTEN.QBW stays behind with its older stamp, and
-// the next update's extension pass brings it up.
+// on disk before either is put in place, ALPHA.QBW first; a rename that
+// fails takes the other back. Should the run be ended by force between the
+// two renames, EXTEN.QBW stays behind: the next update's extension pass
+// brings it up from its older stamp, and a manual entry made again puts its
+// names in, ALPHA.QBW finding them all recorded.
 void commitPendingDataFiles(ProgramState& state) {
   std::vector<OutputFile*> files;
   for (const auto& file : state.pendingDataFiles) files.push_back(file.get());

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -231,6 +232,30 @@ int putInPlace(const std::string& temporary, const std::string& path, bool& disp
   return ::rename(temporary.c_str(), path.c_str()) == 0 ? 0 : errno;
 }
 
+// Takes back a file put in place by putInPlace: the old content trades
+// names with the new once more, or a file that was not there before goes
+// again. False when it cannot be done: a rename that replaced a file where
+// the names cannot be traded left no old content to bring back.
+bool takeBack(const std::string& temporary, const std::string& path, bool displaced, bool existedBefore) {
+  if (displaced) {
+    return ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0;
+  }
+  return !existedBefore && ::rename(path.c_str(), temporary.c_str()) == 0;
+}
+
+// The name of a temporary of the file layer: "." and the file's name, then
+// ".qnbw-" and the six letters and digits that make it unique.
+bool isTemporaryName(std::string_view name) {
+  constexpr std::string_view mark = ".qnbw-";
+  constexpr std::size_t unique = 6;
+  if (name.size() < 1 + 1 + mark.size() + unique || name[0] != '.') return false;
+  if (name.substr(name.size() - unique - mark.size(), mark.size()) != mark) return false;
+  for (const char c : name.substr(name.size() - unique)) {
+    if (!isAsciiLetter(c) && !(c >= '0' && c <= '9')) return false;
+  }
+  return true;
+}
+
 // The test hook's state: bytes still allowed, or negative when disarmed.
 std::atomic<long> writeBudget = -1;
 std::atomic<int> writeBudgetErrno = 0;
@@ -389,6 +414,13 @@ OutputFile::OutputFile(std::string_view dosName, Mode mode) : mode_(mode) {
       if (fd_ < 0) raisePathError(errno, "create", pattern);
       tempPath_ = buffer.data();
       pendingSlot_ = registerPending(tempPath_);
+      // Held until the content is in place, or gone: a temporary nobody
+      // holds was left by a program that ended by force
+      // (removeStaleTemporaries). A second descriptor keeps it past the
+      // close before the rename; where there is none to be had, or no
+      // locks, the temporary goes unheld.
+      lockFd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+      if (lockFd_ >= 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) releaseLock();
       if (::fchmod(fd_, fileMode) != 0) {
         const int error = errno;
         const std::string temporary = tempPath_;
@@ -420,6 +452,12 @@ void OutputFile::discard() noexcept {
   tempPath_.clear();
   clearPending(pendingSlot_);
   pendingSlot_ = -1;
+  releaseLock();
+}
+
+void OutputFile::releaseLock() noexcept {
+  if (lockFd_ >= 0) ::close(lockFd_);
+  lockFd_ = -1;
 }
 
 void OutputFile::fail(int hostErrno, std::string_view operation) {
@@ -513,23 +551,43 @@ void commitTogether(std::span<OutputFile* const> files) {
     if (result != 0) failAll(file, errno, "close");
   }
 
+  // Each in place in turn; a rename that fails takes back those before it,
+  // so that the set stays old. Their old contents are kept under the
+  // temporaries' names until the last is through.
+  std::vector<bool> displaced(open.size(), false);
+  std::vector<bool> existed(open.size(), false);
+  for (std::size_t i = 0; i < open.size(); ++i) {
+    OutputFile* file = open[i];
+    if (file->mode_ != OutputFile::Mode::Replace) continue;
+    existed[i] = entryExists(file->path_);
+    bool inPlace = false;
+    const int error = putInPlace(file->tempPath_, file->path_, inPlace);
+    displaced[i] = inPlace;
+    if (error == 0) continue;
+    for (std::size_t earlier = i; earlier-- > 0;) {
+      OutputFile* before = open[earlier];
+      if (before->mode_ != OutputFile::Mode::Replace) continue;
+      // Should it fail too, that file stays new: the set is then out of
+      // step, as a run ended between the renames would leave it.
+      (void)takeBack(before->tempPath_, before->path_, displaced[earlier], existed[earlier]);
+      before->discard();
+    }
+    for (std::size_t later = i + 1; later < open.size(); ++later) {
+      if (open[later]->mode_ == OutputFile::Mode::Replace) open[later]->discard();
+    }
+    file->fail(error, "rename over");
+  }
   for (std::size_t i = 0; i < open.size(); ++i) {
     OutputFile* file = open[i];
     if (file->mode_ == OutputFile::Mode::Replace) {
-      bool displaced = false;
-      if (const int error = putInPlace(file->tempPath_, file->path_, displaced); error != 0) {
-        for (std::size_t later = i + 1; later < open.size(); ++later) {
-          if (open[later]->mode_ == OutputFile::Mode::Replace) open[later]->discard();
-        }
-        file->fail(error, "rename over");
-      }
-      if (displaced) {
+      if (displaced[i]) {
         dispose(file->tempPath_, file->pendingSlot_);
       } else {
         clearPending(file->pendingSlot_);
       }
       file->tempPath_.clear();
       file->pendingSlot_ = -1;
+      file->releaseLock();
     }
     // The directory is not flushed: a crash before the file system writes
     // it out leaves the old file, whole, and the next update catches up
@@ -569,6 +627,32 @@ void discardPendingTemporary() noexcept {
       ::unlink(pendingPaths[slot]);
       pendingInUse[slot] = 0;
     }
+  }
+}
+
+void removeStaleTemporaries(std::string_view dosDirectory) noexcept {
+  try {
+    const std::string dir = hostPath(dosDirectory);
+    DIR* listing = ::opendir(dir.c_str());
+    if (listing == nullptr) return;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(listing)) {
+      if (!isTemporaryName(entry->d_name)) continue;
+      const std::string path = joinPath(dir, entry->d_name);
+      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+      if (fd < 0) continue;
+      struct stat opened, named;
+      // Only a regular file that nobody holds, still under that name.
+      if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+          ::lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
+        stale.push_back(path);
+      }
+      ::close(fd);
+    }
+    ::closedir(listing);
+    for (const std::string& path : stale) dispose(path, -1);
+  } catch (...) {
+    // Nothing is lost by leaving them.
   }
 }
 

@@ -96,6 +96,8 @@ class OutputFile {
   void awaitFlush() noexcept;
   // Closes and removes the temporary, and forgets it for the signal handlers.
   void discard() noexcept;
+  // Lets go of the temporary's lock: its content is in place, or gone.
+  void releaseLock() noexcept;
   // Raises the error of a failed write, flush or rename; a Replace is discarded first.
   [[noreturn]] void fail(int hostErrno, std::string_view operation);
 
@@ -105,6 +107,7 @@ class OutputFile {
   Mode mode_;
   bool committed_ = false;
   int pendingSlot_ = -1;  // the temporary's place in the signal handlers' list
+  int lockFd_ = -1;       // holds the lock that marks the temporary as in use
   int failedErrno_ = 0;   // a write that failed fails the later ones too
   std::thread flusher_;   // the flush begun by startFlush
   bool flushStarted_ = false;
@@ -114,9 +117,11 @@ class OutputFile {
 // Makes the new contents of several files theirs together: every one is
 // flushed to disk (at the same time, each on a thread of its own, or as
 // begun by startFlush) and closed before the first is renamed over its old
-// file; then they are renamed in the order given. A failure before the
-// renames discards every temporary and leaves every old file as it was; a
-// failed rename leaves the files before it new and those from it on old.
+// file; then they are renamed in the order given. A failure discards every
+// temporary and leaves every old file as it was: a failed rename takes back
+// the renames before it. (Only a file system that cannot trade two names
+// keeps a replaced file new then.) A program ended between two renames
+// leaves the files before them new and the rest old.
 // Raises the failure of the first file, in that order, that failed.
 void commitTogether(std::span<OutputFile* const> files);
 
@@ -130,6 +135,13 @@ bool fileExists(std::string_view dosName);
 // displaced that are not removed yet; async-signal-safe, for the signal
 // handlers that end the program.
 void discardPendingTemporary() noexcept;
+
+// Removes from the directory the temporaries that programs ended by force
+// (SIGKILL, a crash, a power cut) left behind: files named as the
+// temporaries of a Replace are named (".ALPHA.QBW.qnbw-" and six letters
+// and digits) that no running program holds. Never raises; the removal may
+// go on a thread of its own (disposeInBackground).
+void removeStaleTemporaries(std::string_view dosDirectory) noexcept;
 
 // A commit that replaces a file leaves the removal of the old content to a
 // thread of its own when this is on (the program), and removes it before

@@ -383,18 +383,45 @@ TEST_F(HostFilesTest, TheOldContentMayGoOnAThreadOfItsOwn) {
   EXPECT_EQ(names(), (Names{"ALPHA.QBW", "SAME.QBW"}));
 }
 
-TEST_F(HostFilesTest, CommitTogetherStopsAtAFailedRename) {
-  OutputFile first("A.QBW", OutputFile::Mode::Replace);
-  OutputFile second("B.QBW", OutputFile::Mode::Replace);
-  OutputFile third("C.QBW", OutputFile::Mode::Replace);
-  for (OutputFile* file : {&first, &second, &third}) file->write("new");
+// The files before a failed rename are taken back: one that was there has
+// its old content again, one that was not is gone again.
+TEST_F(HostFilesTest, ARenameThatFailsTakesBackTheOnesBeforeIt) {
+  writeBytes("ALPHA.QBW", "old alpha");
+  OutputFile first("ALPHA.QBW", OutputFile::Mode::Replace);
+  OutputFile second("A.QBW", OutputFile::Mode::Replace);
+  OutputFile third("B.QBW", OutputFile::Mode::Replace);
+  OutputFile fourth("C.QBW", OutputFile::Mode::Replace);
+  for (OutputFile* file : {&first, &second, &third, &fourth}) file->write("new");
   fs::create_directory("B.QBW");  // the rename over it fails
-  OutputFile* files[] = {&first, &second, &third};
+  OutputFile* files[] = {&first, &second, &third, &fourth};
   EXPECT_THROW(commitTogether(files), ProgramError);
-  // renamed in the order given: the files before it are new, the rest old
-  EXPECT_EQ(readBytes("A.QBW"), "new");
+  EXPECT_EQ(readBytes("ALPHA.QBW"), "old alpha");
   EXPECT_TRUE(fs::is_directory("B.QBW"));
-  EXPECT_EQ(names(), (Names{"A.QBW", "B.QBW"}));
+  EXPECT_EQ(names(), (Names{"ALPHA.QBW", "B.QBW"}));
+}
+
+// A temporary that a program ended by force left goes at the next start;
+// one that a living writer holds stays, and so does every other name.
+TEST_F(HostFilesTest, StaleTemporariesGoThoseInUseStay) {
+  writeBytes("ALPHA.QBW", "old");
+  writeBytes(".ALPHA.QBW.qnbw-Ab12Cd", "left by a killed run");
+  writeBytes(".EXTEN.QBW.qnbw-xyzXYZ", "left too");
+  writeBytes(".ALPHA.QBW.qnbw-short", "not of that pattern");
+  writeBytes(".ALPHA.QBW.qnbw-Ab12Cd.keep", "not of that pattern");
+  fs::create_directory(".B.QBW.qnbw-dir123");
+  OutputFile writing("ALPHA.QBW", OutputFile::Mode::Replace);
+  writing.write("new");
+  removeStaleTemporaries(".");
+  Names left = names();
+  // The one being written.
+  const auto held = std::find_if(left.begin(), left.end(), [](const std::string& name) {
+    return isTemporaryOf(name, "ALPHA.QBW") && name != ".ALPHA.QBW.qnbw-Ab12Cd";
+  });
+  ASSERT_NE(held, left.end());
+  left.erase(held);
+  EXPECT_EQ(left, (Names{".ALPHA.QBW.qnbw-Ab12Cd.keep", ".ALPHA.QBW.qnbw-short", ".B.QBW.qnbw-dir123", "ALPHA.QBW"}));
+  writing.commit();
+  EXPECT_EQ(readBytes("ALPHA.QBW"), "new");
 }
 
 TEST_F(HostFilesTest, ReplaceThroughALinkReplacesItsTarget) {

@@ -104,7 +104,7 @@ TEST_F(EntryTerminalTest, ThreeNamesAListingAndACorrectionIntoBothFiles) {
   expectCursor(18, 39);
   EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940315", "91500", {"A.TXT", "B.ARC", "C.ZIP", "D.ZIP", "F.ARC"}));
   EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("940315", "91500", {"B.ARC", "F.ARC", "A.TXT", "C.ZIP", "D.ZIP"}));
-  EXPECT_FALSE(exists("temp.qbw"));
+  EXPECT_FALSE(fileExists("temp.qbw"));
   EXPECT_FALSE(exists("ALPHA.BAK"));
 
   session_->sendText("x");

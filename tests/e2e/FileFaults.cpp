@@ -14,15 +14,23 @@
 //                           close, rename) on CLASS fail: KIND ENOSPC or EIO
 //                           fails it with that errno; "short" writes half the
 //                           bytes, and from then on every write finds the
-//                           disk full (ENOSPC).
+//                           disk full (ENOSPC). KIND "kill" ends the program
+//                           with SIGKILL instead, as the call begins, and
+//                           "kill-after" as soon as it is done.
+//   QNBW_FAULT_CLOCK=SECONDS
+//                           the system clock (CLOCK_REALTIME) stands still at
+//                           that many seconds after 1970, so that two runs
+//                           print the same date and time.
 //
 // Built without sanitizers; a sanitized program needs its runtime first in
 // LD_PRELOAD, before this library.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +53,7 @@ using WriteFn = ssize_t (*)(int, const void*, size_t);
 using FdFn = int (*)(int);
 using RenameFn = int (*)(const char*, const char*);
 using RenameAt2Fn = int (*)(int, const char*, int, const char*, unsigned);
+using ClockFn = int (*)(clockid_t, timespec*);
 
 struct Fault {
   bool armed = false;
@@ -52,6 +61,8 @@ struct Fault {
   std::string target;
   long nth = 0;
   bool shortWrite = false;
+  bool kill = false;       // SIGKILL as the call begins
+  bool killAfter = false;  // SIGKILL once the call is done
   int error = 0;
 };
 
@@ -59,6 +70,7 @@ struct State {
   std::mutex lock;
   Fault fault;
   bool diskFull = false;
+  bool killDue = false;  // the chosen call is under way; the kill follows it
   int logFd = -1;
   std::vector<std::string> names;  // by descriptor; empty: not watched
   std::vector<std::pair<std::string, long>> counts;
@@ -74,7 +86,13 @@ State& state() {
       char op[32], target[256], kind[32];
       long nth = 0;
       if (std::sscanf(spec, "%31s %255s %ld %31s", op, target, &nth, kind) == 4) {
-        made->fault = {true, op, target, nth, std::strcmp(kind, "short") == 0,
+        made->fault = {true,
+                       op,
+                       target,
+                       nth,
+                       std::strcmp(kind, "short") == 0,
+                       std::strcmp(kind, "kill") == 0,
+                       std::strcmp(kind, "kill-after") == 0,
                        std::strcmp(kind, "EIO") == 0 ? EIO : ENOSPC};
       }
     }
@@ -97,7 +115,8 @@ bool watchedPath(const char* path) {
   return std::strncmp(path, "/dev/", 5) != 0 && std::strncmp(path, "/proc/", 6) != 0;
 }
 
-// Counts the call, logs it, and tells whether it is the one to fail.
+// Counts the call, logs it, and tells whether it is the one to fail; the
+// one to end the program with ends it here, or marks it to end once done.
 // Called with the lock held.
 bool chosen(State& s, const std::string& op, const std::string& name) {
   const std::string target = classOf(name);
@@ -110,7 +129,18 @@ bool chosen(State& s, const std::string& op, const std::string& name) {
     }
   }
   if (!found) s.counts.emplace_back(op + " " + target, count = 1);
-  return s.fault.armed && s.fault.op == op && s.fault.target == target && s.fault.nth == count;
+  const bool hit = s.fault.armed && s.fault.op == op && s.fault.target == target && s.fault.nth == count;
+  if (hit && s.fault.kill) ::raise(SIGKILL);
+  if (hit && s.fault.killAfter) {
+    s.killDue = true;
+    return false;
+  }
+  return hit;
+}
+
+// After a watched call: the end of the program, when the call was the one.
+void killIfDue(State& s) {
+  if (s.killDue) ::raise(SIGKILL);
 }
 
 void log(State& s, const std::string& op, const std::string& name, bool failed) {
@@ -155,6 +185,7 @@ int open(const char* path, int flags, ...) {
   const int fd = real(path, flags, mode);
   if (flags & O_CREAT) log(s, "create", name, false);
   watch(s, fd, name);
+  killIfDue(s);
   return fd;
 }
 
@@ -182,6 +213,7 @@ int mkostemp(char* pattern, int flags) {
   const int fd = real(pattern, flags);
   log(s, "create", baseName(pattern), false);
   watch(s, fd, baseName(pattern));
+  killIfDue(s);
   return fd;
 }
 
@@ -211,7 +243,9 @@ ssize_t write(int fd, const void* bytes, size_t count) {
     return real(fd, bytes, count / 2);
   }
   log(s, "write", name, false);
-  return real(fd, bytes, count);
+  const ssize_t written = real(fd, bytes, count);
+  killIfDue(s);
+  return written;
 }
 
 }  // extern "C"
@@ -236,6 +270,7 @@ int flushed(int fd, FdFn real) {
   if (!name.empty()) {
     std::lock_guard<std::mutex> hold(s.lock);
     log(s, "flush", name, false);
+    killIfDue(s);
   }
   return result;
 }
@@ -265,6 +300,7 @@ int close(int fd) {
   watch(s, fd, {});
   const bool fail = chosen(s, "close", name);
   log(s, "close", name, fail);
+  killIfDue(s);
   if (fail) {
     errno = s.fault.error;
     return -1;
@@ -284,6 +320,7 @@ int rename(const char* from, const char* to) {
   }
   const int result = real(from, to);
   log(s, "rename", name, result != 0);
+  killIfDue(s);
   return result;
 }
 
@@ -300,7 +337,18 @@ int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned
   }
   const int result = real(fromDir, from, toDir, to, flags);
   log(s, "rename", name, result != 0);
+  killIfDue(s);
   return result;
+}
+
+// The clock standing still, when asked.
+int clock_gettime(clockid_t clock, timespec* now) {
+  static const auto real = next<ClockFn>("clock_gettime");
+  static const char* fixed = std::getenv("QNBW_FAULT_CLOCK");
+  if (fixed == nullptr || clock != CLOCK_REALTIME) return real(clock, now);
+  now->tv_sec = static_cast<time_t>(std::atoll(fixed));
+  now->tv_nsec = 0;
+  return 0;
 }
 
 }  // extern "C"

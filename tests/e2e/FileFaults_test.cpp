@@ -1,24 +1,32 @@
-// A whole two-pass update with back-ups, the real binary without a terminal,
-// with each of its file calls made to fail in turn by the preloaded
-// interposer of FileFaults.cpp, as a full or failing disk would fail them.
+// Every operation that writes, the real binary without a terminal, with
+// each of its file calls made to fail in turn by the preloaded interposer
+// of FileFaults.cpp, as a full or failing disk would fail them, or to end
+// the program there with SIGKILL.
 #include <gtest/gtest.h>
 #include <link.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "PlainRun.h"
+#include "support/Builders.h"
+#include "support/TempDir.h"
 
 namespace qnbw::e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::dataFileText;
+using testing::settingsText;
 
 // The sanitizer runtime this test runs with: a sanitized program wants it
 // first in LD_PRELOAD, ahead of the interposer. Empty without sanitizers.
@@ -35,13 +43,6 @@ std::string sanitizerRuntime() {
   return found;
 }
 
-std::string dataText(const std::string& date, const std::string& time, const std::vector<std::string>& names) {
-  std::string text = "Quennelbrightwhistler v2.5\r\n " + date + " \r\n " + time + " \r\n " +
-                     std::to_string(names.size()) + " \r\n";
-  for (const std::string& name : names) text += name + std::string(12 - name.size(), ' ') + "\r\n";
-  return text;
-}
-
 // Enough names that each data file and each copy takes more than one write.
 std::vector<std::string> oldNames() {
   std::vector<std::string> names;
@@ -53,14 +54,97 @@ std::vector<std::string> oldNames() {
   return names;
 }
 
-const std::string logText =
-    "88-05-29  00:16:25  Connected with : Joe's BBS\r\n"
-    "88-05-29  00:17:17  Download using Zmodem protocol.\r\n"
-    "88-05-29  00:17:19  ++ File : D:\\DL\\ZTC100.ARC\r\n"
-    "88-05-29  00:41:09  ++ Chars per second : 165\r\n"
-    "88-05-29  00:41:10  ++ File : D:\\DL\\readme.txt\r\n"
-    "88-05-29  00:41:12  ++ Chars per second : 165\r\n"
-    "88-05-29  01:23:11  Hangup command selected.\r\n";
+const std::string oldData = dataFileText("880101", "0", oldNames());  // one extension: both orders alike
+
+// A long session of downloads: each of them a new name for both files.
+std::string longLog() {
+  std::vector<std::string> files;
+  for (int i = 0; i < 300; ++i) {
+    char name[24];
+    std::snprintf(name, sizeof name, "D:\\DL\\N%04d.ARC", i);
+    files.push_back(name);
+  }
+  return testing::logLine("88-05-29", "00:16:25", testing::connectedEvent("Joe's BBS")) +
+         testing::downloadRecord("88-05-29", "00:17:17", files) +
+         testing::logLine("88-05-29", "01:23:11", testing::hangupEvent());
+}
+
+using Files = std::map<std::string, std::string>;
+
+// One operation that writes, as the user runs it.
+struct Scenario {
+  std::string name;
+  Files files;  // the directory before the run
+  std::vector<std::string> arguments;
+  std::string keys;  // all of standard input; the run ends at the next key it waits for
+  // The files the operation is there to write: a failing call on one of
+  // them goes to the error trap, and they are new only after a run that
+  // did its work. Any other file written is a back-up, whose copy shows
+  // its failure and lets the operation go on.
+  std::set<std::string> own;
+  // On the final screen of a run that did its work, and of no other.
+  std::string doneText;
+};
+
+void PrintTo(const Scenario& s, std::ostream* out) { *out << s.name; }
+
+const std::string backUpsOn = settingsText("5461", "ENABLED", "YES", "no");
+
+std::vector<Scenario> scenarios() {
+  return {
+      // Both data files, with back-ups made without a question; none there before.
+      {"Update",
+       {{"SETUP.QBW", backUpsOn}, {"TELIX.USE", longLog()}, {"ALPHA.QBW", oldData}, {"EXTEN.QBW", oldData}},
+       {"/U"},
+       "",
+       {"ALPHA.QBW", "EXTEN.QBW"},
+       "Data update completed.  Download filenames retrieved: 300"},
+      // The extension list switched off, then "7. Save Configuration".
+      {"ConfigurationSave",
+       {{"SETUP.QBW", settingsText()}, {"ALPHA.QBW", oldData}, {"EXTEN.QBW", oldData}},
+       {},
+       "337",
+       {"SETUP.QBW"},
+       "Enter choice:"},
+      // Back-ups switched on, then Enter and "Y" to "Save new configuration? (Y/n)".
+      {"ConfigurationSaveQuestion",
+       {{"SETUP.QBW", settingsText()}, {"ALPHA.QBW", oldData}, {"EXTEN.QBW", oldData}},
+       {},
+       "34\r\rY",
+       {"SETUP.QBW"},
+       "Enter choice:"},
+      // The leading characters narrowed to 5, saved at once.
+      {"SearchLeadingCharacters",
+       {{"SETUP.QBW", settingsText("5461")}, {"ALPHA.QBW", oldData}, {"EXTEN.QBW", oldData}},
+       {},
+       "5N\r5\r",
+       {"SETUP.QBW"},
+       "argument's first 5 characters."},
+      // Two names accepted: the work file, both data files and their
+      // back-ups, which are there from an earlier run.
+      {"ManualEntry",
+       {{"SETUP.QBW", backUpsOn},
+        {"ALPHA.QBW", oldData},
+        {"EXTEN.QBW", oldData},
+        {"ALPHA.BAK", "an older ALPHA.QBW"},
+        {"EXTEN.BAK", "an older EXTEN.QBW"}},
+       {},
+       "4NEW1.ZIP\rNEW2.ARC\r\rY",
+       {"TEMP.QBW", "ALPHA.QBW", "EXTEN.QBW"},
+       "Manual entry completed.  Hit any key:"},
+      // The alphabetical list to disk only, the old print file backed up.
+      {"PrintToDisk",
+       {{"SETUP.QBW", backUpsOn},
+        {"ALPHA.QBW", oldData},
+        {"EXTEN.QBW", oldData},
+        {"ALPHAPRN.QBW", "an older print"},
+        {"ALPHAPRN.BAK", "a print older still"}},
+       {},
+       "6120\r",
+       {"ALPHAPRN.QBW"},
+       "Enter choice:"},
+  };
+}
 
 struct Call {
   std::string op;
@@ -73,37 +157,54 @@ std::string classOf(const std::string& name) {
   const std::size_t mark = name.find(".qnbw-");
   return mark == std::string::npos ? name : name.substr(0, mark + 5);
 }
+bool isTemporaryClass(const std::string& fileClass) { return fileClass.ends_with(".qnbw"); }
+// The file a class of calls makes: ".ALPHA.QBW.qnbw" and "ALPHA.BAK" make ALPHA.QBW and ALPHA.BAK.
+std::string fileOf(const std::string& fileClass) {
+  return isTemporaryClass(fileClass) ? fileClass.substr(1, fileClass.size() - 6) : fileClass;
+}
 
-class FileFaultsTest : public ::testing::Test {
+// One call of a clean run, as the interposer tells them apart: the Nth of
+// its kind on a file of its class.
+struct Target {
+  std::string op, fileClass;
+  int nth;
+  bool ownWriteAfter = false;  // a file of the operation's own is written after it
+  std::string spec(const std::string& kind) const {
+    return op + " " + fileClass + " " + std::to_string(nth) + " " + kind;
+  }
+};
+
+using Contents = std::map<std::string, std::optional<std::string>>;  // nullopt: no such file
+
+// The age of a file against the run's before and after: "old", "new" or "neither".
+std::string age(const std::optional<std::string>& now, const std::optional<std::string>& old,
+                const std::optional<std::string>& fresh) {
+  return now == old ? "old" : now == fresh ? "new" : "neither";
+}
+
+class FileFaultsTest : public testing::TempDirTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/qnbw-faults-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    TempDirTest::SetUp();
+    run_ = dir_ / "run";
+    fs::create_directory(run_);
     const std::string runtime = sanitizerRuntime();
     preload_ = "LD_PRELOAD=" + (runtime.empty() ? "" : runtime + ":") + QNBW_FILE_FAULTS;
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
-  void writeFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  void freshFiles(const Files& files) {
+    for (const auto& entry : fs::directory_iterator(run_)) fs::remove_all(entry.path());
+    for (const auto& [name, bytes] : files) testing::writeBytes(run_ / name, bytes);
   }
-  std::string readFile(const std::string& name) {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  // Both data files old, back-ups on by the fixed names, no back-up files yet.
-  void freshFiles(const std::string& alpha, const std::string& exten) {
-    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
-    writeFile("SETUP.QBW", "TELIX.USE\r\n\r\n 5461 \r\n 0 \r\nENABLED\r\nYES\r\nno\r\n 3 \r\n");
-    writeFile("TELIX.USE", logText);
-    writeFile("ALPHA.QBW", alpha);
-    writeFile("EXTEN.QBW", exten);
-  }
-  PlainResult update(const std::string& fault = "") {
-    std::vector<std::string> environment{preload_, "QNBW_FAULT_LOG=" + (dir_ / "calls.log").string()};
+  PlainResult run(const Scenario& s, const std::string& fault = "") {
+    fs::remove(dir_ / "calls.log");
+    // The clock stands still, so that every print is dated alike.
+    std::vector<std::string> environment{preload_, "QNBW_FAULT_LOG=" + (dir_ / "calls.log").string(),
+                                         "QNBW_FAULT_CLOCK=600000000"};
     if (!fault.empty()) environment.push_back("QNBW_FAULT=" + fault);
-    return runPlain(dir_, {QNBW_BINARY, "/U"}, "", std::chrono::seconds(20), environment);
+    std::vector<std::string> args{QNBW_BINARY};
+    args.insert(args.end(), s.arguments.begin(), s.arguments.end());
+    return runPlain(run_, args, s.keys, std::chrono::seconds(20), environment);
   }
   std::vector<Call> calls() {
     std::vector<Call> out;
@@ -116,53 +217,43 @@ class FileFaultsTest : public ::testing::Test {
     }
     return out;
   }
-  std::vector<std::string> temporaries() {
-    std::vector<std::string> out;
-    for (const auto& entry : fs::directory_iterator(dir_)) {
-      const std::string name = entry.path().filename();
-      if (name.find(".qnbw-") != std::string::npos) out.push_back(name);
+  // What the run directory holds of the names given.
+  Contents contents(const std::set<std::string>& names) {
+    Contents out;
+    for (const std::string& name : names) {
+      out[name] = fs::exists(run_ / name) ? std::optional(testing::readBytes(run_ / name)) : std::nullopt;
     }
     return out;
   }
+  std::set<std::string> namesNow() {
+    std::set<std::string> out;
+    for (const auto& entry : fs::directory_iterator(run_)) out.insert(entry.path().filename());
+    return out;
+  }
 
-  fs::path dir_;
-  std::string preload_;
-};
-
-// One kind of call each (create, write, flush, close, rename), so that the
-// runs share out among the processors.
-class EveryCallFailingInTurn : public FileFaultsTest, public ::testing::WithParamInterface<const char*> {};
-
-TEST_P(EveryCallFailingInTurn, LeavesBothDataFilesWholeAndInStep) {
-  const std::string oldAlpha = dataText("880101", "0", oldNames());
-  const std::string oldExten = oldAlpha;  // one extension: the same order
-
-  freshFiles(oldAlpha, oldExten);
-  PlainResult clean = update();
-  ASSERT_EQ(clean.status, 0) << clean.out << clean.err;
-  const std::string newAlpha = readFile("ALPHA.QBW");
-  const std::string newExten = readFile("EXTEN.QBW");
-  ASSERT_TRUE(newAlpha != oldAlpha && newExten != oldExten);
-  const auto age = [&](const std::string& now, const std::string& old, const std::string& fresh) {
-    return now == old ? "old" : now == fresh ? "new" : "neither";
+  // The clean run: the files after it, its screen, and the calls it made.
+  struct Clean {
+    PlainResult result;
+    std::set<std::string> names;  // before and after
+    Contents before, after;
+    std::vector<Target> targets;
   };
-
-  // Every call of the clean run, as the interposer tells them apart: the
-  // Nth of its kind on a file of its class.
-  struct Target {
-    std::string op, fileClass;
-    int nth;
-    bool dataWriteAfter = false;  // a data file is written after it
-  };
-  const auto isDataFile = [](const std::string& fileClass) {
-    return fileClass == ".ALPHA.QBW.qnbw" || fileClass == ".EXTEN.QBW.qnbw";
-  };
-  std::vector<Target> targets;
-  {
+  Clean cleanRun(const Scenario& s) {
+    Clean clean;
+    freshFiles(s.files);
+    for (const auto& [name, bytes] : s.files) clean.names.insert(name);
+    clean.names.insert(s.own.begin(), s.own.end());
+    clean.result = run(s);
+    for (const std::string& name : namesNow()) clean.names.insert(name);
+    for (const std::string& name : clean.names) {
+      const auto found = s.files.find(name);
+      clean.before[name] = found == s.files.end() ? std::nullopt : std::optional(found->second);
+    }
+    clean.after = contents(clean.names);
     std::vector<std::pair<std::string, int>> seen;
     for (const Call& call : calls()) {
-      if (call.op == "write" && isDataFile(classOf(call.name))) {
-        for (Target& before : targets) before.dataWriteAfter = true;
+      if (call.op == "write" && s.own.contains(fileOf(classOf(call.name)))) {
+        for (Target& before : clean.targets) before.ownWriteAfter = true;
       }
       const std::string key = call.op + " " + classOf(call.name);
       int nth = 1;
@@ -170,38 +261,83 @@ TEST_P(EveryCallFailingInTurn, LeavesBothDataFilesWholeAndInStep) {
         if (k == key) nth = ++n;
       }
       if (nth == 1) seen.emplace_back(key, 1);
-      targets.push_back({call.op, classOf(call.name), nth});
+      clean.targets.push_back({call.op, classOf(call.name), nth});
     }
-  }
-  // The interposer must see all the calls that make the four files; a
-  // change in how the program calls the system would otherwise pass unseen.
-  std::set<std::string> kinds;
-  for (const Target& t : targets) kinds.insert(t.op + " " + t.fileClass);
-  for (const std::string file : {".ALPHA.QBW.qnbw", ".EXTEN.QBW.qnbw", ".ALPHA.BAK.qnbw", ".EXTEN.BAK.qnbw"}) {
-    for (const std::string op : {"create", "write", "flush", "close", "rename"}) {
-      EXPECT_EQ(kinds.count(op + " " + file), 1u) << op << " " << file;
-    }
-  }
-  for (const std::string touched : {"create ALPHA.BAK", "create EXTEN.BAK"}) {
-    EXPECT_EQ(kinds.count(touched), 1u) << touched;
+    return clean;
   }
 
-  for (const Target& target : targets) {
-    if (target.op != GetParam()) continue;
+  // Every file old or new; a back-up that was not there may also be left
+  // empty: the test of its name makes it before the copy.
+  void expectEachOldOrNew(const Clean& clean, const Contents& now, const std::set<std::string>& except = {}) {
+    for (const auto& [name, bytes] : now) {
+      if (except.contains(name)) continue;
+      const std::string a = age(bytes, clean.before.at(name), clean.after.at(name));
+      const bool emptyBackUp = name.ends_with(".BAK") && !clean.before.at(name) && bytes == "";
+      EXPECT_TRUE(a != "neither" || emptyBackUp) << name << " is neither old nor new";
+    }
+  }
+  // Nothing in the directory but the files the operation has: no temporary.
+  void expectOnlyTheFiles(const Clean& clean) {
+    for (const std::string& name : namesNow()) EXPECT_TRUE(clean.names.contains(name)) << name << " left behind";
+  }
+
+  fs::path run_;
+  std::string preload_;
+};
+
+int count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+const std::string oneCopied = "        1 file(s) copied";
+const std::set<std::string> ops{"create", "write", "flush", "close", "rename"};
+
+// The scenario, and one kind of call (create, write, flush, close, rename),
+// so that the runs share out among the processors.
+using Case = std::tuple<Scenario, std::string>;
+
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+  return std::get<0>(info.param).name + "_" + std::get<1>(info.param);
+}
+
+class EveryCallFailingInTurn : public FileFaultsTest, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(EveryCallFailingInTurn, LeavesEveryFileOldOrNewAndTellsTheFailure) {
+  const auto& [s, op] = GetParam();
+  const Clean clean = cleanRun(s);
+  ASSERT_NE(clean.result.out.find(s.doneText), std::string::npos) << clean.result.out << clean.result.err;
+  for (const std::string& file : s.own) {
+    if (file != "TEMP.QBW") {
+      ASSERT_NE(clean.before.at(file), clean.after.at(file)) << file << " not written";
+    }
+  }
+
+  // The interposer must see every kind of call on every file written; a
+  // change in how the program calls the system would otherwise pass unseen.
+  std::set<std::string> kinds;
+  for (const Target& t : clean.targets) kinds.insert(t.op + " " + t.fileClass);
+  for (const auto& [name, bytes] : clean.after) {
+    if (bytes == clean.before.at(name) && !s.own.contains(name)) continue;
+    for (const std::string& kind : ops) EXPECT_EQ(kinds.count(kind + " ." + name + ".qnbw"), 1u) << kind << " " << name;
+  }
+
+  const int copiesShown = count(clean.result.out, oneCopied);
+  for (const Target& target : clean.targets) {
+    if (target.op != op) continue;
     std::vector<std::string> faults{"ENOSPC", "EIO"};
     if (target.op == "write") faults.push_back("short");
     for (const std::string& fault : faults) {
-      const std::string spec = target.op + " " + target.fileClass + " " + std::to_string(target.nth) + " " + fault;
+      const std::string spec = target.spec(fault);
       SCOPED_TRACE(spec);
-      freshFiles(oldAlpha, oldExten);
-      const PlainResult r = update(spec);
-      const std::string alpha = age(readFile("ALPHA.QBW"), oldAlpha, newAlpha);
-      const std::string exten = age(readFile("EXTEN.QBW"), oldExten, newExten);
+      freshFiles(s.files);
+      const PlainResult r = run(s, spec);
+      ASSERT_FALSE(r.hung);
+      const Contents now = contents(clean.names);
 
-      EXPECT_NE(alpha, "neither");
-      EXPECT_NE(exten, "neither");
-      EXPECT_FALSE(exten == "new" && alpha == "old");
-      EXPECT_EQ(temporaries(), std::vector<std::string>{});
+      expectEachOldOrNew(clean, now);
+      expectOnlyTheFiles(clean);
       // A file whose write, flush or close failed is never renamed into place.
       std::set<std::string> failedFiles;
       for (const Call& call : calls()) {
@@ -211,53 +347,116 @@ TEST_P(EveryCallFailingInTurn, LeavesBothDataFilesWholeAndInStep) {
         }
       }
 
-      // The data files' own calls, the test of a back-up name and a disk
-      // left full before a data file is written go to the error trap; a
-      // back-up copy that fails only says so, and the update goes on.
-      const bool backUpTest = target.fileClass.find(".qnbw") == std::string::npos;
-      const bool trapped = isDataFile(target.fileClass) || (backUpTest && target.op == "create") ||
-                           (fault == "short" && target.dataWriteAfter);
+      // The operation's own files, the test of a back-up name and a disk
+      // left full before an own file is written go to the error trap; a
+      // back-up copy that fails only says so, and the operation goes on.
+      const bool trapped = s.own.contains(fileOf(target.fileClass)) ||
+                           (!isTemporaryClass(target.fileClass) && target.op == "create") ||
+                           (fault == "short" && target.ownWriteAfter);
+      for (const std::string& file : s.own) {
+        EXPECT_EQ(now.at(file), trapped ? clean.before.at(file) : clean.after.at(file))
+            << file << " not " << (trapped ? "old" : "new");
+      }
       if (!trapped) {
-        EXPECT_EQ(r.status, 0) << r.out << r.err;
-        EXPECT_EQ(alpha, "new");
-        EXPECT_EQ(exten, "new");
+        EXPECT_EQ(r.status, clean.result.status) << r.out << r.err;
+        EXPECT_NE(r.out.find(s.doneText), std::string::npos) << r.out << r.err;
+        // Nothing said to be copied that was not.
+        const bool copyFailed = isTemporaryClass(target.fileClass) && copiesShown > 0;
+        EXPECT_EQ(count(r.out, oneCopied), copiesShown - (copyFailed ? 1 : 0)) << r.out;
+        if (copyFailed) {
+          EXPECT_NE(r.out.find("        0 file(s) copied"), std::string::npos) << r.out;
+        }
         continue;
       }
       EXPECT_EQ(r.status, 1) << r.out << r.err;
+      EXPECT_EQ(r.out.find(s.doneText), std::string::npos) << r.out;
       if (fault == "EIO") {
         EXPECT_NE(r.out.find("ERROR: And it's a fatal error!"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("Error code = 57"), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find("qnbw: error 57: "), std::string::npos) << r.err;
       } else {
         EXPECT_NE(r.out.find("ERROR: Disk full."), std::string::npos) << r.out;
       }
-      // Only a failed rename of EXTEN.QBW comes after ALPHA.QBW is in place.
-      const bool afterFirstRename = target.op == "rename" && target.fileClass == ".EXTEN.QBW.qnbw";
-      EXPECT_EQ(alpha, afterFirstRename ? "new" : "old");
-      EXPECT_EQ(exten, "old");
     }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(FileCalls, EveryCallFailingInTurn,
-                         ::testing::Values("create", "write", "flush", "close", "rename"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         ::testing::Combine(::testing::ValuesIn(scenarios()), ::testing::ValuesIn(ops)), caseName);
+
+// A temporary of the file layer for one of the files: ".ALPHA.QBW.qnbw-" and six characters.
+bool isTemporaryOfOne(const std::string& name, const std::set<std::string>& files) {
+  const std::size_t mark = name.rfind(".qnbw-");
+  return name.starts_with(".") && mark != std::string::npos && name.size() == mark + 12 &&
+         files.contains(name.substr(1, mark - 1));
+}
+
+class KilledAtEveryCall : public FileFaultsTest, public ::testing::WithParamInterface<Case> {};
+
+// The update and the manual entry ended by SIGKILL as each of their file
+// calls begins, and as each rename is done: every file old or new, the
+// two data files in step but for a kill between their renames; and the
+// next run, which does the same again, is not led astray by what the kill
+// left (temporaries, the work file, the data files out of step) and leaves
+// every file as a run that was never stopped leaves it.
+TEST_P(KilledAtEveryCall, LeavesEveryFileOldOrNewAndTheNextRunCompletesTheWork) {
+  const auto& [s, op] = GetParam();
+  const Clean clean = cleanRun(s);
+  ASSERT_NE(clean.result.out.find(s.doneText), std::string::npos) << clean.result.out << clean.result.err;
+
+  std::vector<std::string> kinds{"kill"};
+  if (op == "rename") kinds.push_back("kill-after");
+  for (const Target& target : clean.targets) {
+    if (target.op != op) continue;
+    for (const std::string& kind : kinds) {
+      const std::string spec = target.spec(kind);
+      SCOPED_TRACE(spec);
+      freshFiles(s.files);
+      const PlainResult killed = run(s, spec);
+      ASSERT_EQ(killed.status, 128 + SIGKILL) << killed.out << killed.err;
+
+      // The work file may stay: only a manual entry reads it, after writing it anew.
+      Contents now = contents(clean.names);
+      expectEachOldOrNew(clean, now, {"TEMP.QBW"});
+      const std::string alpha = age(now.at("ALPHA.QBW"), clean.before.at("ALPHA.QBW"), clean.after.at("ALPHA.QBW"));
+      const std::string exten = age(now.at("EXTEN.QBW"), clean.before.at("EXTEN.QBW"), clean.after.at("EXTEN.QBW"));
+      EXPECT_FALSE(exten == "new" && alpha == "old");
+      const bool betweenRenames = (target.fileClass == ".EXTEN.QBW.qnbw" && kind == "kill") ||
+                                  (target.fileClass == ".ALPHA.QBW.qnbw" && kind == "kill-after");
+      EXPECT_FALSE(alpha == "new" && exten == "old" && !betweenRenames) << "ALPHA.QBW new, EXTEN.QBW old";
+      for (const std::string& name : namesNow()) {
+        EXPECT_TRUE(clean.names.contains(name) || isTemporaryOfOne(name, clean.names)) << name;
+      }
+
+      const PlainResult next = run(s);
+      EXPECT_EQ(next.status, clean.result.status) << next.out << next.err;
+      EXPECT_EQ(contents(clean.names), clean.after);
+      expectOnlyTheFiles(clean);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FileCalls, KilledAtEveryCall,
+                         ::testing::Combine(::testing::Values(scenarios()[0], scenarios()[3]), ::testing::ValuesIn(ops)),
+                         caseName);
 
 // A run ended between the two renames leaves ALPHA.QBW new and EXTEN.QBW
 // old; the next update's extension pass, reading the log against EXTEN.QBW's
 // own older stamp, brings it level.
 TEST_F(FileFaultsTest, TheNextUpdateBringsABehindExtensionFileLevel) {
-  const std::string oldData = dataText("880101", "0", oldNames());
-  freshFiles(oldData, oldData);
-  ASSERT_EQ(update().status, 0);
-  const std::string newAlpha = readFile("ALPHA.QBW");
-  const std::string newExten = readFile("EXTEN.QBW");
+  const Scenario update = scenarios()[0];
+  const Clean clean = cleanRun(update);
+  ASSERT_EQ(clean.result.status, 0);
 
-  freshFiles(newAlpha, oldData);
-  PlainResult r = update();
+  Files behind = update.files;
+  behind["ALPHA.QBW"] = *clean.after.at("ALPHA.QBW");
+  freshFiles(behind);
+  PlainResult r = run(update);
   EXPECT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_EQ(readFile("ALPHA.QBW"), newAlpha);
-  EXPECT_EQ(readFile("EXTEN.QBW"), newExten);
-  EXPECT_FALSE(fs::exists(dir_ / "ALPHA.BAK"));  // nothing new for ALPHA.QBW: not rewritten
+  const Contents now = contents(clean.names);
+  EXPECT_EQ(now.at("ALPHA.QBW"), clean.after.at("ALPHA.QBW"));
+  EXPECT_EQ(now.at("EXTEN.QBW"), clean.after.at("EXTEN.QBW"));
+  EXPECT_EQ(now.at("ALPHA.BAK"), std::nullopt);  // nothing new for ALPHA.QBW: not rewritten
 }
 
 }  // namespace

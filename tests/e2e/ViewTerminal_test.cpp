@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "Processes.h"
 #include "TerminalTestFixture.h"
 
 namespace qnbw {
@@ -177,10 +178,15 @@ TEST_F(ViewTerminalTest, ANewLeadingCharacterCountLandsInTheSettingsFile) {
               {10, "Input argument to search for, or (N)arrow/Broaden search:"}});
   // Every other line as it was, the restrictions included.
   EXPECT_EQ(readFile("SETUP.QBW"), settings("DISABLED", "7"));
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
-    const std::string name = entry.path().filename().string();
-    EXPECT_TRUE(name == "SETUP.QBW" || name == "ALPHA.QBW") << "left behind: " << name;
-  }
+  // The old content goes on a thread of its own, while the search goes on.
+  const auto onlyTheFiles = [&] {
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
+      const std::string name = entry.path().filename().string();
+      if (name != "SETUP.QBW" && name != "ALPHA.QBW") return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(e2e::waitUntil(onlyTheFiles)) << "a temporary left behind";
   session_->sendKeys({"Enter"});
   quit();
 }
