@@ -82,10 +82,10 @@ State& state() {
     if (const char* log = std::getenv("QNBW_FAULT_LOG")) {
       made->logFd = next<OpenFn>("open")(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     }
-    if (const char* spec = std::getenv("QNBW_FAULT")) {
+    if (const char* setting = std::getenv("QNBW_FAULT")) {
       char op[32], target[256], kind[32];
       long nth = 0;
-      if (std::sscanf(spec, "%31s %255s %ld %31s", op, target, &nth, kind) == 4) {
+      if (std::sscanf(setting, "%31s %255s %ld %31s", op, target, &nth, kind) == 4) {
         made->fault = {true,
                        op,
                        target,

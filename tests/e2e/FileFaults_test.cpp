@@ -169,7 +169,7 @@ struct Target {
   std::string op, fileClass;
   int nth;
   bool ownWriteAfter = false;  // a file of the operation's own is written after it
-  std::string spec(const std::string& kind) const {
+  std::string faultSetting(const std::string& kind) const {
     return op + " " + fileClass + " " + std::to_string(nth) + " " + kind;
   }
 };
@@ -329,10 +329,10 @@ TEST_P(EveryCallFailingInTurn, LeavesEveryFileOldOrNewAndTellsTheFailure) {
     std::vector<std::string> faults{"ENOSPC", "EIO"};
     if (target.op == "write") faults.push_back("short");
     for (const std::string& fault : faults) {
-      const std::string spec = target.spec(fault);
-      SCOPED_TRACE(spec);
+      const std::string setting = target.faultSetting(fault);
+      SCOPED_TRACE(setting);
       freshFiles(s.files);
-      const PlainResult r = run(s, spec);
+      const PlainResult r = run(s, setting);
       ASSERT_FALSE(r.hung);
       const Contents now = contents(clean.names);
 
@@ -409,10 +409,10 @@ TEST_P(KilledAtEveryCall, LeavesEveryFileOldOrNewAndTheNextRunCompletesTheWork) 
   for (const Target& target : clean.targets) {
     if (target.op != op) continue;
     for (const std::string& kind : kinds) {
-      const std::string spec = target.spec(kind);
-      SCOPED_TRACE(spec);
+      const std::string setting = target.faultSetting(kind);
+      SCOPED_TRACE(setting);
       freshFiles(s.files);
-      const PlainResult killed = run(s, spec);
+      const PlainResult killed = run(s, setting);
       ASSERT_EQ(killed.status, 128 + SIGKILL) << killed.out << killed.err;
 
       // The work file may stay: only a manual entry reads it, after writing it anew.
