@@ -9,14 +9,13 @@
 #include "base/Names.h"
 #include "console/Console.h"
 #include "print/PageLayout.h"
-#include "shell/Alerts.h"
 #include "shell/CommandInterpreter.h"
+#include "shell/Loading.h"
 #include "shell/ProgramState.h"
 #include "store/DataFile.h"
 #include "store/EntryForms.h"
 #include "store/FileList.h"
 #include "text/Clock.h"
-#include "text/FieldReader.h"
 #include "text/HostFiles.h"
 #include "text/NumberText.h"
 #include "text/TextOps.h"
@@ -99,31 +98,14 @@ float marginQuestion(Console& console) {
   return margin;
 }
 
-// The print run's own loader: the layout, header test and capacity rule of
-// the data files, with "Working ..." at the cursor and the names put in
-// their printed form. Its capacity alert writes the key pressed, and the
-// progress text is wiped without a line end, so the next question stands
-// on its row.
+// The print run's own loader: the shared reading with "Working ..." at the
+// cursor, and the names put in their printed form. Its capacity alert
+// writes the key pressed, and the progress text is wiped without a line
+// end, so the next question stands on its row.
 DataFileHeader loadList(ProgramState& state, std::string_view fileName) {
   Console& console = state.console;
   console.lineEnd();
-  std::optional<DataFileHeader> header;
-  bool fits = true;
-  {
-    InputFile file(fileName);
-    FieldReader reader(file);
-    header = readDataFileHeader(reader);
-    if (header) {
-      console.write("Working ...");
-      state.spinnerCounter = 0;
-      const int spinnerRow = console.cursorRow();
-      fits = readDataFileNames(reader, state.fileList(), state.settings.maxRecords,
-                               [&] { console.spinnerStep(state.spinnerCounter, spinnerRow, false); });
-    }
-  }
-  // The file is closed before either alert.
-  if (!header) incompatibleFileAlert(state);
-  if (!fits) capacityAlert(state, fileName, true);
+  const DataFileHeader header = readIntoList(state, fileName, WorkingText::AtCursor, true);
   // Only the list in memory takes the 12-column form; the file stays as it is.
   if (state.settings.displayFormat == 1) {
     for (FileNameEntry& entry : state.fileList().entries()) entry = FileNameEntry(twelveColumnLayout(entry));
@@ -132,7 +114,7 @@ DataFileHeader loadList(ProgramState& state, std::string_view fileName) {
   console.moveCursor(row, 1);
   console.writeBlanks(14);
   console.moveCursor(row, 1);
-  return *header;
+  return header;
 }
 
 // An empty answer gives 11; a number beyond any range is out of range like

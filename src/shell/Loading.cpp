@@ -13,12 +13,9 @@
 
 namespace qnbw {
 
-DataFileHeader loadDataFile(ProgramState& state, std::string_view fileName, LoadProgress progress) {
+DataFileHeader readIntoList(ProgramState& state, std::string_view fileName, WorkingText working,
+                            bool echoCapacityKey) {
   Console& console = state.console;
-  if (progress == LoadProgress::ManualSecondPass) {
-    console.lineEnd();
-    console.writeLine("Reading " + std::string(fileName));
-  }
   std::optional<DataFileHeader> header;
   bool fits = true;
   {
@@ -28,8 +25,8 @@ DataFileHeader loadDataFile(ProgramState& state, std::string_view fileName, Load
     if (header) {
       state.spinnerCounter = 0;
       int spinnerRow = 3;
-      if (progress != LoadProgress::FirstFile) {
-        if (progress == LoadProgress::ManualSecondPass) console.lineEnd();
+      if (working != WorkingText::OnRow3) {
+        if (working == WorkingText::NewRow) console.lineEnd();
         console.write("Working ...");
         spinnerRow = console.cursorRow();
       }
@@ -39,11 +36,24 @@ DataFileHeader loadDataFile(ProgramState& state, std::string_view fileName, Load
   }
   // The file is closed before either alert.
   if (!header) incompatibleFileAlert(state);
-  if (!fits) capacityAlert(state, fileName);
+  if (!fits) capacityAlert(state, fileName, echoCapacityKey);
+  return *header;
+}
+
+DataFileHeader loadDataFile(ProgramState& state, std::string_view fileName, LoadProgress progress) {
+  Console& console = state.console;
+  if (progress == LoadProgress::ManualSecondPass) {
+    console.lineEnd();
+    console.writeLine("Reading " + std::string(fileName));
+  }
+  const WorkingText working = progress == LoadProgress::FirstFile          ? WorkingText::OnRow3
+                              : progress == LoadProgress::UpdateSecondPass ? WorkingText::AtCursor
+                                                                           : WorkingText::NewRow;
+  const DataFileHeader header = readIntoList(state, fileName, working);
   console.moveCursor(console.cursorRow(), 1);
   console.writeBlanks(14);
   console.lineEnd();
-  return *header;
+  return header;
 }
 
 DataFileHeader loadingStage(ProgramState& state) {
