@@ -20,8 +20,8 @@
 
 #include "LogGenerator.h"
 #include "text/FieldMarking.h"
-#include "text/FieldReader.h"
-#include "text/HostFiles.h"
+#include "textfile/FieldReader.h"
+#include "host/InputFile.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "base/Errors.h"
 #include "console/Console.h"
 #include "console/HeadlessBackend.h"
-#include "shell/ProgramState.h"
+#include "turn/ProgramState.h"
 #include "store/DataFile.h"
 #include "store/FileList.h"
 #include "view/FilenameSearch.h"

@@ -23,12 +23,12 @@
 #include "app/Preparation.h"
 #include "console/Console.h"
 #include "console/HeadlessBackend.h"
-#include "shell/Loading.h"
-#include "shell/ProgramState.h"
+#include "passes/Loading.h"
+#include "turn/ProgramState.h"
 #include "store/DataFile.h"
 #include "store/FileList.h"
 #include "store/MergeOrder.h"
-#include "text/FieldReader.h"
+#include "textfile/FieldReader.h"
 
 namespace {
 

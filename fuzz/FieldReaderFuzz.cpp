@@ -19,8 +19,8 @@
 #include <variant>
 
 #include "FuzzSupport.h"
-#include "text/FieldReader.h"
-#include "text/HostFiles.h"
+#include "textfile/FieldReader.h"
+#include "host/InputFile.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include "base/Errors.h"
 #include "store/DataFile.h"
 #include "store/FileList.h"
-#include "text/FieldReader.h"
-#include "text/HostFiles.h"
+#include "textfile/FieldReader.h"
+#include "host/InputFile.h"
 
 namespace qnbw::fuzz {
 

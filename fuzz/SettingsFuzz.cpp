@@ -14,9 +14,9 @@
 #include "config/RestrictionRules.h"
 #include "console/Console.h"
 #include "console/HeadlessBackend.h"
-#include "import/NameCheck.h"
+#include "settings/Restrictions.h"
 #include "settings/Settings.h"
-#include "shell/ProgramState.h"
+#include "turn/ProgramState.h"
 #include "store/FileList.h"
 #include "view/SearchRule.h"
 

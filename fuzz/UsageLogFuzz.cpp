@@ -27,10 +27,10 @@
 #include "import/LogScanner.h"
 #include "import/UsageLog.h"
 #include "settings/Settings.h"
-#include "shell/ProgramState.h"
+#include "turn/ProgramState.h"
 #include "store/FileList.h"
-#include "text/FieldReader.h"
-#include "text/HostFiles.h"
+#include "textfile/FieldReader.h"
+#include "host/InputFile.h"
 
 namespace {
 

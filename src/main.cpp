@@ -14,7 +14,8 @@
 #include "console/EndSignals.h"
 #include "console/PlainBackend.h"
 #include "console/TerminalBackend.h"
-#include "shell/ProgramState.h"
+#include "host/Temporaries.h"
+#include "turn/ProgramState.h"
 
 namespace {
 

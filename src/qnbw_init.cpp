@@ -13,7 +13,7 @@
 #include "settings/Settings.h"
 #include "store/DataFile.h"
 #include "store/FileList.h"
-#include "text/HostFiles.h"
+#include "host/DosNames.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "console/HeadlessBackend.h"
-#include "shell/Closing.h"
-#include "shell/ProgramState.h"
+#include "turn/Closing.h"
+#include "turn/ProgramState.h"
 #include "support/ProgramRun.h"
 
 namespace qnbw {

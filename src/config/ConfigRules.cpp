@@ -1,6 +1,6 @@
 #include "config/ConfigRules.h"
 
-#include "text/HostFiles.h"
+#include "host/DosNames.h"
 #include "text/NumberText.h"
 #include "text/TextOps.h"
 

@@ -8,8 +8,8 @@
 #include "config/RestrictionEditor.h"
 #include "console/Console.h"
 #include "settings/Settings.h"
-#include "shell/ProgramState.h"
-#include "text/HostFiles.h"
+#include "turn/ProgramState.h"
+#include "host/DosNames.h"
 #include "text/TextOps.h"
 
 namespace qnbw {

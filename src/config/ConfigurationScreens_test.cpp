@@ -8,7 +8,8 @@
 
 #include "settings/Settings.h"
 #include "support/ProgramRun.h"
-#include "text/HostFiles.h"
+#include "host/DosNames.h"
+#include "host/OutputFile.h"
 #include "text/TextOps.h"
 
 namespace qnbw {

@@ -5,7 +5,7 @@
 #include <csignal>
 #include <iterator>
 
-#include "text/HostFiles.h"
+#include "host/Temporaries.h"
 
 namespace qnbw {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "base/Errors.h"
 #include "console/Cp437.h"
-#include "text/WriteAll.h"
+#include "host/WriteAll.h"
 
 namespace qnbw {
 

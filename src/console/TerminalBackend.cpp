@@ -13,7 +13,7 @@
 #include "base/Errors.h"
 #include "console/EndSignals.h"
 #include "console/TerminalFrame.h"
-#include "text/WriteAll.h"
+#include "host/WriteAll.h"
 
 namespace qnbw {
 namespace {

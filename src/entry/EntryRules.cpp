@@ -1,6 +1,6 @@
 #include "entry/EntryRules.h"
 
-#include "import/NameCheck.h"
+#include "settings/Restrictions.h"
 #include "settings/Settings.h"
 #include "store/FileList.h"
 #include "text/NumberText.h"

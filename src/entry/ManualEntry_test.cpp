@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "support/ProgramRun.h"
-#include "text/HostFiles.h"
+#include "host/DosNames.h"
+#include "host/OutputFile.h"
 #include "text/TextOps.h"
 
 namespace qnbw {

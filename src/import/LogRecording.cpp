@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "text/HostFiles.h"
+#include "host/InputFile.h"
 
 namespace qnbw {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "support/ProgramRun.h"
-#include "text/HostFiles.h"
+#include "host/InputFile.h"
 
 namespace qnbw {
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "store/DataFile.h"
-#include "text/FieldReader.h"
+#include "textfile/FieldReader.h"
 
 namespace qnbw {
 

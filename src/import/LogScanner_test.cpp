@@ -5,8 +5,8 @@
 #include <string>
 
 #include "support/ProgramRun.h"
-#include "text/FieldReader.h"
-#include "text/HostFiles.h"
+#include "textfile/FieldReader.h"
+#include "host/InputFile.h"
 
 namespace qnbw {
 namespace {

@@ -1,5 +1,5 @@
 // The checks a name from the usage log goes through: a name DOS could not
-// store is renamed or removed by the user; the extension restrictions.
+// store is renamed or removed by the user.
 #pragma once
 
 #include <functional>
@@ -15,8 +15,5 @@ struct Settings;
 // when it is longer than 12 characters or holds "*", "\" or a double
 // quote; redraw puts the analyzing screen back afterwards.
 std::string validateDownloadName(Console& console, std::string name, const std::function<void()>& redraw);
-
-// True when the restriction list leaves the name out.
-bool isRestricted(std::string_view name, const Settings& settings);
 
 }  // namespace qnbw

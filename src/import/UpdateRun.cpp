@@ -7,13 +7,12 @@
 #include "base/Names.h"
 #include "console/Console.h"
 #include "import/UsageLog.h"
-#include "shell/Closing.h"
-#include "shell/Loading.h"
-#include "shell/MergeSteps.h"
-#include "shell/ProgramState.h"
-#include "shell/BackUp.h"
+#include "turn/Closing.h"
+#include "passes/Loading.h"
+#include "passes/MergeSteps.h"
+#include "turn/ProgramState.h"
+#include "passes/BackUp.h"
 #include "store/DataFile.h"
-#include "text/HostFiles.h"
 
 namespace qnbw {
 
@@ -93,48 +92,6 @@ void runUpdate(ProgramState& state) {
   mergeAlphabetical(state, oldCount, read.lastEntryStamp, OperationKind::Update);
   if (state.settings.sortByExtension == "DISABLED") updateDone(state);
   extensionPass(state, recording);
-}
-
-namespace {
-
-[[noreturn]] void manualEntryDone(ProgramState& state, int lineEnds, std::string_view message) {
-  commitPendingDataFiles(state);
-  for (int i = 0; i < lineEnds; ++i) state.console.lineEnd();
-  state.console.keyPause(message, false);
-  restart();
-}
-
-constexpr std::string_view manualEntryCompleted = "Manual entry completed.  Hit any key: ";
-constexpr std::string_view nothingNewEntered = "No new filenames were encountered.  Hit any key: ";
-
-}  // namespace
-
-void finishManualEntry(ProgramState& state, int oldCount, const EntryStamp& alphaStamp) {
-  // The work file carries the names to the second pass only when the
-  // extension list is kept.
-  const bool extensionPass = state.settings.extensionListEnabled();
-  MergeResult alpha = MergeResult::NothingToWrite;
-  MergeResult exten = MergeResult::NothingToWrite;
-  try {
-    alpha = mergeAlphabetical(state, oldCount, alphaStamp, OperationKind::ManualEntry);
-    if (extensionPass) {
-      state.counters.newEntriesShown = 0;
-      loadDataFile(state, extenFileName, LoadProgress::ManualSecondPass);
-      const int extenCount = state.fileList().count();
-      const int carried = static_cast<int>(state.counters.carriedCount);
-      exten = mergeByExtension(state, extenCount, carried, alphaStamp, OperationKind::ManualEntry);
-    }
-  } catch (...) {
-    // A manual entry that cannot go on, in either pass, leaves both data
-    // files as they were, and no work file behind.
-    removeWorkFile();
-    throw;
-  }
-  if (!extensionPass) {
-    manualEntryDone(state, 2, alpha == MergeResult::Written ? manualEntryCompleted : nothingNewEntered);
-  }
-  if (exten == MergeResult::NothingToWrite) manualEntryDone(state, 2, nothingNewEntered);
-  manualEntryDone(state, 1, manualEntryCompleted);
 }
 
 }  // namespace qnbw

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "support/ProgramRun.h"
-#include "text/HostFiles.h"
+#include "host/OutputFile.h"
 
 namespace qnbw {
 namespace {

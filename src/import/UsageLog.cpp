@@ -6,11 +6,12 @@
 #include "base/Names.h"
 #include "console/Console.h"
 #include "import/NameCheck.h"
-#include "shell/Alerts.h"
-#include "shell/ProgramState.h"
+#include "settings/Restrictions.h"
+#include "turn/Alerts.h"
+#include "turn/ProgramState.h"
 #include "store/FileList.h"
-#include "text/FieldReader.h"
-#include "text/HostFiles.h"
+#include "textfile/FieldReader.h"
+#include "host/InputFile.h"
 #include "text/TextOps.h"
 
 namespace qnbw {

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "base/Errors.h"
-#include "shell/ProgramState.h"
+#include "turn/ProgramState.h"
 #include "store/FileList.h"
 #include "support/ProgramRun.h"
 

@@ -7,7 +7,7 @@
 #include "store/EntryForms.h"
 #include "text/NumberText.h"
 #include "text/TextOps.h"
-#include "text/TextWriter.h"
+#include "textfile/TextWriter.h"
 
 namespace qnbw {
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "text/Clock.h"
-#include "text/TextWriter.h"
+#include "host/Clock.h"
+#include "textfile/TextWriter.h"
 
 namespace qnbw {
 namespace {

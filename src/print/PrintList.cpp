@@ -9,17 +9,17 @@
 #include "base/Names.h"
 #include "console/Console.h"
 #include "print/PageLayout.h"
-#include "shell/CommandInterpreter.h"
-#include "shell/Loading.h"
-#include "shell/ProgramState.h"
+#include "dos/CommandInterpreter.h"
+#include "passes/Loading.h"
+#include "turn/ProgramState.h"
 #include "store/DataFile.h"
 #include "store/EntryForms.h"
 #include "store/FileList.h"
-#include "text/Clock.h"
-#include "text/HostFiles.h"
+#include "host/Clock.h"
+#include "host/OutputFile.h"
 #include "text/NumberText.h"
 #include "text/TextOps.h"
-#include "text/TextWriter.h"
+#include "textfile/TextWriter.h"
 
 namespace qnbw {
 

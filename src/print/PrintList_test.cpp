@@ -14,9 +14,9 @@
 #include "store/DataFile.h"
 #include "store/EntryForms.h"
 #include "support/ProgramRun.h"
-#include "text/Clock.h"
-#include "text/HostFiles.h"
-#include "text/TextWriter.h"
+#include "host/Clock.h"
+#include "host/OutputFile.h"
+#include "textfile/TextWriter.h"
 
 namespace qnbw {
 namespace {

@@ -1,9 +1,10 @@
 #include "settings/Settings.h"
 
-#include "text/FieldReader.h"
-#include "text/HostFiles.h"
+#include "textfile/FieldReader.h"
+#include "host/InputFile.h"
+#include "host/OutputFile.h"
 #include "text/TextOps.h"
-#include "text/TextWriter.h"
+#include "textfile/TextWriter.h"
 
 namespace qnbw {
 

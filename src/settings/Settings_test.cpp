@@ -6,7 +6,7 @@
 
 #include "base/Errors.h"
 #include "support/TempDir.h"
-#include "text/HostFiles.h"
+#include "host/OutputFile.h"
 
 namespace qnbw {
 namespace {

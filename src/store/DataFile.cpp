@@ -5,10 +5,10 @@
 #include "base/Errors.h"
 #include "base/Names.h"
 #include "store/FileList.h"
-#include "text/FieldReader.h"
-#include "text/HostFiles.h"
+#include "textfile/FieldReader.h"
+#include "host/OutputFile.h"
 #include "text/TextOps.h"
-#include "text/TextWriter.h"
+#include "textfile/TextWriter.h"
 
 namespace qnbw {
 

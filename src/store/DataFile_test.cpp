@@ -7,8 +7,8 @@
 
 #include "store/FileList.h"
 #include "support/TempDir.h"
-#include "text/FieldReader.h"
-#include "text/HostFiles.h"
+#include "textfile/FieldReader.h"
+#include "host/InputFile.h"
 
 namespace qnbw {
 namespace {

@@ -15,6 +15,7 @@ std::string midPart(std::string_view s, long p, long n);
 long findText(std::string_view s, std::string_view t);
 std::string upperCase(std::string_view s);
 inline char upperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+inline bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 // Only code 32 counts as a blank.
 std::string trimLeading(std::string_view s);
 std::string trimTrailing(std::string_view s);

@@ -8,7 +8,7 @@
 #include "base/Names.h"
 #include "console/Console.h"
 #include "settings/Settings.h"
-#include "shell/ProgramState.h"
+#include "turn/ProgramState.h"
 #include "store/EntryForms.h"
 #include "store/FileList.h"
 #include "text/NumberText.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/ProgramRun.h"
-#include "text/HostFiles.h"
+#include "host/OutputFile.h"
 #include "text/TextOps.h"
 
 namespace qnbw {

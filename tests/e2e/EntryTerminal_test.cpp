@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TerminalTestFixture.h"
+#include "host/DosNames.h"
 #include "support/Builders.h"
 
 namespace qnbw {

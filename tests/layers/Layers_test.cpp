@@ -14,19 +14,34 @@
 
 namespace {
 
-const std::vector<std::string> layers = {
-    "base",                                     // errors, control tags, fixed names
-    "text",                                     // text and number rules, file layer
-    "console",                                  // the cell model, backends, keys
-    "settings", "store",                        // formats and orderings
-    "shell",                                    // what the operations share
-    "import", "view", "entry", "print", "config",  // the operations
-    "app",                                      // loop, menu, dispatch
+// Rungs, bottom up. A folder includes the folders of the rungs below its
+// own and never one of its own rung: the operations stand side by side,
+// and none may reach into another.
+const std::vector<std::vector<std::string>> rungs = {
+    {"base"},                                       // errors, control tags, fixed names
+    {"text"},                                       // text and number rules
+    {"host"},                                       // the file layer, the clock
+    {"textfile"},                                   // the line writer and the field reader
+    {"console"},                                    // the cell model, backends, keys
+    {"settings", "store"},                          // formats and orderings
+    {"dos"},                                        // the command interpreter's jobs
+    {"turn"},                                       // one turn's state, trap, alerts, closing
+    {"passes"},                                     // loading, back-ups, merge steps
+    {"import", "view", "entry", "print", "config"},  // the operations
+    {"app"},                                        // loop, menu, dispatch
 };
 
 int levelOf(const std::string& folder) {
-  const auto at = std::find(layers.begin(), layers.end(), folder);
-  return at == layers.end() ? -1 : static_cast<int>(at - layers.begin());
+  for (std::size_t rung = 0; rung < rungs.size(); ++rung) {
+    if (std::find(rungs[rung].begin(), rungs[rung].end(), folder) != rungs[rung].end()) return static_cast<int>(rung);
+  }
+  return -1;
+}
+
+std::string rungName(int level) {
+  std::string name;
+  for (const std::string& folder : rungs[static_cast<std::size_t>(level)]) name += (name.empty() ? "" : "/") + folder;
+  return name;
 }
 
 bool isTestFile(const std::filesystem::path& file) {
@@ -116,9 +131,9 @@ TEST(Layers, EveryFolderIncludesOnlyFoldersBelowIt) {
 // A test reaches what the support headers it includes reach. Running the
 // program to its end (ProgramRun.h) reaches the loop in app/: the shared
 // steps and the operations are tested in whole turns, the folders below the
-// shell never.
+// passes never.
 TEST(Layers, TestsReachThroughTheirSupportOnlyWhatTheirFolderMay) {
-  const int runsAllowedFrom = levelOf("shell");
+  const int runsAllowedFrom = levelOf("passes");
   int tests = 0;
   for (const auto& item : std::filesystem::recursive_directory_iterator(src)) {
     const std::filesystem::path file = item.path();
@@ -134,8 +149,8 @@ TEST(Layers, TestsReachThroughTheirSupportOnlyWhatTheirFolderMay) {
       if (reach <= level) continue;
       if (reach == levelOf("app") && level >= runsAllowedFrom) continue;
       ADD_FAILURE() << "a test of " << folder << " includes support/" << header << ", which reaches "
-                    << layers[static_cast<std::size_t>(reach)]
-                    << (reach == levelOf("app") ? ": tests below the shell do not run the program" : "");
+                    << rungName(reach)
+                    << (reach == levelOf("app") ? ": tests below the passes do not run the program" : "");
     }
   }
   EXPECT_GT(tests, 0);

@@ -1,6 +1,6 @@
 // For tests: a directory of their own as the current directory, files
 // written and read byte for byte, and whatever a test changes of the process
-// (current directory, environment, the write-failure hook) given back.
+// (current directory, environment) given back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,7 +18,6 @@
 #include <system_error>
 
 #include "base/Errors.h"
-#include "text/HostFiles.h"
 
 extern char** environ;
 
@@ -88,7 +87,6 @@ class TempDirTest : public ::testing::Test {
     std::filesystem::current_path(dir_);
   }
   void TearDown() override {
-    failWritesAfterForTesting(-1, 0);
     restoreEnvironment(environment_);
     std::filesystem::current_path(previous_);
     if (!dir_.empty()) removeWhatever(dir_);

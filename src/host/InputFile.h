@@ -1,0 +1,28 @@
+// A file read straight through.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace qnbw {
+
+class InputFile {
+ public:
+  // FileNotFound, PathNotFound, ... when it cannot be opened for reading.
+  explicit InputFile(std::string_view dosName);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // Up to n bytes; 0 at the end.
+  std::size_t read(char* into, std::size_t n);
+  const std::string& path() const { return path_; }
+  int descriptor() const { return fd_; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+}  // namespace qnbw

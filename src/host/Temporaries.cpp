@@ -1,0 +1,150 @@
+#include "host/Temporaries.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "base/Errors.h"
+#include "host/DosNames.h"
+#include "text/TextOps.h"
+
+namespace qnbw {
+namespace {
+
+// Temporaries of Replace files being written, for the signal handlers: a
+// fixed buffer, since a handler may neither allocate nor lock. A slot is
+// taken atomically: a back-up copy may be written on a thread of its own.
+constexpr int pendingSlots = 8;
+char pendingPaths[pendingSlots][PATH_MAX];
+std::atomic<int> pendingInUse[pendingSlots];
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handlers read the marks");
+
+// Old contents displaced by commits and being removed on threads of their
+// own; joined by awaitDisposals, and at the latest when the program ends.
+struct Disposals {
+  bool inBackground = false;
+  std::vector<std::thread> threads;
+  ~Disposals() {
+    for (std::thread& thread : threads) {
+      if (thread.joinable()) thread.join();
+    }
+  }
+};
+Disposals disposals;
+
+void removeDisplaced(const std::string& path, int slot) noexcept {
+  ::unlink(path.c_str());
+  clearPending(slot);
+}
+
+// The name of a temporary of the file layer: "." and the file's name, then
+// ".qnbw-" and the six letters and digits that make it unique.
+bool isTemporaryName(std::string_view name) {
+  constexpr std::string_view mark = ".qnbw-";
+  constexpr std::size_t unique = 6;
+  if (name.size() < 1 + 1 + mark.size() + unique || name[0] != '.') return false;
+  if (name.substr(name.size() - unique - mark.size(), mark.size()) != mark) return false;
+  for (const char c : name.substr(name.size() - unique)) {
+    if (!isAsciiLetter(c) && !(c >= '0' && c <= '9')) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int registerPending(const std::string& path) {
+  std::string absolute = path;
+  if (absolute.empty() || absolute[0] != '/') {
+    if (char* cwd = ::getcwd(nullptr, 0)) {
+      absolute = joinPath(cwd, path);
+      std::free(cwd);
+    }
+  }
+  if (absolute.size() >= PATH_MAX) return -1;
+  for (int slot = 0; slot < pendingSlots; ++slot) {
+    // Taken (2) while the path is copied in; in use (1) once it is there.
+    int expected = 0;
+    if (pendingInUse[slot].compare_exchange_strong(expected, 2)) {
+      std::memcpy(pendingPaths[slot], absolute.c_str(), absolute.size() + 1);
+      pendingInUse[slot] = 1;
+      return slot;
+    }
+  }
+  return -1;
+}
+
+void clearPending(int slot) {
+  if (slot >= 0) pendingInUse[slot] = 0;
+}
+
+// The old content a commit displaced, now under the temporary's name. On
+// some file systems freeing a file's blocks takes as long as writing them
+// (those that discard freed blocks at once, for one); the program need not
+// wait for it.
+void dispose(const std::string& path, int slot) {
+  if (disposals.inBackground) {
+    try {
+      disposals.threads.emplace_back([path, slot] { removeDisplaced(path, slot); });
+      return;
+    } catch (const std::system_error&) {
+      // No thread to be had: removed at once.
+    }
+  }
+  removeDisplaced(path, slot);
+}
+
+void discardPendingTemporary() noexcept {
+  for (int slot = 0; slot < pendingSlots; ++slot) {
+    if (pendingInUse[slot] == 1) {
+      ::unlink(pendingPaths[slot]);
+      pendingInUse[slot] = 0;
+    }
+  }
+}
+
+void removeStaleTemporaries(std::string_view dosDirectory) noexcept {
+  try {
+    const std::string dir = hostPath(dosDirectory);
+    DIR* listing = ::opendir(dir.c_str());
+    if (listing == nullptr) return;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(listing)) {
+      if (!isTemporaryName(entry->d_name)) continue;
+      const std::string path = joinPath(dir, entry->d_name);
+      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+      if (fd < 0) continue;
+      struct stat opened, named;
+      // Only a regular file that nobody holds, still under that name.
+      if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+          ::lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
+        stale.push_back(path);
+      }
+      ::close(fd);
+    }
+    ::closedir(listing);
+    for (const std::string& path : stale) dispose(path, -1);
+  } catch (...) {
+    // Nothing is lost by leaving them.
+  }
+}
+
+void disposeInBackground(bool on) { disposals.inBackground = on; }
+
+void awaitDisposals() {
+  for (std::thread& thread : disposals.threads) {
+    if (thread.joinable()) thread.join();
+  }
+  disposals.threads.clear();
+}
+
+}  // namespace qnbw

@@ -1,0 +1,104 @@
+#include "passes/BackUp.h"
+
+#include <memory>
+#include <string>
+
+#include "base/Errors.h"
+#include "base/Names.h"
+#include "console/Console.h"
+#include "dos/CommandInterpreter.h"
+#include "turn/ErrorHandler.h"
+#include "turn/ProgramState.h"
+#include "host/DosNames.h"
+#include "text/TextOps.h"
+
+namespace qnbw {
+
+namespace {
+
+std::string askForName(Console& console, std::string_view dataFileName, std::string_view defaultName) {
+  console.lineEnd();
+  console.writeLine("Enter back-up filename for " + std::string(dataFileName) + ":");
+  console.writeLine("(N)o back-up (Default = " + std::string(defaultName) + ")");
+  console.moveCursor(console.cursorRow() - 2, 30 + static_cast<int>(dataFileName.size()));
+  std::string reply = console.inputText("");
+  console.lineEnd();
+  return reply;
+}
+
+// The trap's screen for a name the file system refuses; the new reply goes
+// back to the back-up step instead of ending the operation.
+void askAgainAfterBadName(ProgramState& state, int number) {
+  Console& console = state.console;
+  openErrorScreen(state, number);
+  console.writeLine("Bad file name.");
+  console.writeLine();
+  console.writeLine();
+  console.writeLine("Enter back-up filename:");
+  console.writeLine("(N)o back-up (Default = <filename>.BAK)");
+  console.moveCursor(console.cursorRow() - 2, 25);
+  state.backUp.backUpName = console.inputText("");
+  console.lineEnd();
+  state.backUp.retry = true;
+}
+
+bool isBadNameError(const ProgramError& error) {
+  return error.code == ErrorCode::BadFileNameOrNumber || error.code == ErrorCode::BadFileName;
+}
+
+std::string defaultBackUpName(std::string_view dataFileName) {
+  return leftPart(dataFileName, static_cast<long>(dataFileName.size()) - 4) + ".BAK";
+}
+
+bool& backedUpMark(ProgramState& state, std::string_view dataFileName) {
+  return dataFileName == extenFileName ? state.backUp.extenBackedUp : state.backUp.alphaBackedUp;
+}
+
+}  // namespace
+
+std::unique_ptr<PreparedCopy>& preparedBackUp(ProgramState& state, std::string_view dataFileName) {
+  return dataFileName == extenFileName ? state.backUp.extenPrepared : state.backUp.alphaPrepared;
+}
+
+void prepareBackUp(ProgramState& state, std::string_view dataFileName) {
+  std::unique_ptr<PreparedCopy>& prepared = preparedBackUp(state, dataFileName);
+  prepared.reset();
+  if (backedUpMark(state, dataFileName) || state.settings.backUpOldData != "YES" ||
+      state.settings.backUpNaming != "no") {
+    return;
+  }
+  prepared = std::make_unique<PreparedCopy>(std::string(dataFileName), defaultBackUpName(dataFileName));
+}
+
+void backUpDataFile(ProgramState& state, std::string_view dataFileName) {
+  BackUpState& backUp = state.backUp;
+  bool& backedUp = backedUpMark(state, dataFileName);
+  if (backedUp || state.settings.backUpOldData != "YES") return;
+
+  const std::string defaultName = defaultBackUpName(dataFileName);
+  // The fixed name passes the reply's check unchanged.
+  std::string reply = state.settings.backUpNaming == "no"
+                          ? defaultName
+                          : askForName(state.console, dataFileName, defaultName);
+  // A copy made ahead is done with its files before the name is tested.
+  std::unique_ptr<PreparedCopy>& prepared = preparedBackUp(state, dataFileName);
+  if (prepared) prepared->wait();
+  for (;;) {
+    if (upperCase(reply) == "N") return;
+    backUp.backUpName = reply.empty() ? defaultName : reply;
+    try {
+      touchFile(backUp.backUpName);
+      break;
+    } catch (const ProgramError& error) {
+      if (!isBadNameError(error)) throw;
+      askAgainAfterBadName(state, error.number());
+    }
+    backUp.retry = false;
+    reply = backUp.backUpName;
+  }
+  runCommand(state.console, "copy " + std::string(dataFileName) + " " + backUp.backUpName, prepared.get());
+  prepared.reset();
+  backedUp = true;
+}
+
+}  // namespace qnbw

@@ -1,0 +1,185 @@
+#include "passes/BackUp.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/Errors.h"
+#include "turn/ProgramState.h"
+#include "support/Builders.h"
+#include "support/HeadlessConsole.h"
+
+namespace qnbw {
+namespace {
+
+using testing::dataFileText;
+
+class BackUpTest : public testing::HeadlessConsoleTest {
+ protected:
+  void SetUp() override {
+    HeadlessConsoleTest::SetUp();
+    writeFile("ALPHA.QBW", alpha);
+    writeFile("EXTEN.QBW", exten);
+  }
+  ProgramState& stateWith(const std::string& backUp, const std::string& naming, float menuChoice = 1) {
+    state_.emplace(console, "");
+    state_->menuChoice = menuChoice;
+    state_->settings.backUpOldData = backUp;
+    state_->settings.backUpNaming = naming;
+    return *state_;
+  }
+
+  const std::string alpha = dataFileText("940315", "142201", {"A.ZIP", "B.ZIP"});
+  const std::string exten = dataFileText("940315", "142201", {"B.ARC", "A.ZIP"});
+  std::optional<ProgramState> state_;
+};
+
+TEST_F(BackUpTest, OnlyYesTurnsItOn) {
+  for (const char* setting : {"NO", "yes", ""}) {
+    SCOPED_TRACE(setting);
+    ProgramState& state = stateWith(setting, "yes");
+    backUpDataFile(state, "ALPHA.QBW");
+    EXPECT_EQ(row(1), "");
+    EXPECT_EQ(console.cursorRow(), 1);
+    EXPECT_FALSE(exists("ALPHA.BAK"));
+    EXPECT_FALSE(state.backUp.alphaBackedUp);
+  }
+}
+
+TEST_F(BackUpTest, FixedNamesAreCopiedSilentlyOnce) {
+  writeFile("ALPHA.BAK", "an older back-up");
+  ProgramState& state = stateWith("YES", "no");
+  backUpDataFile(state, "ALPHA.QBW");
+  backUpDataFile(state, "EXTEN.QBW");
+  EXPECT_EQ(readFile("ALPHA.BAK"), alpha);
+  EXPECT_EQ(readFile("EXTEN.BAK"), exten);
+  EXPECT_EQ(row(1), "        1 file(s) copied");
+  EXPECT_EQ(row(2), "        1 file(s) copied");
+  EXPECT_TRUE(state.backUp.alphaBackedUp);
+  EXPECT_TRUE(state.backUp.extenBackedUp);
+
+  // once marked, a file is not copied again in the same operation
+  writeFile("ALPHA.QBW", "changed");
+  backUpDataFile(state, "ALPHA.QBW");
+  EXPECT_EQ(readFile("ALPHA.BAK"), alpha);
+  EXPECT_EQ(row(3), "");
+}
+
+TEST_F(BackUpTest, TheReplyDecides) {
+  struct Case {
+    const char* typed;
+    const char* file;  // the back-up made, or none
+  };
+  const Case cases[] = {
+      {"n\r", nullptr},    // no back-up, whatever the case
+      {"N\r", nullptr},
+      {"NO\r", "NO"},      // not "N": a name
+      {"\r", "ALPHA.BAK"}, // the default
+      {"MY.BAK\r", "MY.BAK"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    console.clearScreen();
+    console.moveCursor(4, 1);
+    for (const char* name : {"NO", "ALPHA.BAK", "MY.BAK"}) std::filesystem::remove(dir_ / name);
+    keys.type(c.typed);
+    ProgramState& state = stateWith("YES", "yes");
+    backUpDataFile(state, "ALPHA.QBW");
+    const std::string reply(c.typed, std::string(c.typed).size() - 1);
+    EXPECT_EQ(console.screen().rowText(5).substr(0, 38 + reply.size()),
+              "Enter back-up filename for ALPHA.QBW: " + reply);
+    EXPECT_EQ(row(6), "(N)o back-up (Default = ALPHA.BAK)");
+    EXPECT_EQ(row(7), c.file ? "        1 file(s) copied" : "");
+    EXPECT_EQ(console.cursorRow(), c.file ? 8 : 7);
+    if (c.file) {
+      EXPECT_EQ(readFile(c.file), alpha);
+    }
+    EXPECT_EQ(state.backUp.alphaBackedUp, c.file != nullptr);
+    for (const char* name : {"NO", "ALPHA.BAK", "MY.BAK"}) {
+      EXPECT_EQ(exists(name), c.file && std::string(c.file) == name) << name;
+    }
+  }
+}
+
+TEST_F(BackUpTest, ThePromptTakesTheReplyTwoColumnsBehindTheColon) {
+  ProgramState& state = stateWith("YES", "yes");
+  console.moveCursor(10, 1);
+  keys.type("X");  // the keys run out while the reply is being typed
+  EXPECT_THROW(backUpDataFile(state, "EXTEN.QBW"), EndProgram);
+  EXPECT_EQ(row(11), "Enter back-up filename for EXTEN.QBW: X");
+  EXPECT_EQ(row(12), "(N)o back-up (Default = EXTEN.BAK)");
+  EXPECT_EQ(console.cursorRow(), 11);
+  EXPECT_EQ(console.cursorColumn(), 40);
+}
+
+TEST_F(BackUpTest, ABadNameIsAskedForAgainOnTheTrapsScreen) {
+  struct Case {
+    const char* what;
+    float menuChoice;
+    const char* typed;
+    const char* file;
+    int errorRow;  // where "ERROR: Bad file name." stands
+    int beeps;     // one for every bad name
+  };
+  const Case cases[] = {
+      {"update, then no back-up", 1, "A*B\rN\r", nullptr, 3, 1},
+      {"update, then a good name", 1, "A*B\rGOOD.BAK\r", "GOOD.BAK", 3, 1},
+      {"update, then the default", 1, "A*B\r\r", "ALPHA.BAK", 3, 1},
+      {"update, twice bad", 1, "A*B\rC?D\rn\r", nullptr, 3, 2},
+      // a manual entry keeps the screen: the text follows it after two line ends
+      {"manual entry", 4, "A*B\rN\r", nullptr, 9, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    console.clearScreen();
+    console.moveCursor(4, 1);
+    for (const char* name : {"ALPHA.BAK", "GOOD.BAK"}) std::filesystem::remove(dir_ / name);
+    keys = HeadlessBackend(c.typed);
+    ProgramState& state = stateWith("YES", "yes", c.menuChoice);
+    backUpDataFile(state, "ALPHA.QBW");
+    const int r = c.errorRow;
+    EXPECT_EQ(row(r), "ERROR: Bad file name.");
+    EXPECT_EQ(row(r + 1), "");
+    EXPECT_EQ(row(r + 2), "");
+    EXPECT_EQ(row(r + 3).substr(0, 23), "Enter back-up filename:");
+    EXPECT_EQ(row(r + 4), "(N)o back-up (Default = <filename>.BAK)");
+    EXPECT_EQ(row(r + 5), c.file ? "        1 file(s) copied" : "");
+    if (c.menuChoice == 4) {
+      EXPECT_EQ(row(5), "Enter back-up filename for ALPHA.QBW: A*B");
+    }
+    EXPECT_EQ(keys.beeps(), c.beeps);
+    EXPECT_FALSE(state.backUp.retry);
+    EXPECT_FALSE(keys.keysLeft());
+    if (c.file) {
+      EXPECT_EQ(readFile(c.file), alpha);
+    }
+    EXPECT_EQ(exists("ALPHA.BAK"), c.file && std::string(c.file) == "ALPHA.BAK");
+  }
+}
+
+TEST_F(BackUpTest, TheReplyOnTheTrapsScreenStandsAtColumn25) {
+  ProgramState& state = stateWith("YES", "yes");
+  keys.type("A*B\rN\r");
+  backUpDataFile(state, "ALPHA.QBW");
+  EXPECT_EQ(row(6), "Enter back-up filename: N");
+  EXPECT_EQ(row(7), "(N)o back-up (Default = <filename>.BAK)");
+  EXPECT_EQ(console.cursorRow(), 8);
+  EXPECT_EQ(keys.beeps(), 1);
+  EXPECT_EQ(state.backUp.backUpName, "N");
+}
+
+TEST_F(BackUpTest, OtherErrorsGoToTheTrap) {
+  ProgramState& state = stateWith("YES", "yes");
+  keys.type("NOWHERE\\X.BAK\r");
+  int number = 0;
+  try {
+    backUpDataFile(state, "ALPHA.QBW");
+  } catch (const ProgramError& error) {
+    number = error.number();
+  }
+  EXPECT_EQ(number, 76);
+  EXPECT_FALSE(state.backUp.alphaBackedUp);
+}
+
+}  // namespace
+}  // namespace qnbw

@@ -1,0 +1,186 @@
+#include "passes/Loading.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "base/Errors.h"
+#include "turn/ProgramState.h"
+#include "store/FileList.h"
+#include "support/Builders.h"
+#include "support/HeadlessConsole.h"
+#include "host/OutputFile.h"
+
+namespace qnbw {
+namespace {
+
+using testing::dataFileText;
+
+class DataFileTest : public testing::HeadlessConsoleTest {
+ protected:
+  ProgramState& stateWith(const std::string& commandLine = "", float capacity = 700) {
+    state_.emplace(console, commandLine);
+    state_->settings.maxRecords = capacity;
+    state_->list.emplace(static_cast<int>(capacity));
+    console.workingScreen();
+    return *state_;
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const FileNameEntry& e : state_->list->entries()) out.emplace_back(e.text());
+    return out;
+  }
+  std::optional<ProgramState> state_;
+};
+
+TEST_F(DataFileTest, LoadsNamesAndIgnoresTheStoredCount) {
+  writeFile("ALPHA.QBW",
+            "Quennelbrightwhistler v2.5\r\n 940315 \r\n 142201 \r\n 9 \r\nA.ZIP\r\n  B.ZIP  \r\n"
+            "ABCDEFGHIJKLMNOP\r\nC.ZIP       \r\nD.ZIP\r\n");
+  ProgramState& state = stateWith();
+  DataFileHeader header = loadDataFile(state, "ALPHA.QBW", LoadProgress::FirstFile);
+  EXPECT_EQ(header.stamp.date, 940315.0f);
+  EXPECT_EQ(header.stamp.time, 142201.0f);
+  EXPECT_EQ(header.storedCount, 9.0f);
+  EXPECT_EQ(names(), (std::vector<std::string>{"A.ZIP       ", "B.ZIP       ", "ABCDEFGHIJKL", "C.ZIP       ",
+                                                "D.ZIP       "}));
+  writeDataFile("ALPHA.QBW", header.stamp, state.fileList());
+  EXPECT_EQ(readFile("ALPHA.QBW"),
+            "Quennelbrightwhistler v2.5\r\n 940315 \r\n 142201 \r\n 5 \r\nA.ZIP       \r\nB.ZIP       \r\n"
+            "ABCDEFGHIJKL\r\nC.ZIP       \r\nD.ZIP       \r\n");
+  // the progress text and spinner are wiped
+  EXPECT_EQ(row(3), "");
+  EXPECT_EQ(console.cursorRow(), 4);
+}
+
+TEST_F(DataFileTest, FilesOfTheOriginalLoadUnchanged) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"empty", dataFileText("0", "0", {}), {}},
+      {"byte 26 at the end", dataFileText("920415", "93015", {"FOO.ZIP"}) + "\x1a", {"FOO.ZIP     "}},
+      {"both numbers on one line", "Quennelbrightwhistler v2.4\r\n 920415  93015 \r\n 1 \r\nFOO.ZIP\r\n",
+       {"FOO.ZIP     "}},
+      {"no line end after the last name", "Quennelbrightwhistler v2.5\r\n 0 \r\n 0 \r\n 1 \r\nFOO.ZIP",
+       {"FOO.ZIP     "}},
+      {"one extra empty line", dataFileText("0", "0", {"FOO.ZIP"}) + "\r\n", {"FOO.ZIP     ", "            "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile("ALPHA.QBW", c.bytes);
+    ProgramState& state = stateWith();
+    loadDataFile(state, "ALPHA.QBW", LoadProgress::FirstFile);
+    EXPECT_EQ(names(), c.names);
+  }
+}
+
+TEST_F(DataFileTest, AnotherVersionLoadsAndIsWrittenBackAsOurs) {
+  writeFile("ALPHA.QBW", "Quennelbrightwhistler v1.0\r\n 0 \r\n 0 \r\n 0 \r\n");
+  ProgramState& state = stateWith();
+  DataFileHeader header = loadDataFile(state, "ALPHA.QBW", LoadProgress::FirstFile);
+  EXPECT_EQ(header.headerText, "Quennelbrightwhistler v2.5");
+  writeDataFile("ALPHA.QBW", header.stamp, state.fileList());
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("0", "0", {}));
+}
+
+TEST_F(DataFileTest, IncompatibleFileScreen) {
+  for (const std::string commandLine : {"", "/U"}) {
+    SCOPED_TRACE(commandLine);
+    writeFile("ALPHA.QBW", "Quennelbrightwhistle\r\n 0 \r\n 0 \r\n 0 \r\n");
+    ProgramState& state = stateWith(commandLine);
+    keys.type("\r");
+    const testing::TurnEnd end = testing::endOfTurn([&] { loadDataFile(state, "ALPHA.QBW", LoadProgress::FirstFile); });
+    EXPECT_EQ(row(1), "The current data file is not compatible with version 2.5.");
+    EXPECT_EQ(row(2), "Select Configuration Setup from the main menu to");
+    EXPECT_EQ(row(3), "configure the data file.");
+    EXPECT_EQ(row(4), "");
+    if (commandLine.empty()) {
+      EXPECT_EQ(end.way, testing::TurnEnd::Way::Restarted);
+      EXPECT_EQ(row(5), "Hit <Enter>");
+    } else {
+      EXPECT_EQ(end.way, testing::TurnEnd::Way::Ended);
+      EXPECT_EQ(end.status, 1);
+      EXPECT_EQ(end.message, "qnbw: the data file is not compatible");
+      EXPECT_EQ(console.cursorRow(), 6);
+      keys = HeadlessBackend();
+    }
+    EXPECT_EQ(readFile("ALPHA.QBW"), "Quennelbrightwhistle\r\n 0 \r\n 0 \r\n 0 \r\n");
+  }
+}
+
+TEST_F(DataFileTest, CapacityAlertAtTheFirstNameTooMany) {
+  std::string file = dataFileText("0", "0", {});
+  for (int i = 0; i < 701; ++i) file += "N" + std::to_string(i) + ".ZIP\r\n";
+  writeFile("ALPHA.QBW", file);
+  ProgramState& state = stateWith("", 701);
+  state.settings.maxRecords = 701;
+  loadDataFile(state, "ALPHA.QBW", LoadProgress::FirstFile);
+  EXPECT_EQ(state.fileList().count(), 701);
+
+  ProgramState& smaller = stateWith("", 700);
+  keys.type("x");
+  EXPECT_THROW(loadDataFile(smaller, "ALPHA.QBW", LoadProgress::FirstFile), RestartTurn);
+  EXPECT_EQ(smaller.fileList().count(), 700);
+  EXPECT_EQ(console.screen().rowText(1), std::string(26, ' ') + "Quennelbrightwhistler Alert" + std::string(27, ' '));
+  EXPECT_EQ(cell(1, 80).bg, 3);
+  EXPECT_EQ(row(6), "Your current data file capacity is 700 records.");
+  EXPECT_EQ(row(7), "ALPHA.QBW contains more than that maximum.");
+  EXPECT_EQ(row(9), "Choose Configuration Setup from the Main Menu to increase the capacity.");
+  EXPECT_EQ(row(11), "Hit any key to continue:");
+  EXPECT_EQ(keys.beeps(), 1);
+}
+
+TEST_F(DataFileTest, SpinnerOfTheSecondPasses) {
+  writeFile("EXTEN.QBW", dataFileText("0", "0", {"A.ZIP"}));
+  ProgramState& state = stateWith();
+  console.moveCursor(10, 1);
+  loadDataFile(state, "EXTEN.QBW", LoadProgress::UpdateSecondPass);
+  EXPECT_EQ(row(10), "");  // "Working ...|" wiped by 14 blanks
+  EXPECT_EQ(console.cursorRow(), 11);
+
+  console.clearScreen();
+  console.moveCursor(5, 1);
+  loadDataFile(state, "EXTEN.QBW", LoadProgress::ManualSecondPass);
+  EXPECT_EQ(row(6), "Reading EXTEN.QBW");
+  EXPECT_EQ(row(7), "");
+  EXPECT_EQ(row(8), "");
+  EXPECT_EQ(console.cursorRow(), 9);
+}
+
+TEST_F(DataFileTest, FirstGlyphOfEveryLoadIsTheBar) {
+  writeFile("ALPHA.QBW", dataFileText("0", "0", {"A.ZIP"}));
+  ProgramState& state = stateWith();
+  state.spinnerCounter = 200;  // left by an earlier load: every load starts afresh
+  loadDataFile(state, "ALPHA.QBW", LoadProgress::FirstFile);
+  EXPECT_EQ(state.spinnerCounter, 1);
+}
+
+TEST_F(DataFileTest, AFullDiskLeavesTheOldFileWhole) {
+  const std::string old = dataFileText("940315", "142201", {"A.ZIP", "B.ZIP"});
+  writeFile("ALPHA.QBW", old);
+  ProgramState& state = stateWith();
+  loadDataFile(state, "ALPHA.QBW", LoadProgress::FirstFile);
+  state.fileList().append(FileNameEntry("C.ZIP"));
+  failWritesAfterForTesting(40, ENOSPC);
+  int number = 0;
+  try {
+    writeDataFile("ALPHA.QBW", EntryStamp{950101, 0}, state.fileList());
+  } catch (const ProgramError& error) {
+    number = error.number();
+  }
+  failWritesAfterForTesting(-1, 0);
+  EXPECT_EQ(number, 61);
+  EXPECT_EQ(readFile("ALPHA.QBW"), old);
+  int files = 0;
+  for (auto& entry : std::filesystem::directory_iterator(dir_)) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 1);  // no temporary is left behind
+}
+
+}  // namespace
+}  // namespace qnbw

@@ -1,0 +1,376 @@
+#include "textfile/FieldReader.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include "base/Errors.h"
+#include "text/FieldMarking.h"
+#include "host/InputFile.h"
+#include "text/NumberText.h"
+
+namespace qnbw {
+
+namespace {
+
+// Small enough that both halves stay in the processor's cache while the
+// system copies into them and the fields are found, large enough that a
+// refill is rare; no file is ever held whole.
+constexpr std::size_t halfSize = 64 * 1024;
+// Room behind the last byte: a carriage return as sentinel, then the
+// overrun of the 64-byte steps that mark the stops.
+constexpr std::size_t slack = 128;
+// The nearest single to anything from here on is infinity.
+constexpr double singleLimit = 0x1.ffffffp+127;
+
+// Words of stop bits for n bytes and their sentinel, with one to spare for
+// the look-ahead of nextStop.
+std::size_t stopWords(std::size_t n) { return n / 64 + 3; }
+
+// Of the bytes marked as stops, those that do end a field or are dropped
+// from it; the other control codes are passed over.
+bool endsOrDrops(char c) { return c == ',' || c == '\r' || c == '\n' || c == 0; }
+
+// Leading blanks, tabs and line feeds and trailing blanks go.
+std::string_view trimField(const char* start, std::size_t length) {
+  std::size_t first = 0;
+  while (first < length && (start[first] == ' ' || start[first] == '\t' || start[first] == '\n')) {
+    ++first;
+  }
+  std::size_t last = length;
+  while (last > first && start[last - 1] == ' ') --last;
+  return {start + first, last - first};
+}
+
+// A small file (settings, data files) gets halves its own size: most
+// readers never need the room a long log does. A file that grows while it
+// is read only takes more refills.
+std::size_t halfFor(const InputFile& file) {
+  struct stat status {};
+  if (::fstat(file.descriptor(), &status) != 0 || !S_ISREG(status.st_mode)) return halfSize;
+  const auto size = static_cast<std::size_t>(status.st_size);
+  if (size >= halfSize) return halfSize;
+  return (size / 64 + 1) * 64;
+}
+
+}  // namespace
+
+FieldReader::FieldReader(InputFile& file)
+    : file_(&file),
+      buffer_(2 * (halfFor(file) + slack)),
+      stops_(stopWords(buffer_.size() / 2 - slack)),
+      half_(buffer_.size() / 2 - slack),
+      base_(half_ + slack) {
+  pos_ = end_ = base_;
+  buffer_[end_] = '\r';
+  markStops();
+}
+
+FieldReader FieldReader::fromText(std::string_view bytes) {
+  FieldReader reader;
+  const std::size_t mark = bytes.find(endOfFileMark);
+  if (mark != std::string_view::npos) bytes = bytes.substr(0, mark);
+  reader.buffer_.assign(bytes.size() + slack, '\0');
+  std::memcpy(reader.buffer_.data(), bytes.data(), bytes.size());
+  reader.stops_.assign(stopWords(bytes.size()), 0);
+  reader.end_ = bytes.size();
+  reader.buffer_[reader.end_] = '\r';
+  reader.ended_ = true;
+  reader.markStops();  // a byte 26 is already cut off
+  return reader;
+}
+
+bool FieldReader::fill() {
+  if (ended_) return false;
+  // Only called with every byte of the current half consumed.
+  base_ = base_ == 0 ? half_ + slack : 0;
+  char* into = buffer_.data() + base_;
+  std::size_t count = file_->read(into, half_);
+  if (count == 0) ended_ = true;
+  pos_ = base_;
+  end_ = base_ + count;
+  buffer_[end_] = '\r';
+  if (markStops()) {
+    if (const void* mark = std::memchr(into, endOfFileMark, count)) {
+      end_ = static_cast<std::size_t>(static_cast<const char*>(mark) - buffer_.data());
+      ended_ = true;
+      buffer_[end_] = '\r';
+      stops_[(end_ - base_) / 64] |= std::uint64_t{1} << ((end_ - base_) % 64);
+    }
+  }
+  return end_ > pos_;
+}
+
+// Marks the bytes of the current half from base_ through the sentinel, 64
+// at a time; bits behind the sentinel are never looked at. Tells whether a
+// byte 26 may be among them, which saves a search of every fill for one.
+bool FieldReader::markStops() {
+  return markStopBits(buffer_.data() + base_, (end_ - base_) / 64 + 1, stops_.data());
+}
+
+// The first byte at or after `at` that may end a field; the sentinel
+// guarantees one within the marked words.
+inline std::size_t FieldReader::nextStop(std::size_t at) const {
+  const std::size_t offset = at - base_;
+  std::size_t word = offset / 64;
+  const std::uint64_t here = stops_[word] & (~std::uint64_t{0} << (offset % 64));
+  const std::uint64_t next = stops_[word + 1];
+  if ((here | next) == 0) {
+    word += 2;
+    while (stops_[word] == 0) ++word;
+    return base_ + word * 64 + static_cast<std::size_t>(std::countr_zero(stops_[word]));
+  }
+  // Most fields end in this word or the next; choosing between them without
+  // a branch spares a guess per field. An empty word counts 64 zeros.
+  const auto inHere = static_cast<std::size_t>(std::countr_zero(here));
+  const auto inNext = static_cast<std::size_t>(std::countr_zero(next));
+  const std::size_t takeNext = std::size_t{0} - static_cast<std::size_t>(here == 0);
+  return base_ + word * 64 + inHere + (inNext & takeNext);
+}
+
+int FieldReader::peek() {
+  if (pos_ == end_ && !fill()) return -1;
+  return static_cast<unsigned char>(buffer_[pos_]);
+}
+
+void FieldReader::skipBlanks() {
+  while (peek() == ' ') ++pos_;
+}
+
+void FieldReader::consumeSeparator() {
+  skipBlanks();
+  const int c = peek();
+  if (c == ',') {
+    ++pos_;
+  } else if (c == '\r') {
+    ++pos_;
+    if (peek() == '\n') ++pos_;
+  }
+}
+
+void FieldReader::pastEnd() {
+  const std::string name = file_ ? file_->path() : std::string("text");
+  throw ProgramError(ErrorCode::InputPastEndOfFile, "input past end of " + name);
+}
+
+#if defined(__x86_64__)
+namespace {
+
+// The bits of two 32-byte halves' comparisons as one word.
+std::uint64_t joinMasks(int low, int high) {
+  return static_cast<std::uint64_t>(static_cast<unsigned>(low)) |
+         static_cast<std::uint64_t>(static_cast<unsigned>(high)) << 32;
+}
+
+// Of 32 bytes at `at`: where a field ends (comma, carriage return), and
+// where something needs a closer look (a quote, a place where the word may
+// begin by its first and last bytes, a control byte other than a line end,
+// a line feed not behind a carriage return).
+struct Marks32 {
+  int ends;
+  int other;
+};
+
+__attribute__((target("avx2"))) inline Marks32 marks32(const char* at, std::size_t lastOffset, __m256i wordFirst,
+                                                       __m256i wordLast) {
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - 1));
+  const __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + lastOffset));
+  const __m256i returns = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r'));
+  const __m256i feeds = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n'));
+  const __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(',')), returns);
+  const __m256i controls = _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(13)), bytes);
+  const __m256i feedAfterReturn = _mm256_and_si256(feeds, _mm256_cmpeq_epi8(before, _mm256_set1_epi8('\r')));
+  const __m256i word = _mm256_and_si256(_mm256_cmpeq_epi8(bytes, wordFirst), _mm256_cmpeq_epi8(last, wordLast));
+  // Every control byte but a carriage return and a line feed behind one.
+  const __m256i odd = _mm256_andnot_si256(_mm256_or_si256(returns, feedAfterReturn), controls);
+  const __m256i other =
+      _mm256_or_si256(odd, _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('"')), word));
+  return {_mm256_movemask_epi8(ends), _mm256_movemask_epi8(other)};
+}
+
+// The plain fields from `from` on, 64 bytes at a time: fields that end at a
+// comma or a line end inside the buffer and hold no quote, no other control
+// byte and no place where the word may begin. Tells how many, and where the
+// field after them begins; stops at the first 64 bytes that hold anything
+// else, or near the end of the buffer, where the byte behind a carriage
+// return may not be read yet. Looks at the byte before each one, so not at
+// the buffer's first.
+__attribute__((target("avx2"))) std::size_t plainFieldsWide(const char* bytes, std::size_t from, std::size_t end,
+                                                            std::string_view word, std::size_t& fieldStart) {
+  fieldStart = from;
+  if (from == 0 || bytes[from] == '\n') return 0;
+  const __m256i wordFirst = _mm256_set1_epi8(word.front());
+  const __m256i wordLast = _mm256_set1_epi8(word.back());
+  const std::size_t lastOffset = word.size() - 1;
+  std::size_t count = 0;
+  std::size_t lastEnd = 0;  // after the last end counted, or 0
+  for (std::size_t at = from; at + 64 < end; at += 64) {
+    const Marks32 low = marks32(bytes + at, lastOffset, wordFirst, wordLast);
+    const Marks32 high = marks32(bytes + at + 32, lastOffset, wordFirst, wordLast);
+    std::uint64_t ends = joinMasks(low.ends, high.ends);
+    const std::uint64_t other = joinMasks(low.other, high.other);
+    if (other != 0) ends &= (std::uint64_t{1} << std::countr_zero(other)) - 1;
+    if (ends != 0) {
+      count += static_cast<std::size_t>(std::popcount(ends));
+      lastEnd = at + 64 - static_cast<std::size_t>(std::countl_zero(ends));
+    }
+    if (other != 0) break;
+  }
+  if (lastEnd != 0) {
+    fieldStart = lastEnd + static_cast<std::size_t>(bytes[lastEnd - 1] == '\r' && bytes[lastEnd] == '\n');
+  }
+  return count;
+}
+
+const bool haveWideSkip = __builtin_cpu_supports("avx2");
+
+}  // namespace
+#endif
+
+std::size_t FieldReader::skipFieldsWithout(std::string_view word, std::size_t position,
+                                           const std::function<bool(std::string_view)>& passOver) {
+  const char* bytes = buffer_.data();
+  const std::size_t offset = position - 1;
+  const std::size_t reach = offset + word.size();
+  // An eight-letter word (the log's "Download") is one comparison.
+  std::uint64_t word8 = 0;
+  if (word.size() == sizeof word8) std::memcpy(&word8, word.data(), sizeof word8);
+  const auto holdsWord = [&](const char* at) {
+    if (word.size() != sizeof word8) return std::equal(word.begin(), word.end(), at);
+    std::uint64_t here;
+    std::memcpy(&here, at, sizeof here);
+    return here == word8;
+  };
+  std::size_t p = pos_;
+  std::size_t passed = 0;
+  for (;;) {
+#if defined(__x86_64__)
+    // Most of a long file passes in bulk; what the bulk cannot judge, one field at a time.
+    if (haveWideSkip && !word.empty()) passed += plainFieldsWide(bytes, p, end_, word, p);
+#endif
+    const std::size_t stop = nextStop(p);
+    if (stop >= end_) break;  // the field may go on beyond the buffer
+    std::size_t start = p;
+    while (bytes[start] == ' ') ++start;  // a stop is never a blank
+    if (bytes[start] == '"') break;
+    const char c = bytes[stop];
+    std::size_t next = stop + 1;
+    if (c == '\r') {
+      if (next >= end_) break;  // its line feed may not be read yet
+      next += bytes[next] == '\n';
+    } else if (c != ',') {
+      break;  // a line feed, byte 0 or tab inside: the usual rules decide
+    }
+    // Trailing blanks cannot take away the word's own characters, so the
+    // untrimmed field tells.
+    if (stop - start >= reach && holdsWord(bytes + start + offset)) {
+      if (!passOver || !passOver(trimField(bytes + start, stop - start))) break;
+    }
+    p = next;
+    ++passed;
+  }
+  pos_ = p;
+  return passed;
+}
+
+std::string FieldReader::readTextField() { return std::string(readTextFieldView()); }
+
+std::string_view FieldReader::readTextFieldView() {
+  if (pos_ == end_) fill();
+  // A field that lies whole in the buffer, ends at a comma or a line end
+  // and holds nothing to drop is trimmed in place.
+  const char* bytes = buffer_.data();
+  std::size_t p = pos_;
+  while (bytes[p] == ' ') ++p;  // the sentinel stops it
+  if (p < end_ && bytes[p] != '"') {
+    std::size_t stop = nextStop(p);
+    // Tabs and the other control codes marked with the stops go on.
+    while (!endsOrDrops(bytes[stop])) stop = nextStop(stop + 1);
+    const char c = bytes[stop];
+    // The line feed of a line end must be in the buffer too; the byte
+    // behind the last one is the sentinel, never a line feed.
+    if (stop < end_ && (c == ',' || (c == '\r' && (stop + 1 < end_ || ended_)))) {
+      pos_ = stop + 1 + static_cast<std::size_t>((c == '\r') & (bytes[stop + 1] == '\n'));
+      return trimField(bytes + p, stop - p);
+    }
+  }
+  pos_ = p;
+  return slowTextField();
+}
+
+std::string_view FieldReader::slowTextField() {
+  skipBlanks();
+  int c = peek();
+  if (c < 0) pastEnd();
+  scratch_.clear();
+  if (c == '"') {
+    ++pos_;
+    while ((c = peek()) >= 0) {
+      ++pos_;
+      if (c == '"') break;
+      scratch_ += static_cast<char>(c);
+    }
+    consumeSeparator();
+    return scratch_;
+  }
+  bool afterLineFeed = false;
+  for (;;) {
+    c = peek();
+    if (c < 0) break;
+    if (c == ',') {
+      ++pos_;
+      break;
+    }
+    if (c == '\r' && !afterLineFeed) {
+      ++pos_;
+      if (peek() == '\n') ++pos_;
+      break;
+    }
+    ++pos_;
+    afterLineFeed = c == '\n';
+    // Line feeds, a carriage return right behind one, and bytes 0 are dropped.
+    if (c != '\n' && c != '\r' && c != 0) scratch_ += static_cast<char>(c);
+  }
+  return trimField(scratch_.data(), scratch_.size());
+}
+
+std::string_view FieldReader::numberFieldText() {
+  skipBlanks();
+  if (peek() < 0) pastEnd();
+  scratch_.clear();
+  bool afterLineFeed = false;
+  for (;;) {
+    const int c = peek();
+    if (c < 0 || c == ' ' || c == ',' || (c == '\r' && !afterLineFeed)) break;
+    ++pos_;
+    afterLineFeed = c == '\n';
+    // The number's reading ignores them anyway.
+    if (c != '\n' && c != '\r') scratch_ += static_cast<char>(c);
+  }
+  consumeSeparator();
+  return scratch_;
+}
+
+double FieldReader::readDoubleField() { return textToNumber(numberFieldText()); }
+
+float FieldReader::readSingleField() {
+  const double value = textToNumber(numberFieldText());
+  if (value >= singleLimit || value <= -singleLimit) {
+    throw ProgramError(ErrorCode::Overflow, "number too large for a single");
+  }
+  return static_cast<float>(value);
+}
+
+std::int16_t FieldReader::readIntegerField() {
+  return roundToInteger(textToNumber(numberFieldText()));
+}
+
+}  // namespace qnbw

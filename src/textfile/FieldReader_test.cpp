@@ -1,0 +1,345 @@
+#include "textfile/FieldReader.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "base/Errors.h"
+#include "support/TempDir.h"
+#include "host/InputFile.h"
+
+namespace qnbw {
+namespace {
+
+using testing::errorNumberOf;
+
+using Fields = std::vector<std::string>;
+
+Fields allTextFields(FieldReader& reader) {
+  Fields fields;
+  while (!reader.atEnd()) {
+    try {
+      fields.emplace_back(reader.readTextFieldView());
+    } catch (const ProgramError& error) {
+      EXPECT_EQ(error.number(), 62);
+      EXPECT_TRUE(reader.atEnd());
+      break;
+    }
+  }
+  return fields;
+}
+
+TEST(FieldReader, TextFields) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string bytes;
+    Fields fields;
+  };
+  const Case cases[] = {
+      {"  ABC.ZIP   \r\n", {"ABC.ZIP"}},
+      {"a, b", {"a", "b"}},
+      {"\"ab,\",c\r\n", {"ab,", "c"}},
+      {"\r\nX\r\n", {"", "X"}},
+      {"12 34\r\n", {"12 34"}},
+      {",,\r\n", {"", "", ""}},
+      {"last\r\n\x1a", {"last"}},
+      {"last", {"last"}},
+      {"", {}},
+      {"\x1a" "after", {}},
+      {"a\x1a,b", {"a"}},
+      {"a\nb\r\n", {"ab"}},
+      {"a\n\rb\r\nc", {"ab", "c"}},
+      {"a\r\rb", {"a", "", "b"}},
+      {"a\r\n\r\nb\r\n", {"a", "", "b"}},
+      {"a\0b\r\n"s, {"ab"}},
+      {"\t a \t\r\n", {"a \t"}},
+      {"\"ab\"  x,y", {"ab", "x", "y"}},
+      {"\"ab\" \r\nc", {"ab", "c"}},
+      {"\"a\r\nb\"\r\nc", {"a\r\nb", "c"}},
+      {"\"abc", {"abc"}},
+      {"\" a \"", {" a "}},
+      {"x\ny", {"xy"}},
+      {"94-03-15 14:22:01  Download, more\r\n", {"94-03-15 14:22:01  Download", "more"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    FieldReader reader = FieldReader::fromText(c.bytes);
+    EXPECT_EQ(allTextFields(reader), c.fields);
+    EXPECT_TRUE(reader.atEnd());
+  }
+}
+
+TEST(FieldReader, NumberFields) {
+  struct Case {
+    std::string bytes;
+    std::vector<double> values;
+  };
+  const Case cases[] = {
+      {" 950315 \r\n 134502 \r\n", {950315, 134502}},
+      {"12 34", {12, 34}},
+      {"\r\n5\r\n", {0, 5}},
+      {" 700 \r\n", {700}},
+      {"1,2\r\n3", {1, 2, 3}},
+      {"1 , 2", {1, 2}},
+      {"abc,7", {0, 7}},
+      {"12x 5", {12, 5}},
+      {"&H1F\r\n", {31}},
+      {"1\n2 3", {12, 3}},
+      {"1\n\r2\r\n", {12}},
+      {"\"5\",6", {0, 6}},
+      {"1e3 -2.5\r\n\x1a", {1000, -2.5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    FieldReader reader = FieldReader::fromText(c.bytes);
+    std::vector<double> values;
+    while (!reader.atEnd()) values.push_back(reader.readDoubleField());
+    EXPECT_EQ(values, c.values);
+  }
+}
+
+TEST(FieldReader, KindsMixAndTheNextReadStartsOnTheNextLine) {
+  FieldReader reader = FieldReader::fromText("\r\nNAME\r\n\r\n 920415 \r\n 93015 \r\n 0 \r\n 3.5 ");
+  EXPECT_EQ(reader.readSingleField(), 0.0f);
+  EXPECT_EQ(reader.readTextField(), "NAME");
+  EXPECT_EQ(reader.readTextField(), "");
+  EXPECT_EQ(reader.readSingleField(), 920415.0f);
+  EXPECT_EQ(reader.readSingleField(), 93015.0f);
+  EXPECT_EQ(reader.readIntegerField(), 0);
+  EXPECT_FALSE(reader.atEnd());
+  EXPECT_EQ(reader.readDoubleField(), 3.5);
+  EXPECT_TRUE(reader.atEnd());
+}
+
+TEST(FieldReader, ErrorNumbers) {
+  EXPECT_EQ(errorNumberOf([] {
+              FieldReader reader = FieldReader::fromText("a\r\n");
+              reader.readTextField();
+              reader.readTextField();
+            }),
+            62);
+  EXPECT_EQ(errorNumberOf([] { FieldReader::fromText("  ").readDoubleField(); }), 62);
+  EXPECT_EQ(errorNumberOf([] {
+              FieldReader reader = FieldReader::fromText("a\x1a" "b");
+              reader.readTextFieldView();
+              reader.readTextFieldView();
+            }),
+            62);
+  EXPECT_EQ(errorNumberOf([] { FieldReader::fromText("32768").readIntegerField(); }), 6);
+  EXPECT_EQ(errorNumberOf([] { FieldReader::fromText("-32769").readIntegerField(); }), 6);
+  EXPECT_EQ(errorNumberOf([] { FieldReader::fromText("1E39").readSingleField(); }), 6);
+  EXPECT_EQ(errorNumberOf([] { FieldReader::fromText("1E400").readDoubleField(); }), 6);
+  EXPECT_EQ(FieldReader::fromText("-32768").readIntegerField(), -32768);
+  EXPECT_EQ(FieldReader::fromText("32767.4").readIntegerField(), 32767);
+  EXPECT_EQ(FieldReader::fromText("1E39").readDoubleField(), 1e39);
+
+  // The blanks before the end are consumed; the reader stays usable.
+  FieldReader reader = FieldReader::fromText("   ");
+  EXPECT_FALSE(reader.atEnd());
+  EXPECT_EQ(errorNumberOf([&] { reader.readTextField(); }), 62);
+  EXPECT_TRUE(reader.atEnd());
+}
+
+TEST(FieldReader, AtEnd) {
+  FieldReader closed = FieldReader::fromText("a\r\n\x1a");
+  closed.readTextField();
+  EXPECT_TRUE(closed.atEnd());
+
+  FieldReader blankLine = FieldReader::fromText("a\r\n\r\n");
+  blankLine.readTextField();
+  EXPECT_FALSE(blankLine.atEnd());
+  EXPECT_EQ(blankLine.readTextField(), "");
+  EXPECT_TRUE(blankLine.atEnd());
+}
+
+// The text field rules taken one byte at a time, to hold the reader's
+// scanning and its buffer handling against.
+Fields referenceTextFields(std::string_view bytes) {
+  bytes = bytes.substr(0, bytes.find('\x1a'));
+  const std::size_t n = bytes.size();
+  Fields fields;
+  std::size_t i = 0;
+  auto lineEndOrComma = [&] {
+    if (i < n && bytes[i] == ',') {
+      ++i;
+    } else if (i < n && bytes[i] == '\r') {
+      ++i;
+      if (i < n && bytes[i] == '\n') ++i;
+    }
+  };
+  for (;;) {
+    const std::size_t start = i;
+    while (i < n && bytes[i] == ' ') ++i;
+    if (i == n) return fields;
+    std::string field;
+    if (bytes[i] == '"') {
+      for (++i; i < n && bytes[i] != '"'; ++i) field += bytes[i];
+      if (i < n) ++i;
+      while (i < n && bytes[i] == ' ') ++i;
+      lineEndOrComma();
+    } else {
+      for (; i < n; ++i) {
+        const char c = bytes[i];
+        const bool afterLineFeed = i > start && bytes[i - 1] == '\n';
+        if (c == ',' || (c == '\r' && !afterLineFeed)) break;
+        if (c != '\n' && c != '\r' && c != '\0') field += c;
+      }
+      lineEndOrComma();
+      const std::size_t first = field.find_first_not_of(" \t\n");
+      field.erase(0, first == std::string::npos ? field.size() : first);
+      field.erase(field.find_last_not_of(' ') + 1);
+    }
+    fields.push_back(field);
+  }
+}
+
+std::string randomText(std::mt19937& random, std::size_t length) {
+  static const char alphabet[] = "abc   ,,\r\r\r\n\n\"\t\0";
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 2);
+  std::string text;
+  for (std::size_t i = 0; i < length; ++i) text += alphabet[pick(random)];
+  return text;
+}
+
+TEST(FieldReader, AgreesWithTheRulesOnRandomText) {
+  std::mt19937 random(1995);
+  for (int round = 0; round < 3000; ++round) {
+    const std::string bytes = randomText(random, static_cast<std::size_t>(round % 40));
+    SCOPED_TRACE(::testing::PrintToString(bytes));
+    FieldReader viewReader = FieldReader::fromText(bytes);
+    ASSERT_EQ(allTextFields(viewReader), referenceTextFields(bytes));
+    FieldReader copyReader = FieldReader::fromText(bytes);
+    Fields copies;
+    while (!copyReader.atEnd()) {
+      if (errorNumberOf([&] { copies.push_back(copyReader.readTextField()); }) != 0) break;
+    }
+    ASSERT_EQ(copies, referenceTextFields(bytes));
+  }
+}
+
+// Skipping fields must pass over exactly those a reader would read and
+// find without the word, or with it and let go, and stop at every other
+// one that has it. Long runs of plain lines pass in bulk.
+TEST(FieldReader, SkipsOnlyFieldsWithoutTheWord) {
+  std::mt19937 random(2024);
+  static const char* const pieces[] = {"94-03-15  14:22:01  Download using Zmodem",
+                                       "94-03-16  14:22:01  Download using Kermit",
+                                       "94-03-15  14:22:01  ++ File : A.ZIP",
+                                       "  xxxxxxxxxxxxxxxxxxxDownload",
+                                       "xxxxxxxxxxxxxxxxxxxxDownloa",
+                                       "94-03-15  14:22:01  ++ Chars per second : 165\r\n",
+                                       "94-03-15  14:22:01  Hangup command selected.\r\n",
+                                       "\"quoted, Download\"", ",", "\r\n", "\r", "\n", "\t", " ", "Download", "ab"};
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+  // Only the first pass lets the fields of the 15th go.
+  const auto ofThe15th = [](std::string_view field) { return field.substr(0, 8) == "94-03-15"; };
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes;
+    for (int i = round % 60; i > 0; --i) bytes += pieces[pick(random)];
+    SCOPED_TRACE(::testing::PrintToString(bytes));
+    const Fields expected = referenceTextFields(bytes);
+    FieldReader reader = FieldReader::fromText(bytes);
+    const bool lettingGo = round % 2 == 0;
+    std::size_t index = 0;
+    while (!reader.atEnd()) {
+      const std::size_t passed =
+          lettingGo ? reader.skipFieldsWithout("Download", 21, ofThe15th) : reader.skipFieldsWithout("Download", 21);
+      for (std::size_t i = 0; i < passed; ++i, ++index) {
+        ASSERT_LT(index, expected.size());
+        const std::string& field = expected[index];
+        const bool holdsWord = field.size() >= 28 && field.compare(20, 8, "Download") == 0;
+        ASSERT_FALSE(holdsWord && !(lettingGo && ofThe15th(field))) << index;
+      }
+      if (reader.atEnd() || index == expected.size()) break;  // blanks alone may remain
+      ASSERT_EQ(std::string(reader.readTextFieldView()), expected[index]) << index;
+      ++index;
+    }
+    EXPECT_EQ(index, expected.size());
+  }
+}
+
+class FieldReaderFile : public testing::TempDirTest {
+ protected:
+  std::string write(const std::string& bytes, const char* name = "TELIX.USE") {
+    writeFile(name, bytes);
+    return (dir_ / name).string();
+  }
+};
+
+TEST_F(FieldReaderFile, StreamsALongFileAcrossItsBuffer) {
+  // Usage log lines with a few odd ones, long enough that fields and line
+  // ends straddle every refill of the reader's buffer.
+  std::mt19937 random(7);
+  std::string bytes;
+  for (int line = 0; bytes.size() < 3 * 1024 * 1024; ++line) {
+    bytes += "94-03-15 14:22:01  Download " + std::to_string(line);
+    if (line % 97 == 0) bytes += randomText(random, 60);
+    bytes += line % 5 == 0 ? ", ZMODEM\r\n" : "\r\n";
+  }
+  bytes += "\x1a" "not data\r\n";
+  InputFile file(write(bytes));
+  FieldReader reader(file);
+  const Fields expected = referenceTextFields(bytes);
+  EXPECT_EQ(allTextFields(reader), expected);
+
+  // Skipping across the refills passes over the same fields.
+  InputFile again(write(bytes));
+  FieldReader skipping(again);
+  std::size_t index = 0;
+  while (!skipping.atEnd()) {
+    index += skipping.skipFieldsWithout("Download", 21);
+    if (skipping.atEnd()) break;
+    ASSERT_LT(index, expected.size());
+    ASSERT_EQ(std::string(skipping.readTextFieldView()), expected[index]) << index;
+    ++index;
+  }
+  EXPECT_EQ(index, expected.size());
+}
+
+TEST_F(FieldReaderFile, AViewSurvivesAtEndReadingAhead) {
+  // The first line fills a whole buffer, so atEnd has to read on.
+  const std::string longItem(256 * 1024 - 2, 'x');
+  InputFile file(write(longItem + "\r\nnext\r\n"));
+  FieldReader reader(file);
+  const std::string_view first = reader.readTextFieldView();
+  EXPECT_FALSE(reader.atEnd());
+  EXPECT_EQ(first, longItem);
+  EXPECT_EQ(reader.readTextFieldView(), "next");
+  EXPECT_TRUE(reader.atEnd());
+  EXPECT_EQ(errorNumberOf([&] { reader.readTextFieldView(); }), 62);
+}
+
+TEST_F(FieldReaderFile, ALineEndSplitByARefillIsOneLineEnd) {
+  // The carriage return is the last byte of one buffer, the line feed the
+  // first of the next; an empty line follows, which a line feed left over
+  // would swallow. A quoted field is split the same way.
+  const std::string longItem(256 * 1024 - 1, 'x');
+  const std::string quoted = "\"" + std::string(256 * 1024 - 3, 'q') + ",\"";
+  InputFile file(write(longItem + "\r\n\r\nnext\r\n", "A.USE"));
+  FieldReader reader(file);
+  EXPECT_EQ(allTextFields(reader), (Fields{longItem, "", "next"}));
+  InputFile second(write(quoted + "\r\n\r\nnext\r\n", "B.USE"));
+  FieldReader quotes(second);
+  EXPECT_EQ(allTextFields(quotes), (Fields{quoted.substr(1, quoted.size() - 2), "", "next"}));
+}
+
+TEST_F(FieldReaderFile, NumbersAndEmptyFile) {
+  InputFile numbers(write(" 950315 \r\n 134502 \r\n"));
+  FieldReader reader(numbers);
+  EXPECT_EQ(reader.readSingleField(), 950315.0f);
+  EXPECT_EQ(reader.readSingleField(), 134502.0f);
+  EXPECT_TRUE(reader.atEnd());
+
+  InputFile empty(write("", "EMPTY.USE"));
+  FieldReader none(empty);
+  EXPECT_TRUE(none.atEnd());
+  EXPECT_EQ(errorNumberOf([&] { none.readSingleField(); }), 62);
+}
+
+}  // namespace
+}  // namespace qnbw

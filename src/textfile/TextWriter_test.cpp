@@ -1,0 +1,174 @@
+#include "textfile/TextWriter.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "base/Errors.h"
+#include "support/TempDir.h"
+#include "textfile/FieldReader.h"
+#include "host/OutputFile.h"
+
+namespace qnbw {
+namespace {
+
+TEST(TextWriter, ItemsStandOneBehindTheOther) {
+  TextWriter line;
+  line.writeText("Your current data file capacity is");
+  line.writeNumber(700.0f);
+  line.writeText("records.");
+  line.endLine();
+  EXPECT_EQ(line.text(), "Your current data file capacity is 700 records.\r\n");
+
+  TextWriter number;
+  number.writeNumber(700.0f);
+  number.endLine();
+  number.endLine();
+  number.writeNumber(std::int16_t{-2});
+  number.writeNumber(0.5);
+  number.endLine();
+  EXPECT_EQ(number.text(), " 700 \r\n\r\n-2  .5 \r\n");
+}
+
+TEST(TextWriter, TabToColumn) {
+  struct Case {
+    int written;
+    int column;
+    std::string after;
+  };
+  const Case cases[] = {
+      {15, 21, std::string(5, ' ')},
+      {20, 21, ""},
+      {25, 21, std::string("\r\n").append(20, ' ')},
+      {0, 1, ""},
+      {0, 0, ""},
+      {0, -4, ""},
+      {3, 1, "\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.written << " then column " << c.column);
+    TextWriter writer;
+    const std::string items(static_cast<std::size_t>(c.written), 'x');
+    writer.writeText(items);
+    writer.tabTo(c.column);
+    EXPECT_EQ(writer.text(), items + c.after);
+    EXPECT_EQ(writer.column(), c.column < 1 ? 0 : c.column - 1);
+  }
+}
+
+TEST(TextWriter, ColumnCountsPrintableBytesSinceTheLineEnd) {
+  TextWriter writer;
+  writer.writeText("ab\tc\x1b\xe9");
+  EXPECT_EQ(writer.column(), 4);
+  writer.writeText("xy\rz");
+  EXPECT_EQ(writer.column(), 1);
+  writer.writeText("\n");
+  EXPECT_EQ(writer.column(), 1);
+  writer.endLine();
+  EXPECT_EQ(writer.column(), 0);
+}
+
+// What the files keep as fields (settings texts, names) must come back from
+// the field reader as they went in: as they are where that holds, which is
+// every text a file has held so far; in quotes where the plain reading
+// would split or change them; without what a field cannot hold at all.
+TEST(TextWriter, TextFieldsReadBackAsThemselves) {
+  struct Case {
+    std::string text, written, readBack;
+  };
+  const Case cases[] = {
+      {"TELIX.USE", "TELIX.USE", "TELIX.USE"},
+      {"A.ZIP       ", "A.ZIP       ", "A.ZIP"},  // a name's padding is read away as ever
+      {"", "", ""},
+      {"A\"B", "A\"B", "A\"B"},  // a quote inside means nothing
+      {"/home/me/a,b", "\"/home/me/a,b\"", "/home/me/a,b"},
+      {"B,C         ", "\"B,C         \"", "B,C         "},
+      {"  LEAD.ZIP", "\"  LEAD.ZIP\"", "  LEAD.ZIP"},
+      {"\tTAB", "\"\tTAB\"", "\tTAB"},
+      {std::string("A\0B", 3), std::string("\"A\0B\"", 5), std::string("A\0B", 3)},
+      {"TWO\r\nLINES", "\"TWO\r\nLINES\"", "TWO\r\nLINES"},
+      {"\"OPEN", "OPEN", "OPEN"},  // would open a quoted field running on through the lines below
+      {"\"A,B\"", "\"A,B\"", "A,B"},
+      {"A\"B,C", "\"AB,C\"", "AB,C"},
+      {"END\x1a.ZIP", "END.ZIP", "END.ZIP"},  // would end the file
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TextWriter writer;
+    writer.writeTextField(c.text);
+    writer.endLine();
+    writer.writeText("NEXT");
+    writer.endLine();
+    EXPECT_EQ(writer.text(), c.written + "\r\nNEXT\r\n");
+    FieldReader reader = FieldReader::fromText(writer.text());
+    EXPECT_EQ(reader.readTextField(), c.readBack);
+    EXPECT_EQ(reader.readTextField(), "NEXT");
+    EXPECT_TRUE(reader.atEnd());
+  }
+}
+
+class TextWriterFile : public testing::TempDirTest {
+ protected:
+  static std::string bytesOf(const std::string& path) { return testing::readBytes(path); }
+};
+
+TEST_F(TextWriterFile, LongContentReachesTheFileWhole) {
+  const std::string path = (dir_ / "OUT.TXT").string();
+  std::string expected;
+  {
+    OutputFile file(path, OutputFile::Mode::Replace);
+    TextWriter writer(file);
+    for (int i = 0; i < 20000; ++i) {
+      writer.writeText("NAME.ZIP    ");
+      writer.writeNumber(static_cast<float>(i));
+      writer.endLine();
+      expected.append("NAME.ZIP     ").append(std::to_string(i)).append(" \r\n");
+    }
+    // Streamed, never gathered whole.
+    EXPECT_LE(writer.text().size(), 64u * 1024 + 64);
+    writer.flush();
+    file.commit();
+  }
+  EXPECT_EQ(bytesOf(path), expected);
+}
+
+TEST_F(TextWriterFile, DestructorHandsOverWhatIsLeft) {
+  const std::string path = (dir_ / "DIRECT.TXT").string();
+  {
+    OutputFile file(path, OutputFile::Mode::Direct);
+    {
+      TextWriter writer(file);
+      writer.writeText("last");
+      writer.endLine();
+    }
+    file.commit();
+  }
+  EXPECT_EQ(bytesOf(path), "last\r\n");
+}
+
+TEST_F(TextWriterFile, FullDiskIsError61WhenTheBytesGoOut) {
+  const std::string path = (dir_ / "FULL.TXT").string();
+  failWritesAfterForTesting(10, ENOSPC);
+  int number = 0;
+  {
+    OutputFile file(path, OutputFile::Mode::Replace);
+    TextWriter writer(file);
+    writer.writeText(std::string(100, 'x'));
+    try {
+      writer.flush();
+    } catch (const ProgramError& error) {
+      number = error.number();
+    }
+    writer.writeText("more");
+  }  // the destructor swallows a second failure
+  failWritesAfterForTesting(-1, 0);
+  EXPECT_EQ(number, 61);
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+}  // namespace
+}  // namespace qnbw

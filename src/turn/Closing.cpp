@@ -1,0 +1,64 @@
+#include "turn/Closing.h"
+
+#include <string>
+#include <string_view>
+
+#include "base/Errors.h"
+#include "console/Console.h"
+#include "turn/ProgramState.h"
+#include "text/NumberText.h"
+
+namespace qnbw {
+
+namespace {
+
+struct CreditLine {
+  int column;
+  std::string_view text;
+};
+
+}  // namespace
+
+void quitProgram(ProgramState& state) {
+  Console& console = state.console;
+  console.clearScreen();
+  console.titleBar(3, 21, "Thanks for using Quennelbrightwhistler", 21, false);
+  console.lineEnd();
+  console.lineEnd();
+  console.lineEnd();
+  const CreditLine credits[] = {
+      {25, "Quennelbrightwhistler  version 2.5"},
+      {0, ""},
+      {18, "A re-creation for Linux of the DOS text-mode original,"},
+      {18, "keeping its screens, its files and its ways."},
+      {0, ""},
+      {18, "Telix is the terminal program whose usage log"},
+      {18, "Quennelbrightwhistler reads; the credit for Telix"},
+      {18, "belongs to its makers."},
+      {0, ""},
+      {0, ""},
+  };
+  for (const CreditLine& line : credits) {
+    if (line.column > 0) console.tabTo(line.column);
+    console.writeLine(line.text);
+  }
+  if (state.unattended()) {
+    console.lineEnd();
+    console.lineEnd();
+    console.setColor(0, 3);
+    console.writeBlanks(13);
+    console.write("Data update completed.  Download filenames retrieved:");
+    std::string count = numberText(state.retrievedCount);
+    console.write(count);
+    console.writeBlanks(14 - static_cast<int>(count.size()));
+    console.setColor(7, 0);
+    console.lineEnd();
+    console.lineEnd();
+    console.lineEnd();
+  } else {
+    console.moveCursor(21, 1);
+  }
+  throw EndProgram{0, {}};
+}
+
+}  // namespace qnbw
