@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <exception>
 #include <thread>
 #include <utility>
 
@@ -76,7 +77,9 @@ LockPause::LockPause() {
 }
 
 LockPause::~LockPause() noexcept(false) {
-  if (paused_ && depth > 0) take();
+  // A key read that ended the run by an exception leaves it unlocked: the
+  // run is over, and a wait could only throw again.
+  if (paused_ && depth > 0 && std::uncaught_exceptions() == 0) take();
 }
 
 bool tryTakeDirectoryLock() {
