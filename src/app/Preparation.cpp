@@ -71,7 +71,7 @@ void prepareOperation(ProgramState& state) {
   if (state.unattended()) state.menuChoice = 1;
   const float choice = state.menuChoice;
   if (choice == 1 || choice == 4 || choice == 5 ||
-      (choice == 2 && state.settings.sortByExtension == "DISABLED"))
+      (choice == 2 && state.settings.extensionListDisabled()))
     console.workingScreen();
 
   if (choice != 3) createFileList(state);
@@ -82,7 +82,7 @@ void prepareOperation(ProgramState& state) {
       runUpdate(state);
     case 2:
       state.currentList = alphaFileName;
-      if (state.settings.sortByExtension == "ENABLED") listQuestion(state);
+      if (state.settings.extensionListEnabled()) listQuestion(state);
       console.clearScreen();
       showList(state, state.currentList);
     case 4:

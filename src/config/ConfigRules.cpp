@@ -1,16 +1,17 @@
 #include "config/ConfigRules.h"
 
 #include "host/DosNames.h"
+#include "settings/Settings.h"
 #include "text/NumberText.h"
 #include "text/TextOps.h"
 
 namespace qnbw {
 
-std::string toggledSortByExtension(std::string_view current) {
-  return current == "ENABLED" ? "DISABLED" : "ENABLED";
+std::string toggledSortByExtension(const Settings& settings) {
+  return settings.extensionListEnabled() ? "DISABLED" : "ENABLED";
 }
 
-std::string toggledBackUp(std::string_view current) { return current == "YES" ? "NO" : "YES"; }
+std::string toggledBackUp(const Settings& settings) { return settings.backUpsOn() ? "NO" : "YES"; }
 
 std::int16_t toggledDisplayFormat(std::int16_t current) { return current == 1 ? 0 : 1; }
 

@@ -9,11 +9,13 @@
 
 namespace qnbw {
 
-// Menu key 3: "DISABLED" when it was exactly "ENABLED", else "ENABLED".
-std::string toggledSortByExtension(std::string_view current);
-// Menu key 4: "NO" when it was exactly "YES", else "YES" (and the naming
+struct Settings;
+
+// Menu key 3: "DISABLED" when the extension list was enabled, else "ENABLED".
+std::string toggledSortByExtension(const Settings& settings);
+// Menu key 4: "NO" when back-ups were on, else "YES" (and the naming
 // question follows).
-std::string toggledBackUp(std::string_view current);
+std::string toggledBackUp(const Settings& settings);
 // Menu key 5: 0 when it was 1, else 1.
 std::int16_t toggledDisplayFormat(std::int16_t current);
 

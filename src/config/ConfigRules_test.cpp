@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "settings/Settings.h"
+
 namespace qnbw {
 namespace {
 
@@ -18,8 +20,11 @@ TEST(ConfigRules, TogglesTakeTheOtherSide) {
   };
   for (const TextCase& c : texts) {
     SCOPED_TRACE(c.before);
-    EXPECT_EQ(toggledSortByExtension(c.before), c.sort);
-    EXPECT_EQ(toggledBackUp(c.before), c.backUp);
+    Settings settings;
+    settings.sortByExtension = c.before;
+    settings.backUpOldData = c.before;
+    EXPECT_EQ(toggledSortByExtension(settings), c.sort);
+    EXPECT_EQ(toggledBackUp(settings), c.backUp);
   }
   const std::pair<std::int16_t, std::int16_t> formats[] = {{0, 1}, {1, 0}, {2, 1}, {-1, 1}};
   for (const auto& [before, after] : formats) EXPECT_EQ(toggledDisplayFormat(before), after) << before;

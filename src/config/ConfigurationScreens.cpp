@@ -71,10 +71,9 @@ void drawMenu(Configuration& config) {
   console.write("4. Back-Up Old Data Before Update:");
   console.tabTo(39);
   console.write(settings.backUpOldData);
-  if (settings.backUpOldData == "YES") {
+  if (settings.backUpsOn()) {
     console.write("  (Back-Up File: ");
-    // Only "no" gives the fixed name; every other text asks at the update.
-    console.write(settings.backUpNaming == "no" ? "<filename>.BAK)" : "Input At Event)");
+    console.write(settings.asksBackUpName() ? "Input At Event)" : "<filename>.BAK)");
   }
   console.lineEnd();
   console.write("5. Format for Displaying Filenames:");
@@ -230,13 +229,13 @@ void configurationMenu(ProgramState& state) {
         capacityScreen(config);
         break;
       case 3:
-        settings.sortByExtension = toggledSortByExtension(settings.sortByExtension);
+        settings.sortByExtension = toggledSortByExtension(settings);
         config.changesPending = true;
         break;
       case 4:
-        settings.backUpOldData = toggledBackUp(settings.backUpOldData);
+        settings.backUpOldData = toggledBackUp(settings);
         config.changesPending = true;
-        if (settings.backUpOldData == "YES") {
+        if (settings.backUpsOn()) {
           console.lineEnd();
           console.lineEnd();
           const bool fixedName =

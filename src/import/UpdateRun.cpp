@@ -90,7 +90,7 @@ void runUpdate(ProgramState& state) {
     endUnattended(state);
   }
   mergeAlphabetical(state, oldCount, read.lastEntryStamp, OperationKind::Update);
-  if (state.settings.sortByExtension == "DISABLED") updateDone(state);
+  if (state.settings.extensionListDisabled()) updateDone(state);
   extensionPass(state, recording);
 }
 

@@ -171,7 +171,7 @@ MergeResult mergeAlphabetical(ProgramState& state, int oldCount, const EntryStam
   if (counters.newNameCount != counters.carriedCount) console.lineEnd();
   if (kind == OperationKind::ManualEntry && counters.newNameCount == 0) return MergeResult::NothingToWrite;
   backUpDataFile(state, alphaFileName);
-  const bool extensionPassFollows = kind == OperationKind::Update ? state.settings.sortByExtension != "DISABLED"
+  const bool extensionPassFollows = kind == OperationKind::Update ? !state.settings.extensionListDisabled()
                                                                    : state.settings.extensionListEnabled();
   if (extensionPassFollows) {
     // Put in place with EXTEN.QBW after the extension pass, so that a run

@@ -150,7 +150,7 @@ void printList(ProgramState& state) {
   if (state.fileList().count() > 200) job.blankLines = blankLinesQuestion(console);
 
   console.lineEnd();
-  if (state.settings.backUpOldData == "YES") runCommand(console, files.backUpCommand);
+  if (state.settings.backUpsOn()) runCommand(console, files.backUpCommand);
   {
     // Replaced whole: a run that fails on the way leaves the old print file.
     OutputFile file(files.printFile, OutputFile::Mode::Replace);

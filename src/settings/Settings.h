@@ -15,13 +15,21 @@ struct Settings {
   float maxRecords = 0;
   std::int16_t displayFormat = 0;   // 1: "12-Column Format", else "Standard"
   std::string sortByExtension;      // "ENABLED" or "DISABLED", compared exactly
-  std::string backUpOldData;        // only "YES" turns the back-up on
-  std::string backUpNaming;         // only "no" gives the fixed name
+  std::string backUpOldData;        // "YES" or "NO"
+  std::string backUpNaming;         // "no" (the fixed name) or "yes" (asked for)
   float searchMatchLength = 0;
   std::array<std::string, maxRestrictions> restrictions{};
   std::int16_t restrictionCount = 0;
 
+  // Two tests, which part only for a text that is neither: what needs the
+  // extension list kept asks for "ENABLED", what needs it dropped for
+  // "DISABLED".
   bool extensionListEnabled() const { return sortByExtension == "ENABLED"; }
+  bool extensionListDisabled() const { return sortByExtension == "DISABLED"; }
+  // Only "YES" turns the back-up on.
+  bool backUpsOn() const { return backUpOldData == "YES"; }
+  // Every text but "no" asks for the back-up's name at each update.
+  bool asksBackUpName() const { return backUpNaming != "no"; }
 };
 
 // The log's full name, as it is opened and as every screen shows it: the
