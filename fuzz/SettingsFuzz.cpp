@@ -29,7 +29,7 @@ using namespace qnbw::fuzz;
 void useRecord(const Settings& settings) {
   const std::string logName = usageLogPathName(settings);
   require(logName.size() >= settings.usageLogName.size(), "the log's full name lost its name");
-  plusMode(settings);
+  restrictionMode(settings);
   const int slot = nextSlot(settings);
   require(slot >= 1 && slot <= maxRestrictions, "the next restriction slot is outside the list");
   for (std::string_view name : {"FOO.ZIP", "README", "A.B.C", ".", "X."}) isRestricted(name, settings);

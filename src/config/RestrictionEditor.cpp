@@ -8,6 +8,7 @@
 #include "base/Errors.h"
 #include "config/RestrictionRules.h"
 #include "console/Console.h"
+#include "settings/Restrictions.h"
 #include "settings/Settings.h"
 #include "text/NumberText.h"
 #include "text/TextOps.h"
@@ -96,7 +97,7 @@ void drawList(Console& console, const Settings& settings) {
 
 void editRestrictions(Console& console, Settings& settings, bool& changesPending) {
   for (;;) {
-    const bool plus = plusMode(settings);
+    const RestrictionMode mode = restrictionMode(settings);
     console.clearScreen();
     console.titleBar(7, 0, " Quennelbrightwhistler" + blankText(25) + "View/Edit Extension Restrictions ", 0, true);
     console.lineEnd();
@@ -109,7 +110,7 @@ void editRestrictions(Console& console, Settings& settings, bool& changesPending
       const std::string reply = console.inputText("Input restriction #1, or hit <Enter> to exit: ");
       if (reply.empty()) return;
       if (!accepted(console, reply, "That restriction is illegal.  Hit any key to continue: ")) continue;
-      if (storeRestriction(settings, 1, reply, false)) changesPending = true;
+      if (storeRestriction(settings, 1, reply, RestrictionMode::None)) changesPending = true;
       continue;
     }
 
@@ -128,7 +129,7 @@ void editRestrictions(Console& console, Settings& settings, bool& changesPending
     if (value.empty()) {
       changed = deleteRestriction(settings, slot);
     } else if (accepted(console, value, "That restriction is illegal.  Hit any key to try again: ")) {
-      changed = storeRestriction(settings, slot, value, plus);
+      changed = storeRestriction(settings, slot, value, mode);
     }
     if (changed) changesPending = true;
   }

@@ -7,10 +7,6 @@
 
 namespace qnbw {
 
-bool plusMode(const Settings& settings) {
-  return settings.restrictionCount > 0 && settings.restrictions[0].starts_with('+');
-}
-
 int nextSlot(const Settings& settings) { return std::min(settings.restrictionCount + 1, maxRestrictions); }
 
 RestrictionCheck checkRestriction(std::string_view value) {
@@ -36,7 +32,8 @@ bool deleteRestriction(Settings& settings, int slot) {
   return true;
 }
 
-bool storeRestriction(Settings& settings, int slot, std::string_view value, bool plusMode) {
+bool storeRestriction(Settings& settings, int slot, std::string_view value, RestrictionMode modeAsDrawn) {
+  const bool plusMode = modeAsDrawn == RestrictionMode::Plus;
   std::int16_t& count = settings.restrictionCount;
   const bool adds = slot == nextSlot(settings);
   const std::string stored = upperCase(value);

@@ -1,16 +1,15 @@
-// How the restriction editor changes the list: one sign for the whole list,
-// the next free slot, what makes a value acceptable, and what deleting a
-// slot or storing a value does, the first rule that fits deciding.
+// How the restriction editor changes the list: the next free slot, what
+// makes a value acceptable, and what deleting a slot or storing a value
+// does, the first rule that fits deciding.
 #pragma once
 
 #include <string_view>
 
+#include "settings/Restrictions.h"
 #include "settings/Settings.h"
 
 namespace qnbw {
 
-// Only the listed extensions are recorded: restriction 1 begins with "+".
-bool plusMode(const Settings& settings);
 // The slot after the last one in effect, never more than 10: the "<empty>"
 // slot and the highest number that can be chosen.
 int nextSlot(const Settings& settings);
@@ -28,7 +27,8 @@ RestrictionCheck checkRestriction(std::string_view value);
 bool deleteRestriction(Settings& settings, int slot);
 // A value that passed the check, with the mode as it was when the screen
 // was drawn. A "-" value in a "+" list is taken only in place of a single
-// restriction 1; a "+" value in a "-" list, or an empty one, replaces the list.
-bool storeRestriction(Settings& settings, int slot, std::string_view value, bool plusMode);
+// restriction 1; a "+" value in any other list, an empty one too, replaces
+// the list.
+bool storeRestriction(Settings& settings, int slot, std::string_view value, RestrictionMode modeAsDrawn);
 
 }  // namespace qnbw

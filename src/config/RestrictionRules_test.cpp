@@ -45,13 +45,7 @@ TEST(RestrictionRules, CheckingAValue) {
   }
 }
 
-TEST(RestrictionRules, ModeAndNextSlot) {
-  EXPECT_FALSE(plusMode(withList({})));
-  EXPECT_TRUE(plusMode(withList({"+ZIP"})));
-  EXPECT_FALSE(plusMode(withList({"-QWK", "+ZIP"})));  // restriction 1 decides
-  Settings stale = withList({});
-  stale.restrictions[0] = "+ZIP";  // a slot beyond the count is free
-  EXPECT_FALSE(plusMode(stale));
+TEST(RestrictionRules, NextSlot) {
   EXPECT_EQ(nextSlot(withList({})), 1);
   EXPECT_EQ(nextSlot(withList(lettered(9, '-'))), 10);
   EXPECT_EQ(nextSlot(withList(lettered(10, '-'))), 10);
@@ -100,9 +94,9 @@ TEST(RestrictionRules, DeletingAndStoringByTheFirstRuleThatFits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Settings s = withList(c.start);
-    const bool plus = plusMode(s);
+    const RestrictionMode mode = restrictionMode(s);
     const std::string value = c.value;
-    const bool changed = value.empty() ? deleteRestriction(s, c.slot) : storeRestriction(s, c.slot, value, plus);
+    const bool changed = value.empty() ? deleteRestriction(s, c.slot) : storeRestriction(s, c.slot, value, mode);
     EXPECT_EQ(listOf(s), c.result);
     EXPECT_EQ(changed, c.changed);
   }

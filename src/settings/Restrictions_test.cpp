@@ -10,12 +10,36 @@
 namespace qnbw {
 namespace {
 
-TEST(IsRestricted, BothModes) {
-  auto settingsWith = [](std::initializer_list<std::string> rules) {
-    Settings s;
-    for (const std::string& rule : rules) s.restrictions[s.restrictionCount++] = rule;
-    return s;
+Settings settingsWith(std::initializer_list<std::string> rules) {
+  Settings s;
+  for (const std::string& rule : rules) s.restrictions[s.restrictionCount++] = rule;
+  return s;
+}
+
+TEST(RestrictionMode, RestrictionOneDecides) {
+  Settings stale;
+  stale.restrictions[0] = "+ZIP";  // a slot beyond the count is free
+  struct Case {
+    const char* name;
+    Settings settings;
+    RestrictionMode mode;
   };
+  const Case cases[] = {
+      {"no list", settingsWith({}), RestrictionMode::None},
+      {"plus", settingsWith({"+ZIP", "+ARC"}), RestrictionMode::Plus},
+      {"minus", settingsWith({"-QWK"}), RestrictionMode::Minus},
+      {"mixed", settingsWith({"-QWK", "+ZIP"}), RestrictionMode::Minus},
+      {"no sign", settingsWith({"*ZIP"}), RestrictionMode::None},
+      {"empty rule", settingsWith({""}), RestrictionMode::None},
+      {"beyond the count", stale, RestrictionMode::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(restrictionMode(c.settings), c.mode);
+  }
+}
+
+TEST(IsRestricted, BothModes) {
   struct Case {
     Settings settings;
     const char* name;
