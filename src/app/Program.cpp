@@ -79,9 +79,9 @@ void runProgram(Console& console, std::string_view commandLine) {
         try {
           startProgram(state);
         } catch (const ProgramError& error) {
-          handleError(state, error.number(), error.what());
+          handleError(state, error.code, error.what());
         } catch (const std::bad_alloc&) {
-          handleError(state, static_cast<int>(ErrorCode::OutOfMemory), "out of memory");
+          handleError(state, ErrorCode::OutOfMemory, "out of memory");
         }
       } catch (const RestartTurn&) {
       }

@@ -48,8 +48,8 @@ void fileNotFoundText(ProgramState& state) {
 
 // The detail may quote a name from a file; on standard error, which is
 // often a terminal, its control bytes are shown, not obeyed.
-std::string endMessage(int number, std::string_view detail) {
-  std::string message = "qnbw: error " + std::to_string(number) + ": ";
+std::string endMessage(ErrorCode code, std::string_view detail) {
+  std::string message = "qnbw: error " + std::to_string(static_cast<int>(code)) + ": ";
   static constexpr char hex[] = "0123456789abcdef";
   for (const char c : detail) {
     const auto byte = static_cast<unsigned char>(c);
@@ -66,35 +66,37 @@ std::string endMessage(int number, std::string_view detail) {
 
 }  // namespace
 
-void openErrorScreen(ProgramState& state, int number) {
+void openErrorScreen(ProgramState& state, ErrorCode code) {
   Console& console = state.console;
   float choice = state.menuChoice;
-  if (choice == 1 || choice == 2 || number == 62) console.clearScreen();
+  if (choice == 1 || choice == 2 || code == ErrorCode::InputPastEndOfFile) console.clearScreen();
   console.lineEnd();
   console.beep();
   if (choice == 1 || choice == 4) console.lineEnd();
   console.write("ERROR: ");
 }
 
-void handleError(ProgramState& state, int number, std::string_view detail) {
-  if (!state.trapArmed) throw EndProgram{1, endMessage(number, detail)};
+void handleError(ProgramState& state, ErrorCode code, std::string_view detail) {
+  if (!state.trapArmed) throw EndProgram{1, endMessage(code, detail)};
   Console& console = state.console;
-  openErrorScreen(state, number);
-  switch (number) {
-    case 7:
-    case 14:
-      console.writeLine(number == 7 ? "Out of memory." : "Out of string space.");
+  openErrorScreen(state, code);
+  switch (code) {
+    case ErrorCode::OutOfMemory:
+    case ErrorCode::OutOfStringSpace:
+      console.writeLine(code == ErrorCode::OutOfMemory ? "Out of memory." : "Out of string space.");
       console.writeLine();
       for (std::string_view line : memoryAdvice) console.writeLine(line);
       break;
-    case 52:  // a bad name anywhere but the back-up question is reported as
-    case 64:  // a file that cannot be found, naming the configured log
-    case 53:
-    case 75:
-    case 76:
+    // A bad name anywhere but the back-up question is reported as a file
+    // that cannot be found, naming the configured log.
+    case ErrorCode::BadFileNameOrNumber:
+    case ErrorCode::BadFileName:
+    case ErrorCode::FileNotFound:
+    case ErrorCode::PathFileAccessError:
+    case ErrorCode::PathNotFound:
       fileNotFoundText(state);
       break;
-    case 61:
+    case ErrorCode::DiskFull:
       console.writeLine("Disk full.");
       console.writeLine();
       break;
@@ -106,14 +108,14 @@ void handleError(ProgramState& state, int number, std::string_view detail) {
       console.writeLine("described near the beginning of QNBW" + std::string(versionTag) + ".DOC.");
       console.writeLine();
       console.write("Error code =");
-      console.writeNumber(static_cast<float>(number));
+      console.writeNumber(static_cast<float>(code));
       console.lineEnd();
       console.lineEnd();
-      throw EndProgram{1, endMessage(number, detail)};
+      throw EndProgram{1, endMessage(code, detail)};
   }
   console.lineEnd();
   console.lineEnd();
-  endAlert(state, 0, endMessage(number, detail), [&] { console.keyPause("Hit any key: ", false); });
+  endAlert(state, 0, endMessage(code, detail), [&] { console.keyPause("Hit any key: ", false); });
 }
 
 }  // namespace qnbw

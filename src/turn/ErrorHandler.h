@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "base/Errors.h"
+
 namespace qnbw {
 
 struct ProgramState;
@@ -11,10 +13,14 @@ struct ProgramState;
 // Shows the screen for the error and restarts (throws RestartTurn) or ends
 // the program (throws EndProgram). Before the trap is armed an error ends
 // the program with a plain message.
-[[noreturn]] void handleError(ProgramState& state, int number, std::string_view detail);
+[[noreturn]] void handleError(ProgramState& state, ErrorCode code, std::string_view detail);
 
 // The trap's opening lines: the screen cleared or not by the menu choice,
 // the beep and "ERROR: ".
-void openErrorScreen(ProgramState& state, int number);
+void openErrorScreen(ProgramState& state, ErrorCode code);
+// The same for an error known by its number.
+inline void openErrorScreen(ProgramState& state, int number) {
+  openErrorScreen(state, static_cast<ErrorCode>(number));
+}
 
 }  // namespace qnbw
