@@ -26,7 +26,8 @@ namespace {
 void listQuestion(ProgramState& state) {
   Console& console = state.console;
   console.clearScreen();
-  console.titleBar(3, 22, "Quennelbrightwhistler Data Display", 23, false);
+  // One column short of the row, as it always was.
+  console.titleBar("Quennelbrightwhistler Data Display", screenColumns - 1);
   console.moveCursor(6, 1);
   console.writeLine("View which list?");
   console.writeLine();

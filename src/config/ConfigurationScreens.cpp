@@ -39,7 +39,7 @@ void drawMenu(Configuration& config) {
   Console& console = config.console;
   Settings& settings = config.settings;
   console.clearScreen();
-  console.titleBar(3, 21, " Quennelbrightwhistler Configuration ", 22, false);
+  console.titleBar(" Quennelbrightwhistler Configuration ");
   console.lineEnd();
   console.lineEnd();
   console.lineEnd();
@@ -102,8 +102,7 @@ void usageLogScreen(Configuration& config) {
   Settings& settings = config.settings;
   for (;;) {
     console.clearScreen();
-    console.titleBar(7, 0, " Quennelbrightwhistler" + blankText(20) + "Usage Log Name and Path Configuration ", 0,
-                     true);
+    console.subScreenBar(" Quennelbrightwhistler", "Usage Log Name and Path Configuration ");
     console.lineEnd();
     console.lineEnd();
     console.write("Current usage log name: ");
@@ -168,7 +167,7 @@ void capacityScreen(Configuration& config) {
   Console& console = config.console;
   Settings& settings = config.settings;
   console.clearScreen();
-  console.titleBar(7, 0, " Quennelbrightwhistler" + blankText(25) + "Data File Capacity Configuration ", 0, true);
+  console.subScreenBar(" Quennelbrightwhistler", "Data File Capacity Configuration ");
   console.lineEnd();
   console.lineEnd();
   console.write("Current maximum number of records for data files:");
@@ -194,7 +193,7 @@ void capacityScreen(Configuration& config) {
 [[noreturn]] void saveQuestion(Configuration& config) {
   Console& console = config.console;
   console.clearScreen();
-  console.titleBar(3, 26, "Quennelbrightwhistler Alert", 27, false);
+  console.titleBar("Quennelbrightwhistler Alert");
   console.moveCursor(6, 1);
   console.writeLine("Any changes made to the configuration will not");
   console.writeLine("become effective unless you save them to disk.");

@@ -99,7 +99,7 @@ void editRestrictions(Console& console, Settings& settings, bool& changesPending
   for (;;) {
     const RestrictionMode mode = restrictionMode(settings);
     console.clearScreen();
-    console.titleBar(7, 0, " Quennelbrightwhistler" + blankText(25) + "View/Edit Extension Restrictions ", 0, true);
+    console.subScreenBar(" Quennelbrightwhistler", "View/Edit Extension Restrictions ");
     console.lineEnd();
     for (std::string_view line : explanation) console.writeLine(line);
     console.writeLine();

@@ -1,5 +1,6 @@
 #include "console/Console.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <optional>
@@ -138,18 +139,32 @@ float Console::inputNumber(std::string_view prompt) {
   }
 }
 
-void Console::titleBar(int background, int leadingBlanks, std::string_view text, int trailingBlanks,
-                       bool endWithLine) {
-  setColor(0, background);
-  writeBlanks(leadingBlanks);
+void Console::titleBar(std::string_view text, int width) {
+  const int blanks = width - static_cast<int>(text.size());
+  setColor(0, 3);
+  writeBlanks(blanks / 2);
   write(text);
-  writeBlanks(trailingBlanks);
-  if (endWithLine) lineEnd();
+  writeBlanks(blanks - blanks / 2);
+  setColor(7, 0);
+}
+
+void Console::textBar(std::string_view text) {
+  setColor(0, 3);
+  write(text);
+  setColor(7, 0);
+}
+
+void Console::subScreenBar(std::string_view left, std::string_view right) {
+  const int blanks = std::max(0, screenColumns - static_cast<int>(left.size() + right.size()));
+  setColor(0, 7);
+  write(std::string(left) + std::string(static_cast<std::size_t>(blanks), ' ') + std::string(right));
+  lineEnd();
   setColor(7, 0);
 }
 
 void Console::workingScreen() {
-  titleBar(3, 0, " Quennelbrightwhistler ", 0, true);
+  textBar(" Quennelbrightwhistler ");
+  lineEnd();
   lineEnd();
   write("Working ... ");
 }

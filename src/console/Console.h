@@ -65,10 +65,15 @@ class Console {
   // As inputText, read as one single-precision number; 0 for an empty line.
   float inputNumber(std::string_view prompt);
 
-  // Colours 0 on the background, the blanks, the text, the blanks, an
-  // optional line end, then colours 7 on 0.
-  void titleBar(int background, int leadingBlanks, std::string_view text, int trailingBlanks,
-                bool endWithLine);
+  // A title bar in colours 0 on 3: the text centred in the first `width`
+  // columns of the row, the odd blank after it, no line end; then colours
+  // 7 on 0.
+  void titleBar(std::string_view text, int width = screenColumns);
+  // A title bar as wide as its text, in colours 0 on 3, no line end.
+  void textBar(std::string_view text);
+  // The bar of a configuration sub-screen in colours 0 on 7: the two texts
+  // at the ends of the row, then a line end and colours 7 on 0.
+  void subScreenBar(std::string_view left, std::string_view right);
   // Title bar, empty row 2 and "Working ... " on row 3; cursor at row 3, column 13.
   void workingScreen();
   // One step of a spinner at the row and column; every step moves the

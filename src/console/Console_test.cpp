@@ -65,13 +65,38 @@ TEST_F(ConsoleTest, TabToAndBlanks) {
   EXPECT_EQ(console.cursorColumn(), 6);
 }
 
-TEST_F(ConsoleTest, TitleBarColoursThenWhiteOnBlack) {
-  console.titleBar(3, 21, "Thanks", 2, false);
-  EXPECT_EQ(console.screen().at(1, 1), (Cell{' ', 0, 3}));
-  EXPECT_EQ(console.screen().at(1, 22), (Cell{'T', 0, 3}));
-  EXPECT_EQ(console.screen().at(1, 29), (Cell{' ', 0, 3}));
+TEST_F(ConsoleTest, TitleBarCentredInItsColoursThenWhiteOnBlack) {
+  // 53 blanks: 26 before the text, the odd one after it.
+  console.titleBar("Quennelbrightwhistler Alert");
+  EXPECT_EQ(console.screen().at(1, 26), (Cell{' ', 0, 3}));
+  EXPECT_EQ(console.screen().at(1, 27), (Cell{'Q', 0, 3}));
+  EXPECT_EQ(console.screen().at(1, 53), (Cell{'t', 0, 3}));
+  EXPECT_EQ(console.screen().at(1, 80), (Cell{' ', 0, 3}));
+  console.write("x");  // the full row leaves the cursor for the next one
+  EXPECT_EQ(console.screen().at(2, 1), (Cell{'x', 7, 0}));
+
+  console.clearScreen();
+  console.titleBar("Quennelbrightwhistler Data Display", 79);
+  EXPECT_EQ(row(1), std::string(22, ' ') + "Quennelbrightwhistler Data Display");
+  EXPECT_EQ(console.screen().at(1, 79), (Cell{' ', 0, 3}));
+  EXPECT_EQ(console.screen().at(1, 80), (Cell{' ', 7, 0}));
+  EXPECT_EQ(console.cursorColumn(), 80);
+}
+
+TEST_F(ConsoleTest, TextBarAndSubScreenBar) {
+  console.textBar(" Quennelbrightwhistler ");
+  EXPECT_EQ(console.screen().at(1, 23), (Cell{' ', 0, 3}));
+  EXPECT_EQ(console.screen().at(1, 24), (Cell{' ', 7, 0}));
+  EXPECT_EQ(console.cursorColumn(), 24);
+
+  console.clearScreen();
+  console.subScreenBar(" Left", "Right ");
+  EXPECT_EQ(row(1), " Left" + std::string(69, ' ') + "Right");
+  EXPECT_EQ(console.screen().at(1, 80), (Cell{' ', 0, 7}));
+  EXPECT_EQ(console.cursorRow(), 2);
+  EXPECT_EQ(console.cursorColumn(), 1);
   console.write("x");
-  EXPECT_EQ(console.screen().at(1, 30), (Cell{'x', 7, 0}));
+  EXPECT_EQ(console.screen().at(2, 1), (Cell{'x', 7, 0}));
 }
 
 TEST_F(ConsoleTest, WorkingScreenLeavesTheCursorAtTheSpinner) {

@@ -39,7 +39,7 @@ struct Entry {
 };
 
 void titleBar(Console& console) {
-  console.titleBar(3, 19, " Quennelbrightwhistler Manual Data Entry ", 20, false);
+  console.titleBar(" Quennelbrightwhistler Manual Data Entry ");
 }
 
 void entryScreen(Entry& entry) {

@@ -75,7 +75,7 @@ SpinnerPlace analyzingSpinnerPlace(std::string_view fileName, std::string_view l
 
 void drawAnalyzingScreen(Console& console, std::string_view fileName, std::string_view logPath) {
   console.clearScreen();
-  console.titleBar(3, 23, "Quennelbrightwhistler Data Update", 24, false);
+  console.titleBar("Quennelbrightwhistler Data Update");
   console.moveCursor(3, 1);
   console.writeLine("Analyzing " + std::string(fileName) + " and " + std::string(logPath) + " ...");
 }

@@ -50,7 +50,7 @@ float defaultedChoice(Console& console) {
 float listQuestion(Console& console) {
   for (;;) {
     console.clearScreen();
-    console.titleBar(3, 22, " Quennelbrightwhistler Data Printer ", 22, false);
+    console.titleBar(" Quennelbrightwhistler Data Printer ");
     // The bar fills row 1, so the first line end only leaves it.
     console.lineEnd();
     console.lineEnd();

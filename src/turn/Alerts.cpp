@@ -31,7 +31,7 @@ void capacityAlert(ProgramState& state, std::string_view fileName, bool echoKey)
   Console& console = state.console;
   console.clearScreen();
   console.beep();
-  console.titleBar(3, 26, "Quennelbrightwhistler Alert", 27, false);
+  console.titleBar("Quennelbrightwhistler Alert");
   console.moveCursor(6, 1);
   console.write("Your current data file capacity is");
   console.writeNumber(state.settings.maxRecords);
@@ -48,7 +48,7 @@ void capacityExceededAlert(ProgramState& state) {
   Console& console = state.console;
   console.beep();
   console.clearScreen();
-  console.titleBar(3, 26, "Quennelbrightwhistler Alert", 27, false);
+  console.titleBar("Quennelbrightwhistler Alert");
   console.moveCursor(6, 1);
   console.writeLine("The maximum data file capacity has been exceeded.");
   console.writeLine();

@@ -22,7 +22,7 @@ struct CreditLine {
 void quitProgram(ProgramState& state) {
   Console& console = state.console;
   console.clearScreen();
-  console.titleBar(3, 21, "Thanks for using Quennelbrightwhistler", 21, false);
+  console.titleBar("Thanks for using Quennelbrightwhistler");
   console.lineEnd();
   console.lineEnd();
   console.lineEnd();

@@ -27,7 +27,7 @@ std::string searchScreen(ProgramState& state) {
   Console& console = state.console;
   const float matchLength = state.settings.searchMatchLength;
   console.clearScreen();
-  console.titleBar(3, 20, " Quennelbrightwhistler Filename Search ", 21, false);
+  console.titleBar(" Quennelbrightwhistler Filename Search ");
   console.moveCursor(4, 1);
   console.writeLine("You may search using a whole filename or a partial filename.");
   console.writeLine("Enter a filename argument, and the entire argument will be");
@@ -65,9 +65,10 @@ void askMatchLength(ProgramState& state) {
 void resultsTitleBar(Console& console, const std::string& title) {
   console.clearScreen();
   if (title.size() < 79) {
-    console.titleBar(3, 1, title, 1, true);
+    console.textBar(" " + title + " ");
+    console.lineEnd();
   } else {
-    console.titleBar(3, 0, title, 0, false);
+    console.textBar(title);
   }
 }
 
