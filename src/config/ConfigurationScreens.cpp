@@ -198,7 +198,7 @@ void capacityScreen(Configuration& config) {
   console.writeLine("Any changes made to the configuration will not");
   console.writeLine("become effective unless you save them to disk.");
   console.writeLine();
-  if (console.yesNo("Save new configuration? (Y/n) ", false)) saveSettings(config.settings);
+  if (console.yesNo("Save new configuration? (Y/n) ")) saveSettings(config.settings);
   restart();
 }
 
@@ -238,7 +238,7 @@ void configurationMenu(ProgramState& state) {
           console.lineEnd();
           console.lineEnd();
           const bool fixedName =
-              console.yesNo("Always use <filename>.BAK to back-up ALPHA.QBW and EXTEN.QBW? (Y/n) ", true);
+              console.yesNoEchoed("Always use <filename>.BAK to back-up ALPHA.QBW and EXTEN.QBW? (Y/n) ");
           settings.backUpNaming = fixedName ? "no" : "yes";
         }
         break;

@@ -50,11 +50,11 @@ bool accepted(Console& console, std::string_view value, std::string_view illegal
     case RestrictionCheck::NoSign:
       console.lineEnd();
       console.writeLine("Your restrictions must begin with either a plus sign or a minus sign.");
-      console.keyPause("Hit any key to continue: ", false);
+      console.keyPause("Hit any key to continue: ");
       return false;
     case RestrictionCheck::Illegal:
       console.lineEnd();
-      console.keyPause(illegalPrompt, false);
+      console.keyPause(illegalPrompt);
       return false;
   }
   return false;

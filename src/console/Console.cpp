@@ -208,17 +208,32 @@ void Console::spinnerSteps(std::int16_t& counter, SpinnerCycle cycle, int row, i
   }
 }
 
-void Console::keyPause(std::string_view prompt, bool echo) {
+void Console::keyPause(std::string_view prompt) {
   write(prompt);
-  std::string key = readKey();
-  if (echo) writeLine(key);
+  readKey();
 }
 
-bool Console::yesNo(std::string_view question, bool echo) {
+void Console::keyPauseEchoed(std::string_view prompt) {
+  write(prompt);
+  writeLine(readKey());
+}
+
+namespace {
+
+bool isNo(std::string_view key) { return key == "N" || key == "n"; }
+
+}  // namespace
+
+bool Console::yesNo(std::string_view question) {
   write(question);
-  std::string key = readKey();
-  if (echo) writeLine(key);
-  return !(key == "N" || key == "n");
+  return !isNo(readKey());
+}
+
+bool Console::yesNoEchoed(std::string_view question) {
+  write(question);
+  const std::string key = readKey();
+  writeLine(key);
+  return !isNo(key);
 }
 
 int Console::menuChoice() {

@@ -87,10 +87,14 @@ class Console {
   void spinnerStep(std::int16_t& counter, int row, bool endWithLine) {
     spinnerStep(counter, loadingSpinner, row, 13, endWithLine);
   }
-  // The prompt, then any key; echoed with a line end when asked.
-  void keyPause(std::string_view prompt, bool echo);
-  // The question, then one key: false for "N" in either case.
-  bool yesNo(std::string_view question, bool echo);
+  // The prompt, then any key, not echoed.
+  void keyPause(std::string_view prompt);
+  // The prompt, then any key, echoed with a line end.
+  void keyPauseEchoed(std::string_view prompt);
+  // The question, then one key, not echoed: false for "N" in either case.
+  bool yesNo(std::string_view question);
+  // The same, the key echoed with a line end.
+  bool yesNoEchoed(std::string_view question);
   // One key: its digit 0 to 9, or 0 for every other key.
   int menuChoice();
 

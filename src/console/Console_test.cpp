@@ -136,11 +136,17 @@ TEST_F(ConsoleTest, SingleKeyChoicesAndQuestions) {
   EXPECT_EQ(console.readKey(), std::string(1, '\0'));
 
   keys.type("nN\ry");
-  EXPECT_FALSE(console.yesNo("Q? ", false));
-  EXPECT_FALSE(console.yesNo("Q? ", false));
-  EXPECT_TRUE(console.yesNo("Q? ", false));
-  EXPECT_TRUE(console.yesNo("Q? ", true));
+  EXPECT_FALSE(console.yesNo("Q? "));
+  EXPECT_FALSE(console.yesNo("Q? "));
+  EXPECT_TRUE(console.yesNo("Q? "));
+  EXPECT_TRUE(console.yesNoEchoed("Q? "));
   EXPECT_EQ(row(1), "Q? Q? Q? Q? y");
+
+  keys.type("ab");
+  console.keyPause("P ");
+  console.keyPauseEchoed("P ");
+  EXPECT_EQ(row(2), "P P b");
+  EXPECT_EQ(console.cursorRow(), 3);
 }
 
 TEST_F(ConsoleTest, EndOfKeyboardInputEndsTheProgram) {

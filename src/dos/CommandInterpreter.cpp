@@ -192,7 +192,7 @@ void writeProgramOutput(Console& console, std::string_view output) {
 void printerNotReached(Console& console, std::string_view message) {
   console.writeLine(clipped(std::string(message)));
   console.writeLine(noneCopied);
-  console.keyPause("Press any key to continue . . .", false);
+  console.keyPause("Press any key to continue . . .");
   console.lineEnd();
 }
 

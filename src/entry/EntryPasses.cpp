@@ -16,7 +16,7 @@ namespace {
 [[noreturn]] void manualEntryDone(ProgramState& state, int lineEnds, std::string_view message) {
   commitPendingDataFiles(state);
   for (int i = 0; i < lineEnds; ++i) state.console.lineEnd();
-  state.console.keyPause(message, false);
+  state.console.keyPause(message);
   restart();
 }
 

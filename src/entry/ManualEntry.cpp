@@ -62,7 +62,7 @@ void entryScreen(Entry& entry) {
   console.writeLine("from main menu to increase your data file limit.");
   console.writeLine();
   console.writeLine();
-  console.keyPause("Hit any key to continue: ", true);
+  console.keyPauseEchoed("Hit any key to continue: ");
   restart();
 }
 

@@ -32,7 +32,7 @@ namespace {
     console.writeLine("the Configuration Setup menu.");
     console.writeLine();
   }
-  console.keyPause("Hit any key to continue: ", true);
+  console.keyPauseEchoed("Hit any key to continue: ");
   restart();
 }
 
@@ -47,7 +47,7 @@ namespace {
   console.lineEnd();
   console.lineEnd();
   if (state.unattended()) endUnattended(state);
-  console.keyPause("Data update completed.  Hit any key: ", true);
+  console.keyPauseEchoed("Data update completed.  Hit any key: ");
   restart();
 }
 

@@ -41,7 +41,10 @@ void capacityAlert(ProgramState& state, std::string_view fileName, bool echoKey)
   console.writeLine("Choose Configuration Setup from the Main Menu to increase the capacity.");
   console.writeLine();
   endAlert(state, 1, "qnbw: " + std::string(fileName) + " holds more names than the capacity",
-           [&] { console.keyPause("Hit any key to continue: ", echoKey); });
+           [&] {
+             constexpr std::string_view prompt = "Hit any key to continue: ";
+             echoKey ? console.keyPauseEchoed(prompt) : console.keyPause(prompt);
+           });
 }
 
 void capacityExceededAlert(ProgramState& state) {
@@ -55,7 +58,7 @@ void capacityExceededAlert(ProgramState& state) {
   console.writeLine("Choose Configuration Setup from the Main Menu to allow for more records.");
   console.writeLine();
   endAlert(state, 1, "qnbw: the new names do not fit the data file capacity",
-           [&] { console.keyPause("Hit any key to continue: ", false); });
+           [&] { console.keyPause("Hit any key to continue: "); });
 }
 
 }  // namespace qnbw

@@ -115,7 +115,7 @@ void handleError(ProgramState& state, ErrorCode code, std::string_view detail) {
   }
   console.lineEnd();
   console.lineEnd();
-  endAlert(state, 0, endMessage(code, detail), [&] { console.keyPause("Hit any key: ", false); });
+  endAlert(state, 0, endMessage(code, detail), [&] { console.keyPause("Hit any key: "); });
 }
 
 }  // namespace qnbw

@@ -190,17 +190,17 @@ void runFilenameSearch(ProgramState& state) {
         restart();
       case SearchRequest::Illegal:
         console.writeLine();
-        console.keyPause("Argument is illegal.  Hit any key ", false);
+        console.keyPause("Argument is illegal.  Hit any key ");
         break;
       case SearchRequest::TooLong:
         console.writeLine();
-        console.keyPause("Argument is too long.  Hit any key ", false);
+        console.keyPause("Argument is too long.  Hit any key ");
         break;
       case SearchRequest::TwoWildcards:
         console.moveCursor(16, 1);
         console.writeLine("Only one wildcard allowed per argument, please.");
         console.writeLine();
-        console.keyPause("Hit any key: ", false);
+        console.keyPause("Hit any key: ");
         break;
       case SearchRequest::Search:
         search(state, searchArgument(typed, state.settings.searchMatchLength), marks);

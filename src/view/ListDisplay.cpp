@@ -80,7 +80,7 @@ void pageThrough(ProgramState& state, std::string_view fileName) {
     console.write("(E)xtension List or <Space>: ");
     if (keyInUpperCase(console) == "E") return;
   } else {
-    console.keyPause("Hit any key: ", false);
+    console.keyPause("Hit any key: ");
   }
   restart();
 }
