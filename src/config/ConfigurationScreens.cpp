@@ -8,6 +8,7 @@
 #include "config/RestrictionEditor.h"
 #include "console/Console.h"
 #include "settings/Settings.h"
+#include "turn/Alerts.h"
 #include "turn/ProgramState.h"
 #include "host/DosNames.h"
 #include "text/TextOps.h"
@@ -192,9 +193,7 @@ void capacityScreen(Configuration& config) {
 
 [[noreturn]] void saveQuestion(Configuration& config) {
   Console& console = config.console;
-  console.clearScreen();
-  console.titleBar("Quennelbrightwhistler Alert");
-  console.moveCursor(6, 1);
+  openAlert(console);
   console.writeLine("Any changes made to the configuration will not");
   console.writeLine("become effective unless you save them to disk.");
   console.writeLine();

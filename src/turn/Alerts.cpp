@@ -7,6 +7,12 @@
 
 namespace qnbw {
 
+void openAlert(Console& console) {
+  console.clearScreen();
+  console.titleBar("Quennelbrightwhistler Alert");
+  console.moveCursor(6, 1);
+}
+
 void endAlert(ProgramState& state, int unattendedLineEnds, const std::string& message,
               const std::function<void()>& pause) {
   if (state.unattended()) {
@@ -29,10 +35,8 @@ void incompatibleFileAlert(ProgramState& state) {
 
 void capacityAlert(ProgramState& state, std::string_view fileName, bool echoKey) {
   Console& console = state.console;
-  console.clearScreen();
   console.beep();
-  console.titleBar("Quennelbrightwhistler Alert");
-  console.moveCursor(6, 1);
+  openAlert(console);
   console.write("Your current data file capacity is");
   console.writeNumber(state.settings.maxRecords);
   console.writeLine("records.");
@@ -50,9 +54,7 @@ void capacityAlert(ProgramState& state, std::string_view fileName, bool echoKey)
 void capacityExceededAlert(ProgramState& state) {
   Console& console = state.console;
   console.beep();
-  console.clearScreen();
-  console.titleBar("Quennelbrightwhistler Alert");
-  console.moveCursor(6, 1);
+  openAlert(console);
   console.writeLine("The maximum data file capacity has been exceeded.");
   console.writeLine();
   console.writeLine("Choose Configuration Setup from the Main Menu to allow for more records.");

@@ -8,7 +8,12 @@
 
 namespace qnbw {
 
+class Console;
 struct ProgramState;
+
+// An alert screen's opening: the screen cleared, the alert's title bar, the
+// cursor at row 6, column 1.
+void openAlert(Console& console);
 
 // In an unattended run: that many more line ends, then the end of the
 // program with status 1 and the message for standard error. Otherwise the
