@@ -7,8 +7,8 @@ namespace qnbw {
 
 inline constexpr std::string_view alphaFileName = "ALPHA.QBW";
 inline constexpr std::string_view extenFileName = "EXTEN.QBW";
-inline constexpr std::string_view versionText = "2.5";
-inline constexpr std::string_view versionTag = "25";  // names the manual in the fatal-error text
+inline constexpr std::string_view versionText = QNBW_VERSION;
+inline constexpr std::string_view versionTag = QNBW_VERSION_TAG;  // names the manual in the fatal-error text
 inline constexpr std::string_view productTag = "Quennelbrightwhistler";
 
 }  // namespace qnbw

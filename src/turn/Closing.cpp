@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/Errors.h"
+#include "base/Names.h"
 #include "console/Console.h"
 #include "turn/ProgramState.h"
 #include "text/NumberText.h"
@@ -26,8 +27,9 @@ void quitProgram(ProgramState& state) {
   console.lineEnd();
   console.lineEnd();
   console.lineEnd();
+  const std::string version = "Quennelbrightwhistler  version " + std::string(versionText);
   const CreditLine credits[] = {
-      {25, "Quennelbrightwhistler  version 2.5"},
+      {25, version},
       {0, ""},
       {18, "A re-creation for Linux of the DOS text-mode original,"},
       {18, "keeping its screens, its files and its ways."},
