@@ -59,8 +59,7 @@ Reading readInMemory(std::string_view input, float maxRecords, int capacity) {
 
 bool sameStamp(const DataFileHeader& a, const DataFileHeader& b) {
   const auto same = [](float x, float y) { return x == y || (std::isnan(x) && std::isnan(y)); };
-  return same(a.stamp.date, b.stamp.date) && same(a.stamp.time, b.stamp.time) &&
-         same(a.storedCount, b.storedCount) && a.headerText == b.headerText;
+  return same(a.stamp.date, b.stamp.date) && same(a.stamp.time, b.stamp.time);
 }
 
 void mergeInBothOrders(const std::vector<FileNameEntry>& names, unsigned oldShare) {

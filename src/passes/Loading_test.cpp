@@ -41,7 +41,6 @@ TEST_F(DataFileTest, LoadsNamesAndIgnoresTheStoredCount) {
   DataFileHeader header = loadDataFile(state, "ALPHA.QBW", LoadProgress::FirstFile);
   EXPECT_EQ(header.stamp.date, 940315.0f);
   EXPECT_EQ(header.stamp.time, 142201.0f);
-  EXPECT_EQ(header.storedCount, 9.0f);
   EXPECT_EQ(names(), (std::vector<std::string>{"A.ZIP       ", "B.ZIP       ", "ABCDEFGHIJKL", "C.ZIP       ",
                                                 "D.ZIP       "}));
   writeDataFile("ALPHA.QBW", header.stamp, state.fileList());
@@ -81,7 +80,6 @@ TEST_F(DataFileTest, AnotherVersionLoadsAndIsWrittenBackAsOurs) {
   writeFile("ALPHA.QBW", "Quennelbrightwhistler v1.0\r\n 0 \r\n 0 \r\n 0 \r\n");
   ProgramState& state = stateWith();
   DataFileHeader header = loadDataFile(state, "ALPHA.QBW", LoadProgress::FirstFile);
-  EXPECT_EQ(header.headerText, "Quennelbrightwhistler v2.5");
   writeDataFile("ALPHA.QBW", header.stamp, state.fileList());
   EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("0", "0", {}));
 }

@@ -12,16 +12,16 @@
 
 namespace qnbw {
 
-std::string productHeaderText() { return std::string(productTag) + " v" + std::string(versionText); }
-
 namespace {
+
+// The header text a data file is written with.
+std::string productHeaderText() { return std::string(productTag) + " v" + std::string(versionText); }
 
 DataFileHeader readStampAndCount(FieldReader& reader) {
   DataFileHeader header;
-  header.headerText = productHeaderText();
   header.stamp.date = reader.readSingleField();
   header.stamp.time = reader.readSingleField();
-  header.storedCount = reader.readSingleField();
+  reader.readSingleField();  // the stored count
   return header;
 }
 

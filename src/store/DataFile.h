@@ -23,14 +23,11 @@ struct EntryStamp {
   auto operator<=>(const EntryStamp&) const = default;
 };
 
+// What a data file's header holds that counts: its first line is only
+// tested, and its stored count is never trusted.
 struct DataFileHeader {
-  std::string headerText;  // the text to write back: always the product's own
   EntryStamp stamp;
-  float storedCount = 0;  // never trusted
 };
-
-// The header text a data file is written with.
-std::string productHeaderText();
 
 // Lines 1 to 4. An empty result for a file that is not one of ours (its
 // first line does not begin with the product's name).
