@@ -13,43 +13,57 @@
 
 namespace qnbw {
 
-DataFileHeader readIntoList(ProgramState& state, std::string_view fileName, WorkingText working,
-                            bool echoCapacityKey) {
-  Console& console = state.console;
-  std::optional<DataFileHeader> header;
-  bool fits = true;
-  {
-    InputFile file(fileName);
-    FieldReader reader(file);
-    header = readDataFileHeader(reader);
-    if (header) {
-      state.spinnerCounter = 0;
-      int spinnerRow = 3;
-      if (working != WorkingText::OnRow3) {
-        if (working == WorkingText::NewRow) console.lineEnd();
-        console.write("Working ...");
-        spinnerRow = console.cursorRow();
-      }
-      fits = readDataFileNames(reader, state.fileList(), state.settings.maxRecords,
-                               [&] { console.spinnerStep(state.spinnerCounter, spinnerRow, false); });
-    }
+namespace {
+
+// Writes "Working ..." where the load shows it, unless a working screen has
+// it on row 3 already; the row the spinner turns on.
+int startWorkingText(Console& console, LoadProgress progress) {
+  switch (progress) {
+    case LoadProgress::FirstFile:
+    case LoadProgress::Display:
+      return 3;
+    case LoadProgress::ManualSecondPass:
+      console.lineEnd();
+      break;
+    case LoadProgress::UpdateSecondPass:
+    case LoadProgress::Print:
+      break;
   }
-  // The file is closed before either alert.
-  if (!header) incompatibleFileAlert(state);
-  if (!fits) capacityAlert(state, fileName, echoCapacityKey);
-  return *header;
+  console.write("Working ...");
+  return console.cursorRow();
 }
 
-DataFileHeader loadDataFile(ProgramState& state, std::string_view fileName, LoadProgress progress) {
+}  // namespace
+
+DataFileHeader readIntoList(ProgramState& state, std::string_view fileName, LoadProgress progress) {
   Console& console = state.console;
   if (progress == LoadProgress::ManualSecondPass) {
     console.lineEnd();
     console.writeLine("Reading " + std::string(fileName));
   }
-  const WorkingText working = progress == LoadProgress::FirstFile          ? WorkingText::OnRow3
-                              : progress == LoadProgress::UpdateSecondPass ? WorkingText::AtCursor
-                                                                           : WorkingText::NewRow;
-  const DataFileHeader header = readIntoList(state, fileName, working);
+  const bool display = progress == LoadProgress::Display;
+  std::optional<DataFileHeader> header;
+  bool fits = true;
+  {
+    InputFile file(fileName);
+    FieldReader reader(file);
+    header = display ? readDataFileFields(reader) : readDataFileHeader(reader);
+    if (header) {
+      if (!display) state.spinnerCounter = 0;
+      const int spinnerRow = startWorkingText(console, progress);
+      fits = readDataFileNames(reader, state.fileList(), state.settings.maxRecords,
+                               [&] { console.spinnerStep(state.spinnerCounter, spinnerRow, display); });
+    }
+  }
+  // The file is closed before either alert.
+  if (!header) incompatibleFileAlert(state);
+  if (!fits) capacityAlert(state, fileName, progress == LoadProgress::Print);
+  return *header;
+}
+
+DataFileHeader loadDataFile(ProgramState& state, std::string_view fileName, LoadProgress progress) {
+  Console& console = state.console;
+  const DataFileHeader header = readIntoList(state, fileName, progress);
   console.moveCursor(console.cursorRow(), 1);
   console.writeBlanks(14);
   console.lineEnd();

@@ -10,32 +10,30 @@ namespace qnbw {
 
 struct ProgramState;
 
-// Where the spinner of a load turns.
+// Who loads a data file, which decides how the load shows: where
+// "Working ..." stands and the spinner turns.
 enum class LoadProgress {
   FirstFile,         // row 3, under the working screen's "Working ... "
   UpdateSecondPass,  // "Working ..." at the cursor
   ManualSecondPass,  // "Reading <file>", then "Working ..." on a row of its own
-};
-
-// Fills the state's list with the file's names. Does not return when the
-// file is incompatible or holds more names than the capacity; a missing
-// file goes to the trap.
-DataFileHeader loadDataFile(ProgramState& state, std::string_view fileName, LoadProgress progress);
-
-// Where a loader writes "Working ..." and turns its spinner.
-enum class WorkingText {
-  OnRow3,    // already there, from the working screen
-  AtCursor,  // written at the cursor
-  NewRow,    // written after a line end
+  Print,             // "Working ..." at the cursor; the capacity alert writes the key pressed
+  // Row 3, under the display's own working screen, a line end after every
+  // glyph and the count going on from an earlier load; line 1 is read and
+  // not compared.
+  Display,
 };
 
 // What every loader of a data file shares: the header test and the names
 // into the list, the spinner turning behind "Working ...", and the
-// incompatible-file and capacity alerts once the file is closed (the
-// capacity alert writing the key pressed when asked). Leaves the progress
-// text on the screen for the caller to wipe.
-DataFileHeader readIntoList(ProgramState& state, std::string_view fileName, WorkingText working,
-                            bool echoCapacityKey = false);
+// incompatible-file and capacity alerts once the file is closed. Does not
+// return when the file is incompatible or holds more names than the
+// capacity; a missing file goes to the trap. Leaves the progress text on
+// the screen.
+DataFileHeader readIntoList(ProgramState& state, std::string_view fileName, LoadProgress progress);
+
+// The load of a data pass (the first file or a second pass), the progress
+// text wiped afterwards.
+DataFileHeader loadDataFile(ProgramState& state, std::string_view fileName, LoadProgress progress);
 
 // The loading stage that the update, manual entry and the search begin
 // with: ALPHA.QBW into the list, spinner at row 3.

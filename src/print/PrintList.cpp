@@ -98,14 +98,13 @@ float marginQuestion(Console& console) {
   return margin;
 }
 
-// The print run's own loader: the shared reading with "Working ..." at the
-// cursor, and the names put in their printed form. Its capacity alert
-// writes the key pressed, and the progress text is wiped without a line
-// end, so the next question stands on its row.
+// The print run's loader: the shared reading, and the names put in their
+// printed form. The progress text is wiped without a line end, so the next
+// question stands on its row.
 DataFileHeader loadList(ProgramState& state, std::string_view fileName) {
   Console& console = state.console;
   console.lineEnd();
-  const DataFileHeader header = readIntoList(state, fileName, WorkingText::AtCursor, true);
+  const DataFileHeader header = readIntoList(state, fileName, LoadProgress::Print);
   // Only the list in memory takes the 12-column form; the file stays as it is.
   if (state.settings.displayFormat == 1) {
     for (FileNameEntry& entry : state.fileList().entries()) entry = FileNameEntry(twelveColumnLayout(entry));

@@ -5,12 +5,10 @@
 #include "base/Errors.h"
 #include "base/Names.h"
 #include "console/Console.h"
-#include "turn/Alerts.h"
+#include "passes/Loading.h"
 #include "turn/ProgramState.h"
 #include "store/EntryForms.h"
 #include "store/FileList.h"
-#include "textfile/FieldReader.h"
-#include "host/InputFile.h"
 #include "text/NumberText.h"
 #include "text/TextOps.h"
 #include "view/ListLayout.h"
@@ -19,26 +17,11 @@ namespace qnbw {
 
 namespace {
 
-// The display reads its file with a loader of its own rather than the
-// update's: it draws its own working screen, makes no compatibility test,
-// ends each spinner glyph with a line end, goes on with the spinner count
-// of an earlier load, and leaves the progress text for the first page to
-// clear. The capacity rule and its alert are the same.
+// Behind a working screen of its own; the first page clears the progress
+// text.
 EntryStamp loadList(ProgramState& state, std::string_view fileName) {
-  Console& console = state.console;
-  console.workingScreen();
-  DataFileHeader header;
-  bool fits = true;
-  {
-    InputFile file(fileName);
-    FieldReader reader(file);
-    header = readDataFileFields(reader);
-    fits = readDataFileNames(reader, state.fileList(), state.settings.maxRecords,
-                             [&] { console.spinnerStep(state.spinnerCounter, 3, true); });
-  }
-  // The file is closed before the alert.
-  if (!fits) capacityAlert(state, fileName);
-  return header.stamp;
+  state.console.workingScreen();
+  return readIntoList(state, fileName, LoadProgress::Display).stamp;
 }
 
 // Row 24, ending in column 80.

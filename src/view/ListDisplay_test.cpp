@@ -123,6 +123,17 @@ TEST_F(ListDisplayTest, TheEightyFirstNameStandsAloneOnTheSecondPage) {
   EXPECT_EQ(row(24), promptRow("Hit any key: "));
 }
 
+// Only the passes that write a data file test its first line.
+TEST_F(ListDisplayTest, AListWhoseFirstLineIsNotOursIsShownAllTheSame) {
+  writeFile("SETUP.QBW", settingsWith("DISABLED"));
+  writeFile("ALPHA.QBW", "Another program's list\r\n 920415 \r\n 143015 \r\n 7 \r\nA.ZIP\r\n");
+  keys.type("2");
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(console.screen().rowText(1), titleRow("1 Records Sorted Alphabetically"));
+  EXPECT_EQ(row(3), "1  A.ZIP");
+  EXPECT_EQ(row(24), promptRow("Hit any key: "));
+}
+
 // Two pages of each list; which key does what at the page prompt.
 TEST_F(ListDisplayTest, PagePromptKeys) {
   writeFile("ALPHA.QBW", dataFile(numberedNames(81, "A")));
