@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <string_view>
+#include <vector>
 
 #include "base/Errors.h"
 #include "console/Cp437.h"
@@ -10,17 +11,14 @@
 namespace qnbw {
 
 std::string finalScreenText(const Screen& screen) {
+  // Without colours a blank is a blank on any background.
+  const auto blank = [](const Cell& cell) { return cell.ch == ' ' || cell.ch == 0; };
+  const std::vector<int> ends = contentEnds(screen, blank);
   std::string text;
-  std::size_t lastNonEmpty = 0;  // the length of text up to the last row with content
-  for (int r = 1; r <= screenRows; ++r) {
-    int end = screenColumns;
-    auto blank = [&](int c) { const unsigned char ch = screen.at(r, c).ch; return ch == ' ' || ch == 0; };
-    while (end > 0 && blank(end)) --end;
-    for (int c = 1; c <= end; ++c) text += cp437Glyph(screen.at(r, c).ch);
+  for (int r = 1; r <= static_cast<int>(ends.size()); ++r) {
+    for (int c = 1; c <= ends[r - 1]; ++c) text += cp437Glyph(screen.at(r, c).ch);
     text += '\n';
-    if (end > 0) lastNonEmpty = text.size();
   }
-  text.resize(lastNonEmpty);
   return text;
 }
 

@@ -51,4 +51,17 @@ void Screen::scrollWindow() {
   cells_[windowRows - 1].fill(Cell{' ', fg_, bg_});
 }
 
+std::vector<int> contentEnds(const Screen& screen, bool (*blank)(const Cell&)) {
+  std::vector<int> ends;
+  std::size_t withContent = 0;
+  for (int r = 1; r <= screenRows; ++r) {
+    int end = screenColumns;
+    while (end > 0 && blank(screen.at(r, end))) --end;
+    ends.push_back(end);
+    if (end > 0) withContent = ends.size();
+  }
+  ends.resize(withContent);
+  return ends;
+}
+
 }  // namespace qnbw

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qnbw {
 
@@ -60,5 +61,10 @@ class Screen {
   std::uint8_t bg_ = 0;
   std::uint64_t version_ = 0;
 };
+
+// The screen as it is left behind when the program ends: for each row the
+// last column whose cell is not blank by the rule (0 for a row of blanks),
+// the rows after the last with content left out.
+std::vector<int> contentEnds(const Screen& screen, bool (*blank)(const Cell&));
 
 }  // namespace qnbw

@@ -1,6 +1,7 @@
 #include "console/TerminalFrame.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "console/Cp437.h"
 
@@ -81,12 +82,10 @@ std::string terminalFrame(const Screen* shown, const Screen& next, int rows) {
 }
 
 std::string finalScreenInColour(const Screen& screen) {
+  const std::vector<int> ends = contentEnds(screen, blankOnBlack);
   std::string out;
-  std::size_t lastNonEmpty = 0;  // the length of out up to the last row with content
-  for (int r = 1; r <= screenRows; ++r) {
-    int end = screenColumns;
-    while (end > 0 && blankOnBlack(screen.at(r, end))) --end;
-    if (end > 0) {
+  for (int r = 1; r <= static_cast<int>(ends.size()); ++r) {
+    if (const int end = ends[r - 1]; end > 0) {
       int fg = -1, bg = -1;
       appendCells(out, screen, r, end, fg, bg);
       // Reset before the line end: a terminal that scrolls fills the new
@@ -94,9 +93,7 @@ std::string finalScreenInColour(const Screen& screen) {
       out += "\x1b[0m";
     }
     out += '\n';
-    if (end > 0) lastNonEmpty = out.size();
   }
-  out.resize(lastNonEmpty);
   return out;
 }
 
