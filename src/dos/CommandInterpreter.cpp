@@ -61,15 +61,15 @@ std::string messageFor(const ProgramError& error) {
   }
 }
 
+// A file the command was to read or remove that is not there, whether the
+// name, its directory or the name's form is at fault.
+bool notThere(const ProgramError& error) {
+  return error.code == ErrorCode::FileNotFound || error.code == ErrorCode::PathNotFound ||
+         error.code == ErrorCode::BadFileName;
+}
+
 std::string sourceMessageFor(const ProgramError& error, std::string_view source) {
-  switch (error.code) {
-    case ErrorCode::FileNotFound:
-    case ErrorCode::PathNotFound:
-    case ErrorCode::BadFileName:
-      return clipped("File not found - " + std::string(source));
-    default:
-      return messageFor(error);
-  }
+  return notThere(error) ? clipped("File not found - " + std::string(source)) : messageFor(error);
 }
 
 // ---- copy ----
@@ -383,16 +383,7 @@ void deleteCommand(Console& console, const std::vector<std::string>& arguments) 
   try {
     removeFile(arguments[0]);
   } catch (const ProgramError& error) {
-    switch (error.code) {
-      case ErrorCode::FileNotFound:
-      case ErrorCode::PathNotFound:
-      case ErrorCode::BadFileName:
-        console.writeLine("File not found");
-        break;
-      default:
-        console.writeLine(messageFor(error));
-        break;
-    }
+    console.writeLine(notThere(error) ? "File not found" : messageFor(error));
   }
 }
 
