@@ -104,17 +104,152 @@ std::string floatingText(double value, bool single) {
 }
 
 bool isIgnored(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isSign(char c) { return c == '+' || c == '-'; }
 
 [[noreturn]] void overflow(std::string_view what) {
   throw ProgramError(ErrorCode::Overflow, "number too large: " + std::string(what));
 }
 
-int hexDigit(char c, int base) {
+int digitValue(char c, int radix) {
   int v = -1;
   if (c >= '0' && c <= '9') v = c - '0';
   else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
   else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-  return v < base ? v : -1;
+  return v < radix ? v : -1;
+}
+
+// The reading's cursor over the text: blanks, tabs and line ends between
+// the characters of a number are passed over, and taken() stays just
+// behind the last character that belongs to the number.
+class NumberScanner {
+ public:
+  explicit NumberScanner(std::string_view text) : text_(text) {}
+
+  // The next character that counts; '\0' at the end of the text, where it
+  // ends a number as any character that is no part of one does.
+  char next() {
+    while (at_ < text_.size() && isIgnored(text_[at_])) ++at_;
+    return peek(0);
+  }
+  // The character that many places on, nothing passed over.
+  char peek(std::size_t ahead) const { return at_ + ahead < text_.size() ? text_[at_ + ahead] : '\0'; }
+  // The next count characters belong to the number.
+  void take(std::size_t count = 1) {
+    at_ += count;
+    taken_ = at_;
+  }
+  std::size_t taken() const { return taken_; }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+  std::size_t taken_ = 0;
+};
+
+// 16 for "&H", 8 for "&O", in either case, at the scanner; 0 for neither.
+int radixPrefix(NumberScanner& scan) {
+  if (scan.next() != '&') return 0;
+  const char letter = scan.peek(1);
+  if (letter == 'H' || letter == 'h') return 16;
+  if (letter == 'O' || letter == 'o') return 8;
+  return 0;
+}
+
+// The digits of the radix after its prefix.
+double radixDigits(NumberScanner& scan, int radix, bool& anyDigit) {
+  double value = 0;
+  for (int v; (v = digitValue(scan.next(), radix)) >= 0; scan.take()) {
+    value = value * radix + v;
+    anyDigit = true;
+  }
+  return value;
+}
+
+// The digits and the point: up to 18 significant digits, later ones
+// counting as zeros, and the power of ten that the last kept digit stands
+// for.
+struct Mantissa {
+  char significant[18] = {};
+  int kept = 0;
+  long exponent10 = 0;
+  bool anyDigit = false;  // a 0 too, ahead of the point or behind it
+};
+
+Mantissa mantissa(NumberScanner& scan) {
+  Mantissa m;
+  bool point = false;
+  for (char c = scan.next();; c = scan.next()) {
+    if (c == '.' && !point) {
+      point = true;
+    } else if (isDigit(c)) {
+      m.anyDigit = true;
+      if (m.kept == 0 && c == '0') {
+        if (point) --m.exponent10;
+      } else if (m.kept < 18) {
+        m.significant[m.kept++] = c;
+        if (point) --m.exponent10;
+      } else if (!point) {
+        ++m.exponent10;
+      }
+    } else {
+      return m;
+    }
+    scan.take();
+  }
+}
+
+// "E" or "D", in either case, then an optional sign and the digits; the
+// exponent they give, 0 when the scanner stands at no such letter.
+long exponent(NumberScanner& scan) {
+  const char letter = scan.next();
+  if (letter != 'E' && letter != 'e' && letter != 'D' && letter != 'd') return 0;
+  scan.take();
+  bool negative = false;
+  if (const char c = scan.next(); isSign(c)) {
+    negative = c == '-';
+    scan.take();
+  }
+  long e = 0;
+  for (char c = scan.next(); isDigit(c); c = scan.next()) {
+    if (e < 100000) e = e * 10 + (c - '0');
+    scan.take();
+  }
+  return negative ? -e : e;
+}
+
+// The kept digits and their exponent, read by from_chars: the C library's
+// reading follows the locale.
+double decimalValue(bool negative, const Mantissa& m, long exponent10) {
+  if (m.kept == 0) return negative ? -0.0 : 0.0;
+  char number[48];
+  char* const numberEnd = number + sizeof number;
+  char* at = number;
+  if (negative) *at++ = '-';
+  at = std::copy_n(m.significant, m.kept, at);
+  *at++ = 'e';
+  at = std::to_chars(at, numberEnd, exponent10).ptr;
+  double value = 0;
+  if (std::from_chars(number, at, value).ec == std::errc::result_out_of_range) {
+    // Beyond either end of a double's range: a number of 1 or more is too
+    // large, a smaller one rounds to zero.
+    const double beyond = m.kept + exponent10 > 0 ? HUGE_VAL : 0.0;
+    value = negative ? -beyond : beyond;
+  }
+  return value;
+}
+
+// A sign, the mantissa and, behind at least one digit, an exponent.
+double decimalNumber(NumberScanner& scan, bool& anyDigit) {
+  bool negative = false;
+  if (const char c = scan.next(); isSign(c)) {
+    negative = c == '-';
+    scan.take();
+  }
+  const Mantissa m = mantissa(scan);
+  anyDigit = m.anyDigit;
+  const long exponent10 = m.exponent10 + (m.anyDigit ? exponent(scan) : 0);
+  return decimalValue(negative, m, exponent10);
 }
 
 }  // namespace
@@ -132,107 +267,18 @@ std::string printedNumber(double value) { return numberText(value) + ' '; }
 std::string printedNumber(std::int16_t value) { return numberText(value) + ' '; }
 
 double textToNumber(std::string_view text, std::size_t* consumed) {
-  const std::size_t size = text.size();
-  std::size_t i = 0;
-  // Position just behind the last character taken into the number.
-  std::size_t taken = 0;
+  NumberScanner scan(text);
   bool anyDigit = false;
-  auto skipIgnored = [&] {
-    while (i < size && isIgnored(text[i])) ++i;
-  };
-  auto finish = [&](double value) {
-    if (consumed) *consumed = anyDigit ? taken : 0;
-    if (std::isinf(value)) overflow(text);
-    return value;
-  };
-
-  skipIgnored();
-  if (i + 1 < size && text[i] == '&' &&
-      (text[i + 1] == 'H' || text[i + 1] == 'h' || text[i + 1] == 'O' || text[i + 1] == 'o')) {
-    const int base = (text[i + 1] == 'H' || text[i + 1] == 'h') ? 16 : 8;
-    i += 2;
-    taken = i;
-    double value = 0;
-    for (;;) {
-      skipIgnored();
-      if (i >= size) break;
-      const int v = hexDigit(text[i], base);
-      if (v < 0) break;
-      value = value * base + v;
-      anyDigit = true;
-      taken = ++i;
-    }
-    return finish(value);
-  }
-
-  bool negative = false;
-  if (i < size && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    taken = ++i;
-  }
-  // Up to 18 significant digits; later ones count as zeros.
-  char significant[19];
-  int kept = 0;
-  long exponent10 = 0;
-  bool point = false;
-  for (;;) {
-    skipIgnored();
-    if (i >= size) break;
-    const char c = text[i];
-    if (c == '.' && !point) {
-      point = true;
-    } else if (c >= '0' && c <= '9') {
-      anyDigit = true;
-      if (kept == 0 && c == '0') {
-        if (point) --exponent10;
-      } else if (kept < 18) {
-        significant[kept++] = c;
-        if (point) --exponent10;
-      } else if (!point) {
-        ++exponent10;
-      }
-    } else {
-      break;
-    }
-    taken = ++i;
-  }
-  if (anyDigit && i < size &&
-      (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
-    taken = ++i;
-    skipIgnored();
-    bool negativeExponent = false;
-    if (i < size && (text[i] == '+' || text[i] == '-')) {
-      negativeExponent = text[i] == '-';
-      taken = ++i;
-    }
-    long e = 0;
-    for (;;) {
-      skipIgnored();
-      if (i >= size || text[i] < '0' || text[i] > '9') break;
-      if (e < 100000) e = e * 10 + (text[i] - '0');
-      taken = ++i;
-    }
-    exponent10 += negativeExponent ? -e : e;
-  }
-  if (kept == 0) return finish(negative ? -0.0 : 0.0);
-
-  // The kept digits and their exponent, read by from_chars: the C library's
-  // reading follows the locale.
-  char number[48];
-  char* const numberEnd = number + sizeof number;
-  char* at = number;
-  if (negative) *at++ = '-';
-  at = std::copy_n(significant, kept, at);
-  *at++ = 'e';
-  at = std::to_chars(at, numberEnd, exponent10).ptr;
   double value = 0;
-  if (std::from_chars(number, at, value).ec == std::errc::result_out_of_range) {
-    // Beyond either end of a double's range: a number of 1 or more is too
-    // large, a smaller one rounds to zero.
-    const double beyond = kept + exponent10 > 0 ? HUGE_VAL : 0.0;
-    value = negative ? -beyond : beyond;
+  if (const int radix = radixPrefix(scan); radix != 0) {
+    scan.take(2);
+    value = radixDigits(scan, radix, anyDigit);
+  } else {
+    value = decimalNumber(scan, anyDigit);
   }
-  return finish(value);
+  if (consumed) *consumed = anyDigit ? scan.taken() : 0;
+  if (std::isinf(value)) overflow(text);
+  return value;
 }
 
 double wholePart(double value) { return std::floor(value); }
