@@ -20,7 +20,6 @@
 namespace qnbw {
 namespace {
 
-
 // The name before its last dot and the extension after it; "." and ".."
 // are all name.
 std::pair<std::string_view, std::string_view> splitName(std::string_view name) {
@@ -178,103 +177,145 @@ void ListingPager::line(std::string_view text) {
   ++shown_;
 }
 
+namespace {
+
+// Where a listing looks, as the typed path resolves.
+struct ListingPlace {
+  enum class Found { Directory, InvalidDrive, NotFound };
+  Found found = Found::NotFound;
+  char drive = 0;  // the drive letter typed, if any
+  std::string hostDirectory;
+  std::string pattern;  // "*.*" for a path that names a directory
+  bool root = false;    // a root has no "." and ".." entries on DOS
+};
+
+ListingPlace resolvePlace(const std::string& path) {
+  ListingPlace place;
+  const std::size_t prefix = hasDrivePrefix(path) ? 2 : 0;
+  if (prefix != 0) {
+    place.drive = upperCase(path[0]);
+    if (!isDriveMapped(path[0])) {
+      place.found = ListingPlace::Found::InvalidDrive;
+      return place;
+    }
+  }
+  const std::size_t separator = path.find_last_of("/\\");
+  const std::size_t nameStart =
+      (separator == std::string::npos || separator < prefix) ? prefix : separator + 1;
+  std::string directory = path.substr(0, nameStart);
+  place.pattern = path.substr(nameStart);
+  try {
+    if (place.pattern.find_first_of("*?") == std::string::npos && !place.pattern.empty() &&
+        isDirectory(hostPath(path))) {
+      directory = path;
+      place.pattern.clear();
+    }
+    if (place.pattern.empty()) place.pattern = "*.*";
+    if (directory.empty()) directory.push_back('.');  // not "=": GCC 12 sees a false overlap there
+    place.hostDirectory = hostPath(directory);
+  } catch (const ProgramError&) {
+    place.hostDirectory.clear();
+  }
+  const bool badText = std::any_of(path.begin(), path.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 32; });
+  if (place.hostDirectory.empty() || badText || !isDirectory(place.hostDirectory)) return place;
+  const std::string_view afterDrive = std::string_view(directory).substr(prefix);
+  place.root = (prefix != 0 || (!afterDrive.empty() && isPathSeparator(afterDrive[0]))) &&
+               std::all_of(afterDrive.begin(), afterDrive.end(), isPathSeparator);
+  place.found = ListingPlace::Found::Directory;
+  return place;
+}
+
+bool isDotName(std::string_view name) { return name == "." || name == ".."; }
+
+// The entries of the place that its pattern takes, "." and ".." first,
+// then by name; none, with the reason, when the directory cannot be read.
+struct Collected {
+  bool opened = false;
+  bool accessDenied = false;
+  std::vector<ListingEntry> entries;
+};
+
+Collected collectEntries(const ListingPlace& place) {
+  Collected collected;
+  DIR* listing = ::opendir(place.hostDirectory.c_str());
+  if (listing == nullptr) {
+    collected.accessDenied = errno == EACCES;
+    return collected;
+  }
+  collected.opened = true;
+  while (const dirent* item = ::readdir(listing)) {
+    const std::string hostName = item->d_name;
+    // Dot names are the host's hidden files, and DOS hid hidden files.
+    if (isDotName(hostName) ? place.root : hostName[0] == '.') continue;
+    ListingEntry entry;
+    entry.name = printable(upperCase(hostName), '?');
+    if (!matchesPattern(place.pattern, entry.name)) continue;
+    const std::string full = place.hostDirectory + "/" + hostName;
+    struct stat st;
+    if (::stat(full.c_str(), &st) != 0 && ::lstat(full.c_str(), &st) != 0) continue;
+    entry.directory = S_ISDIR(st.st_mode);
+    entry.size = entry.directory ? 0 : static_cast<unsigned long long>(st.st_size);
+    entry.modified = st.st_mtime;
+    collected.entries.push_back(std::move(entry));
+  }
+  ::closedir(listing);
+  std::sort(collected.entries.begin(), collected.entries.end(), [](const ListingEntry& a, const ListingEntry& b) {
+    if (isDotName(a.name) != isDotName(b.name)) return isDotName(a.name);
+    return a.name < b.name;
+  });
+  return collected;
+}
+
+void printListing(ListingPager& pager, const ListingPlace& place, const std::vector<ListingEntry>& entries,
+                  bool wide) {
+  pager.line("");
+  if (place.drive != 0) pager.line(std::string(" Volume in drive ") + place.drive + " has no label");
+  pager.line(directoryHeading(printable(absoluteText(place.hostDirectory), '?')));
+  pager.line("");
+  if (entries.empty()) {
+    pager.line("File not found");
+    return;
+  }
+  if (wide) {
+    for (std::size_t i = 0; i < entries.size(); i += 5) pager.line(wideLine(std::span(entries).subspan(i)));
+  } else {
+    for (const ListingEntry& entry : entries) pager.line(normalLine(entry));
+  }
+  struct statvfs volume;
+  unsigned long long freeBytes = 0;
+  if (::statvfs(place.hostDirectory.c_str(), &volume) == 0) {
+    freeBytes = static_cast<unsigned long long>(volume.f_bavail) * volume.f_frsize;
+  }
+  pager.line(listingFooter(entries.size(), freeBytes));
+}
+
+void notFound(ListingPager& pager, std::string_view message) {
+  pager.line("");
+  pager.line(message);
+}
+
+}  // namespace
+
 void listDirectory(Console& console, std::string_view text) {
   ListingRequest request;
   if (const auto refusal = parseListing(text, request)) {
     console.writeLine(*refusal);
     return;
   }
-  const std::string& path = request.path;
   ListingPager pager(console, request.pause);
-
-  const std::size_t prefix = hasDrivePrefix(path) ? 2 : 0;
-  if (prefix != 0 && !isDriveMapped(path[0])) {
-    console.writeLine("Invalid drive");
-    return;
+  const ListingPlace place = resolvePlace(request.path);
+  switch (place.found) {
+    case ListingPlace::Found::InvalidDrive:
+      return console.writeLine("Invalid drive");
+    case ListingPlace::Found::NotFound:
+      return notFound(pager, "File not found");
+    case ListingPlace::Found::Directory:
+      break;
   }
-  const std::size_t separator = path.find_last_of("/\\");
-  const std::size_t nameStart =
-      (separator == std::string::npos || separator < prefix) ? prefix : separator + 1;
-  std::string directory = path.substr(0, nameStart);
-  std::string pattern = path.substr(nameStart);
-
-  std::string hostDirectory;
-  try {
-    if (pattern.find_first_of("*?") == std::string::npos && !pattern.empty() &&
-        isDirectory(hostPath(path))) {
-      directory = path;
-      pattern.clear();
-    }
-    if (pattern.empty()) pattern = "*.*";
-    if (directory.empty()) directory.push_back('.');  // not "=": GCC 12 sees a false overlap there
-    hostDirectory = hostPath(directory);
-  } catch (const ProgramError&) {
-    hostDirectory.clear();
-  }
-  const bool badText = std::any_of(path.begin(), path.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 32; });
-  if (hostDirectory.empty() || badText || !isDirectory(hostDirectory)) {
-    pager.line("");
-    pager.line("File not found");
-    return;
-  }
-
-  DIR* listing = ::opendir(hostDirectory.c_str());
-  if (listing == nullptr) {
-    pager.line("");
-    pager.line(errno == EACCES ? "Access denied" : "File not found");
-    return;
-  }
-  // A root has no "." and ".." entries on DOS.
-  const std::string_view afterDrive = std::string_view(directory).substr(prefix);
-  const bool root = (prefix != 0 || (!afterDrive.empty() && isPathSeparator(afterDrive[0]))) &&
-                    std::all_of(afterDrive.begin(), afterDrive.end(), isPathSeparator);
-  std::vector<ListingEntry> entries;
-  while (const dirent* item = ::readdir(listing)) {
-    const std::string hostName = item->d_name;
-    const bool dots = hostName == "." || hostName == "..";
-    // Dot names are the host's hidden files, and DOS hid hidden files.
-    if (dots ? root : hostName[0] == '.') continue;
-    ListingEntry entry;
-    entry.name = printable(upperCase(hostName), '?');
-    if (!matchesPattern(pattern, entry.name)) continue;
-    const std::string full = hostDirectory + "/" + hostName;
-    struct stat st;
-    if (::stat(full.c_str(), &st) != 0 && ::lstat(full.c_str(), &st) != 0) continue;
-    entry.directory = S_ISDIR(st.st_mode);
-    entry.size = entry.directory ? 0 : static_cast<unsigned long long>(st.st_size);
-    entry.modified = st.st_mtime;
-    entries.push_back(std::move(entry));
-  }
-  ::closedir(listing);
-  std::sort(entries.begin(), entries.end(), [](const ListingEntry& a, const ListingEntry& b) {
-    const bool aDots = a.name == "." || a.name == "..";
-    const bool bDots = b.name == "." || b.name == "..";
-    if (aDots != bDots) return aDots;
-    return a.name < b.name;
-  });
-
-  pager.line("");
-  if (prefix != 0) pager.line(std::string(" Volume in drive ") + upperCase(path[0]) + " has no label");
-  pager.line(directoryHeading(printable(absoluteText(hostDirectory), '?')));
-  pager.line("");
-  if (entries.empty()) {
-    pager.line("File not found");
-    return;
-  }
-
-  if (request.wide) {
-    for (std::size_t i = 0; i < entries.size(); i += 5) pager.line(wideLine(std::span(entries).subspan(i)));
-  } else {
-    for (const ListingEntry& entry : entries) pager.line(normalLine(entry));
-  }
-
-  struct statvfs volume;
-  unsigned long long freeBytes = 0;
-  if (::statvfs(hostDirectory.c_str(), &volume) == 0) {
-    freeBytes = static_cast<unsigned long long>(volume.f_bavail) * volume.f_frsize;
-  }
-  pager.line(listingFooter(entries.size(), freeBytes));
+  const Collected collected = collectEntries(place);
+  if (!collected.opened) return notFound(pager, collected.accessDenied ? "Access denied" : "File not found");
+  printListing(pager, place, collected.entries, request.wide);
 }
 
 }  // namespace qnbw
