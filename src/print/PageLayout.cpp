@@ -99,12 +99,17 @@ void writePrintFile(TextWriter& out, const PrintJob& job, std::span<const FileNa
   const std::string countLine = trimLeading(wholeText(n)) + " Files in " +
                                 (job.listChoice == 2 ? "Extension List." : "Alphabetical List.");
   const std::string lastEntry = lastEntryText(stamp);
-  const long length = static_cast<long>(lastEntry.size());
   // Both header lines end in column 79 on a single page, in column 80 on
-  // every page of a longer list.
-  const auto secondHeaderLine = [&](long lastColumn) {
+  // every page of a longer list (an empty list among them: "Page 1 of 0").
+  const long lastColumn = pages == 1 ? 79 : 80;
+  const auto header = [&](long page) {
+    const std::string pageText = "Page" + printedWhole(page) + "of" + pagesText;
+    out.writeText(title);
+    out.tabTo(static_cast<int>(lastColumn + 1 - static_cast<long>(pageText.size())));
+    out.writeText(pageText);
+    out.endLine();
     out.writeText(countLine);
-    out.tabTo(static_cast<int>(lastColumn + 1 - length));
+    out.tabTo(static_cast<int>(lastColumn + 1 - static_cast<long>(lastEntry.size())));
     out.writeText(lastEntry);
     out.endLine();
     out.endLine();
@@ -117,37 +122,15 @@ void writePrintFile(TextWriter& out, const PrintJob& job, std::span<const FileNa
   };
 
   emptyLines(out, job.topMargin);
-  if (pages == 1) {
-    out.writeText(title);
-    out.tabTo(69);
-    out.writeText("Page 1 of 1");
-    out.endLine();
-    secondHeaderLine(79);
-    writeRows(out, names, 1, n);
-  } else {
-    // An empty list takes this form too: "Page 1 of 0" and no rows.
-    out.writeText(title);
-    out.tabTo(static_cast<int>(72 - static_cast<long>(pagesText.size())));
-    out.writeText("Page 1 of" + pagesText);
-    out.endLine();
-    secondHeaderLine(80);
-    for (long page = 1; page < pages; ++page) {
-      const long first = 1 + namesPerPage * (page - 1);
-      writeRows(out, names, first, first + namesPerPage - 1);
-      footer();
-      emptyLines(out, job.blankLines);
-      const std::string nextPage = wholeText(page + 1);
-      out.writeText(title);
-      out.tabTo(static_cast<int>(74 - static_cast<long>(pagesText.size() + nextPage.size())));
-      out.writeText("Page");
-      out.writeText(printedWhole(page + 1));
-      out.writeText("of");
-      out.writeText(pagesText);
-      out.endLine();
-      secondHeaderLine(80);
-    }
-    writeRows(out, names, pages == 0 ? 1 : 1 + namesPerPage * (pages - 1), n);
+  header(1);
+  for (long page = 1; page < pages; ++page) {
+    const long first = 1 + namesPerPage * (page - 1);
+    writeRows(out, names, first, first + namesPerPage - 1);
+    footer();
+    emptyLines(out, job.blankLines);
+    header(page + 1);
   }
+  writeRows(out, names, pages == 0 ? 1 : 1 + namesPerPage * (pages - 1), n);
   footer();
   emptyLines(out, 6);
 }
