@@ -15,6 +15,8 @@
 namespace qnbw {
 namespace {
 
+using testing::Rows;
+
 // A settings file field by field, as the program writes it.
 struct SetupFile {
   std::string name = "TELIX.USE";
@@ -38,16 +40,11 @@ std::string item(std::string label, const std::string& value, int column = 39) {
   return label + value;
 }
 
-using Rows = std::vector<std::pair<int, std::string>>;
-
 class ConfigurationTest : public testing::ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
     writeFile("SETUP.QBW", setup.text());
-  }
-  void expectRows(const Rows& rows) const {
-    for (const auto& [r, text] : rows) EXPECT_EQ(row(r), text) << "row " << r;
   }
   // Menu choice 3, the keys, then the keys run out: the screen they left.
   void configureUntilKeysEnd(const std::string& typed) {

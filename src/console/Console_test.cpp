@@ -4,19 +4,15 @@
 
 #include "base/Errors.h"
 #include "console/HeadlessBackend.h"
+#include "support/HeadlessConsole.h"
 
 namespace qnbw {
 namespace {
 
-std::string trimmed(std::string row) {
-  while (!row.empty() && row.back() == ' ') row.pop_back();
-  return row;
-}
-
 struct ConsoleTest : ::testing::Test {
   HeadlessBackend keys;
   Console console{keys};
-  std::string row(int r) const { return trimmed(console.screen().rowText(r)); }
+  std::string row(int r) const { return testing::trimmedRow(console.screen(), r); }
 };
 
 TEST_F(ConsoleTest, EightyCharacterLineLeavesNoEmptyRow) {

@@ -18,13 +18,14 @@
 
 #include "console/Console.h"
 #include "console/HeadlessBackend.h"
-#include "support/TempDir.h"
+#include "support/HeadlessConsole.h"
 #include "host/OutputFile.h"
 
 namespace qnbw {
 namespace {
 
 using testing::readBytes;
+using testing::trimmed;
 using testing::writeBytes;
 
 namespace fs = std::filesystem;
@@ -41,11 +42,6 @@ class WatchingBackend : public HeadlessBackend {
   }
   std::vector<std::vector<std::string>> seen;
 };
-
-std::string trimmed(std::string row) {
-  while (!row.empty() && row.back() == ' ') row.pop_back();
-  return row;
-}
 
 // Each test runs in a fresh current directory, with PWD and the drive
 // mapping unset.

@@ -19,7 +19,7 @@ namespace qnbw {
 namespace {
 
 using Names = std::vector<std::string>;
-using Rows = std::vector<std::pair<int, std::string>>;
+using testing::Rows;
 
 const std::string menuTitle = " Quennelbrightwhistler 2.5                           Telix Usage Log Compatible";
 const std::string hint = "To view a directory, input path and file parameters, such as c:\\mysub\\*.zip/w";
@@ -58,9 +58,6 @@ class ManualEntryTest : public testing::ProgramTest {
     EXPECT_EQ(run(), 1);
     EXPECT_TRUE(keysRanOut());
   }
-  void expectRows(const Rows& rows) const {
-    for (const auto& [r, text] : rows) EXPECT_EQ(row(r), text) << "row " << r << "\n" << screenText();
-  }
   void expectCursor(int r, int c) const {
     EXPECT_EQ(console.cursorRow(), r);
     EXPECT_EQ(console.cursorColumn(), c);
@@ -70,11 +67,6 @@ class ManualEntryTest : public testing::ProgramTest {
     EXPECT_EQ(readFile("EXTEN.QBW"), exten);
     EXPECT_FALSE(fileExists("temp.qbw"));
     EXPECT_FALSE(exists("ALPHA.BAK"));
-  }
-  std::string screenText() const {
-    std::string text;
-    for (int r = 1; r <= 25; ++r) text += row(r) + "\n";
-    return text;
   }
 
   std::string alpha, exten;

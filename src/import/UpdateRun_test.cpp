@@ -33,11 +33,6 @@ class UpdateRunTest : public testing::ProgramTest {
                                download("94-03-15", "09:10:00", {"C.ZIP", "A.ZIP"}) +
                                download("94-03-16", "10:20:30", {"B.ARC"}));
   }
-  std::string screenText() const {
-    std::string text;
-    for (int r = 1; r <= 25; ++r) text += row(r) + "\n";
-    return text;
-  }
 };
 
 const std::string emptyFile = dataFileText("0", "0", {});
@@ -75,7 +70,7 @@ TEST_F(UpdateRunTest, CompletionScreen) {
   keys.type("1");
   EXPECT_EQ(run(), 1);
   EXPECT_TRUE(keysRanOut());
-  const std::pair<int, std::string> rows[] = {
+  expectRows({
       {1, std::string(23, ' ') + "Quennelbrightwhistler Data Update"},
       {2, ""},
       {3, "Analyzing ALPHA.QBW and TELIX.USE"},
@@ -85,8 +80,7 @@ TEST_F(UpdateRunTest, CompletionScreen) {
       {7, ""},
       {8, "Data update completed.  Hit any key:"},
       {9, ""},
-  };
-  for (const auto& [r, text] : rows) EXPECT_EQ(row(r), text) << r << "\n" << screenText();
+  });
   EXPECT_FALSE(exists("EXTEN.QBW"));
 }
 

@@ -52,9 +52,7 @@ class UsageLogTest : public testing::ProgramTest {
     Outcome out;
     out.result = readDownloads(*state_, "ALPHA.QBW", stamp, false);
     for (int i = 2; i <= state_->list->count(); ++i) {
-      std::string name(state_->list->at(i).text());
-      while (!name.empty() && name.back() == ' ') name.pop_back();
-      out.names.push_back(name);
+      out.names.push_back(testing::trimmed(state_->list->at(i).text()));
     }
     out.newNameCount = state_->counters.newNameCount;
     return out;
@@ -337,11 +335,7 @@ TEST_F(UsageLogTest, ALogChangedBetweenThePassesIsReadAgain) {
     state.list.emplace(700);
     readDownloads(state, fileName, stamp, false, recordTo, replayFrom);
     Names names;
-    for (int i = 1; i <= state.list->count(); ++i) {
-      std::string name(state.list->at(i).text());
-      while (!name.empty() && name.back() == ' ') name.pop_back();
-      names.push_back(name);
-    }
+    for (int i = 1; i <= state.list->count(); ++i) names.push_back(testing::trimmed(state.list->at(i).text()));
     return names;
   };
   for (const Case& c : cases) {

@@ -81,9 +81,6 @@ class PrintTest : public testing::ProgramTest {
     EXPECT_EQ(run(), 1);
     EXPECT_TRUE(keysRanOut()) << endMessage;
   }
-  void expectRows(const std::vector<std::pair<int, std::string>>& rows) const {
-    for (const auto& [r, text] : rows) EXPECT_EQ(row(r), text) << "row " << r;
-  }
 
   // The print file as the page layout makes it of these names, created at
   // the time of the last print() (its clock read before or after the run).

@@ -54,11 +54,6 @@ class FilenameSearchTest : public testing::ProgramTest {
     EXPECT_EQ(run(), 1);
     EXPECT_TRUE(keysRanOut());
   }
-  std::string screenText() const {
-    std::string text;
-    for (int r = 1; r <= 25; ++r) text += row(r) + "\n";
-    return text;
-  }
   // The colours of a run of cells in one row.
   bool coloured(int r, int from, int to, int fg, int bg) const {
     for (int c = from; c <= to; ++c) {

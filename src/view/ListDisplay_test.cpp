@@ -37,9 +37,7 @@ const std::string lastEntry = "Date of Last Entry: 4-15-92 at 2:30 p.m.";
 // the last entry ending in column 80.
 // (As row() shows it: without trailing blanks.)
 std::string promptRow(const std::string& prompt, const std::string& last = lastEntry) {
-  std::string text = prompt + std::string(80 - prompt.size() - last.size(), ' ') + last;
-  while (text.back() == ' ') text.pop_back();
-  return text;
+  return testing::trimmed(prompt + std::string(80 - prompt.size() - last.size(), ' ') + last);
 }
 
 class ListDisplayTest : public testing::ProgramTest {

@@ -1,9 +1,13 @@
 // For tests of screens: a headless console with scripted keys in a directory
-// of the test's own, its rows as text, and the way a step of a turn ended.
+// of the test's own, its rows as text and checked by number, and the way a
+// step of a turn ended.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/Errors.h"
 #include "console/Console.h"
@@ -13,12 +17,18 @@
 
 namespace qnbw::testing {
 
-// The row's 80 characters without trailing blanks.
-inline std::string trimmedRow(const Screen& screen, int row) {
-  std::string text = screen.rowText(row);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
+// The text without its trailing blanks.
+inline std::string trimmed(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return std::string(text);
 }
+
+// The row's 80 characters without trailing blanks.
+inline std::string trimmedRow(const Screen& screen, int row) { return trimmed(screen.rowText(row)); }
+
+// Rows by number (from 1), each with the text it reads without trailing
+// blanks.
+using Rows = std::vector<std::pair<int, std::string>>;
 
 // How a step ended its turn: it returned, restarted the turn, or ended the
 // program (with the status and message of the end).
@@ -45,6 +55,16 @@ class HeadlessConsoleTest : public TempDirTest {
  protected:
   std::string row(int r) const { return trimmedRow(console.screen(), r); }
   const Cell& cell(int r, int c) const { return console.screen().at(r, c); }
+  // The 25 rows without trailing blanks, one a line.
+  std::string screenText() const {
+    std::string text;
+    for (int r = 1; r <= screenRows; ++r) text += row(r) + "\n";
+    return text;
+  }
+  // A row that reads otherwise fails with its number and the whole screen.
+  void expectRows(const Rows& rows) const {
+    for (const auto& [r, text] : rows) EXPECT_EQ(row(r), text) << "row " << r << "\n" << screenText();
+  }
 
   HeadlessBackend keys;
   Console console{keys};
