@@ -226,26 +226,14 @@ TEST_F(UsageLogTest, MissingLogAndMissingExtensionFile) {
   state.settings.usageLogName = "TELIX.USE";
   state.settings.maxRecords = 10;
   state.list.emplace(10);
-  try {
-    readDownloads(state, "ALPHA.QBW", EntryStamp{0, 0}, false);
-    FAIL();
-  } catch (const ProgramError& error) {
-    EXPECT_EQ(error.number(), 53);
-  }
+  const auto read = [&](bool bothFiles) {
+    return testing::errorNumberOf([&] { readDownloads(state, "ALPHA.QBW", EntryStamp{0, 0}, bothFiles); });
+  };
+  EXPECT_EQ(read(false), 53);
   writeFile("TELIX.USE", "");
-  try {
-    readDownloads(state, "ALPHA.QBW", EntryStamp{0, 0}, true);
-    FAIL();
-  } catch (const ProgramError& error) {
-    EXPECT_EQ(error.number(), 53);
-  }
+  EXPECT_EQ(read(true), 53);
   writeFile("EXTEN.QBW", "Quennelbrightwhistler v2.5\r\n 0 \r\n");
-  try {
-    readDownloads(state, "ALPHA.QBW", EntryStamp{0, 0}, true);
-    FAIL();
-  } catch (const ProgramError& error) {
-    EXPECT_EQ(error.number(), 62);
-  }
+  EXPECT_EQ(read(true), 62);
 }
 
 TEST_F(UsageLogTest, ProbeOfTheExtensionFile) {

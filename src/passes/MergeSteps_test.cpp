@@ -358,13 +358,7 @@ TEST_F(MergeTest, WorkFileNamesBeyondTheCapacityRaiseTheAlert) {
 
 TEST_F(MergeTest, AMissingWorkFileGoesToTheTrap) {
   ProgramState& state = stateWith({"A.ZIP"}, {});
-  int number = 0;
-  try {
-    mergeByExtension(state, 1, 1, stamp, OperationKind::ManualEntry);
-  } catch (const ProgramError& error) {
-    number = error.number();
-  }
-  EXPECT_EQ(number, 53);
+  EXPECT_EQ(testing::errorNumberOf([&] { mergeByExtension(state, 1, 1, stamp, OperationKind::ManualEntry); }), 53);
 }
 
 }  // namespace

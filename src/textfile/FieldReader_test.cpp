@@ -23,10 +23,9 @@ using Fields = std::vector<std::string>;
 Fields allTextFields(FieldReader& reader) {
   Fields fields;
   while (!reader.atEnd()) {
-    try {
-      fields.emplace_back(reader.readTextFieldView());
-    } catch (const ProgramError& error) {
-      EXPECT_EQ(error.number(), 62);
+    const int number = errorNumberOf([&] { fields.emplace_back(reader.readTextFieldView()); });
+    if (number != 0) {
+      EXPECT_EQ(number, 62);
       EXPECT_TRUE(reader.atEnd());
       break;
     }
