@@ -269,6 +269,9 @@ TEST_F(ManualEntryTest, CorrectionTypesOverTheOldName) {
 
 TEST_F(ManualEntryTest, ACorrectionIsTestedOnlyForItsLength) {
   start({"OLD.ZIP"});
+  // Twelve characters, the most a name holds, are taken.
+  enter("a.zip\r\rnabcdefgh.zip\r");
+  expectRows({{1, reviewTitle}, {3, "2 ABCDEFGH.ZIP"}});
   enter("a.zip\r\rnABCDEFGHI.ZIP\r");
   expectRows({{7, ""},
               {8, "Enter new data for record #2, or hit <Enter> to delete it."},

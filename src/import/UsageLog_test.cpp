@@ -120,6 +120,9 @@ TEST_F(UsageLogTest, RecordsOfTheLog) {
        {"A.ZIP"}},
       {"paths and lower case", download(d, t, {"C:\\DL\\foo.zip", "d:\\a\\b\\Bar.Arc", "\\X.Y"}),
        {"FOO.ZIP", "BAR.ARC", "X.Y"}},
+      // No key is typed: a rename question would end the keyboard.
+      {"twelve characters need no new name", download(d, t, {"ABCDEFGH.ZIP", "C:\\DL\\abcdefgh.arc"}),
+       {"ABCDEFGH.ZIP", "ABCDEFGH.ARC"}},
       {"trailing dot, a lone dot, an empty name", download(d, t, {"FOO.", ".", ""}), {"FOO"}},
       {"log ends inside a record", download(d, t, {"A.ZIP"}) + logLine(d, t, "Download using Zmodem protocol.") +
                                        logLine(d, t, "++ File : B.ZIP"),
