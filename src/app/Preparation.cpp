@@ -26,7 +26,7 @@ namespace {
 void listQuestion(ProgramState& state) {
   Console& console = state.console;
   console.clearScreen();
-  // One column short of the row, as it always was.
+  // 79 columns, one short of the row.
   console.titleBar("Quennelbrightwhistler Data Display", screenColumns - 1);
   console.moveCursor(6, 1);
   console.writeLine("View which list?");

@@ -1,4 +1,5 @@
-// The names the program sets at every start: its data files and version.
+// The fixed names: the data files, the product's tag and the version, which
+// is the project's.
 #pragma once
 
 #include <string_view>

@@ -23,12 +23,12 @@ enum class LoadProgress {
   Display,
 };
 
-// What every loader of a data file shares: the header test and the names
-// into the list, the spinner turning behind "Working ...", and the
-// incompatible-file and capacity alerts once the file is closed. Does not
-// return when the file is incompatible or holds more names than the
-// capacity; a missing file goes to the trap. Leaves the progress text on
-// the screen.
+// What every loader of a data file shares: the header test (none for the
+// display) and the names into the list, the spinner turning behind
+// "Working ...", and the incompatible-file and capacity alerts once the
+// file is closed. Does not return when the file is incompatible or holds
+// more names than the capacity; a missing file goes to the trap. Leaves
+// the progress text on the screen.
 DataFileHeader readIntoList(ProgramState& state, std::string_view fileName, LoadProgress progress);
 
 // The load of a data pass (the first file or a second pass), the progress

@@ -10,9 +10,7 @@
 
 namespace qnbw::testing {
 
-// ---- The usage log
-//
-// A line is "yy-mm-dd  hh:mm:ss  " and an event: the date in columns 1 to
+// A line of the usage log is "yy-mm-dd  hh:mm:ss  " and an event: the date in columns 1 to
 // 8, the time in 11 to 18 and the event from column 21, where the reader
 // looks for "Download", "++ File" and "++ Chars per second". The name of a
 // "++ File" event starts in column 31. Every line ends with CR LF.
@@ -35,9 +33,7 @@ std::string hangupEvent();                             // "Hangup command select
 std::string downloadRecord(std::string_view date, std::string_view time, const std::vector<std::string>& files,
                            bool completed = true, std::string_view protocol = "Zmodem");
 
-// ---- The data files (ALPHA.QBW, EXTEN.QBW)
-
-// A name as a data file stores it: padded with blanks to 12 characters.
+// A name as a data file (ALPHA.QBW, EXTEN.QBW) stores it: padded with blanks to 12 characters.
 std::string paddedName(std::string_view name);
 
 // The header (date yymmdd and time hhmmss of the last recorded download, as
@@ -45,9 +41,7 @@ std::string paddedName(std::string_view name);
 // order given.
 std::string dataFileText(const std::string& date, const std::string& time, const std::vector<std::string>& names);
 
-// ---- The settings file (SETUP.QBW)
-
-// As the program writes it: the usage log TELIX.USE in the current directory
+// The settings file SETUP.QBW as the program writes it: the usage log TELIX.USE in the current directory
 // unless a path is given; `restrictions` are the lines that follow the eighth,
 // each with its own CR LF.
 std::string settingsText(const std::string& maxRecords = "700", const std::string& extensions = "ENABLED",
