@@ -61,6 +61,7 @@ void prepareOperation(ProgramState& state) {
   state.trapArmed = true;
   try {
     state.settings = loadSettings();
+    state.loadedSettings = state.settings;
   } catch (const ProgramError& error) {
     if (error.code != ErrorCode::FileNotFound) throw;
     // The trap's screen stays the same; its message at the end tells a
@@ -86,7 +87,8 @@ void prepareOperation(ProgramState& state) {
       console.clearScreen();
       showList(state, state.currentList);
     case 4:
-      runManualEntry(state, loadingStage(state).stamp);
+      loadingStage(state);
+      runManualEntry(state);
     case 5:
       loadingStage(state);
       runFilenameSearch(state);

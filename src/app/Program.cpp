@@ -9,6 +9,7 @@
 #include "console/Console.h"
 #include "turn/Closing.h"
 #include "turn/ErrorHandler.h"
+#include "turn/LockWaiting.h"
 #include "turn/ProgramState.h"
 #include "host/DosNames.h"
 #include "text/NumberText.h"
@@ -72,6 +73,7 @@ void startProgram(ProgramState& state) {
 
 void runProgram(Console& console, std::string_view commandLine) {
   bool settingsMissing = false;  // in any turn so far
+  installLockWait(console, isUnattended(commandLine));
   for (;;) {
     ProgramState state{console, commandLine};
     try {

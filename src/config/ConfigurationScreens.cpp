@@ -30,6 +30,7 @@ constexpr std::string_view capacityAdvice[] = {
 struct Configuration {
   Console& console;
   Settings& settings;
+  const Settings& loaded;  // as the turn read them
   std::string currentDirectory;
   std::string defaultPath;  // the path as the menu last showed it
   bool changesPending = false;
@@ -200,7 +201,7 @@ void capacityScreen(Configuration& config) {
   console.writeLine("Any changes made to the configuration will not");
   console.writeLine("become effective unless you save them to disk.");
   console.writeLine();
-  if (console.yesNo("Save new configuration? (Y/n) ", false)) saveSettings(config.settings);
+  if (console.yesNo("Save new configuration? (Y/n) ", false)) saveSettingsChanges(config.loaded, config.settings);
   restart();
 }
 
@@ -208,7 +209,7 @@ void capacityScreen(Configuration& config) {
 
 void configurationMenu(ProgramState& state) {
   Console& console = state.console;
-  Configuration config{console, state.settings, {}, {}, false};
+  Configuration config{console, state.settings, state.loadedSettings, {}, {}, false};
   console.clearScreen();
   // As the error trap learns it: straight from the system, in the form the
   // command interpreter prints, with no work file left behind.
@@ -252,7 +253,7 @@ void configurationMenu(ProgramState& state) {
         editRestrictions(console, settings, config.changesPending);
         break;
       case 7:
-        saveSettings(settings);
+        saveSettingsChanges(config.loaded, settings);
         restart();
       default:  // 8 and 9 only draw the menu again
         break;

@@ -12,6 +12,7 @@
 #include "passes/MergeSteps.h"
 #include "turn/ProgramState.h"
 #include "passes/BackUp.h"
+#include "host/DirectoryLock.h"
 #include "store/DataFile.h"
 
 namespace qnbw {
@@ -71,6 +72,9 @@ namespace {
 }  // namespace
 
 void runUpdate(ProgramState& state) {
+  // One writer at a time from the first file read to the last put in
+  // place; let go while a question waits for its key.
+  DirectoryLock lock;
   // Neither data file changes before its back-up is due, so both copies
   // can be made while the first pass reads the log.
   const bool bothFiles = state.settings.extensionListEnabled();

@@ -50,6 +50,9 @@ struct ProgramState {
   std::int16_t spinnerCounter = 0;
   float retrievedCount = 0;
   Settings settings;
+  // The settings as this turn read them: a save writes only what changed
+  // since, on top of the file as it is then.
+  Settings loadedSettings;
   std::optional<FileList> list;
   std::string currentList;
   UpdateCounters counters;
