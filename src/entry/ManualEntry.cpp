@@ -12,6 +12,7 @@
 #include "entry/EntryPasses.h"
 #include "dos/CommandInterpreter.h"
 #include "host/DirectoryLock.h"
+#include "host/FileIdentity.h"
 #include "host/InputFile.h"
 #include "textfile/FieldReader.h"
 #include "turn/Alerts.h"
@@ -269,6 +270,7 @@ EntryStamp takeUpAlphabeticalFile(Entry& entry) {
     bool fits = true;
     {
       InputFile file(alphaFileName);
+      entry.state.dataFileWork[std::string(alphaFileName)].readAs = identityOfDescriptor(file.descriptor());
       FieldReader reader(file);
       header = readDataFileHeader(reader);
       if (header) fits = readDataFileNames(reader, current, entry.maxRecords());

@@ -9,6 +9,7 @@
 #include "turn/ProgramState.h"
 #include "store/FileList.h"
 #include "textfile/FieldReader.h"
+#include "host/FileIdentity.h"
 #include "host/InputFile.h"
 
 namespace qnbw {
@@ -20,6 +21,7 @@ DataFileHeader readIntoList(ProgramState& state, std::string_view fileName, Work
   bool fits = true;
   {
     InputFile file(fileName);
+    state.dataFileWork[std::string(fileName)].readAs = identityOfDescriptor(file.descriptor());
     FieldReader reader(file);
     header = readDataFileHeader(reader);
     if (header) {

@@ -11,6 +11,7 @@
 #include "console/Console.h"
 #include "turn/Alerts.h"
 #include "passes/BackUp.h"
+#include "passes/CurrentFiles.h"
 #include "dos/CommandInterpreter.h"
 #include "turn/ProgramState.h"
 #include "store/FileList.h"
@@ -111,6 +112,17 @@ void readWorkFile(ProgramState& state, int newCount) {
   runCommand(state.console, "del " + std::string(workFileName));
 }
 
+// The names this pass adds and the stamp it writes, kept for a file that
+// another run replaces before the pass's own is in place.
+void notePassNames(ProgramState& state, std::string_view fileName, int oldCount, const EntryStamp& stamp,
+                   OperationKind kind) {
+  DataFileWork& work = state.dataFileWork[std::string(fileName)];
+  const std::vector<FileNameEntry>& entries = state.fileList().entries();
+  work.newNames.assign(entries.begin() + oldCount, entries.end());
+  work.stamp = stamp;
+  work.alphaStampKept = kind == OperationKind::ManualEntry;
+}
+
 }  // namespace
 
 void removeDuplicates(ProgramState& state) {
@@ -141,6 +153,7 @@ void removeDuplicates(ProgramState& state) {
 // brings it up from its older stamp, and a manual entry made again puts its
 // names in, ALPHA.QBW finding them all recorded.
 void commitPendingDataFiles(ProgramState& state) {
+  if (dataFilesReplacedSinceRead(state)) return writeIntoCurrentFiles(state);
   std::vector<OutputFile*> files;
   for (const auto& file : state.pendingDataFiles) files.push_back(file.get());
   commitTogether(files);
@@ -160,6 +173,7 @@ MergeResult mergeAlphabetical(ProgramState& state, int oldCount, const EntryStam
   UpdateCounters& counters = state.counters;
   progressLine(console, oldCount, counters.newNameCount, "alphabetically");
   counters.newEntriesShown += counters.newNameCount;
+  notePassNames(state, alphaFileName, oldCount, lastEntryStamp, kind);
   if (kind == OperationKind::ManualEntry && state.settings.extensionListEnabled()) {
     writeWorkFile(state.fileList(), oldCount);
   }
@@ -179,7 +193,8 @@ MergeResult mergeAlphabetical(ProgramState& state, int oldCount, const EntryStam
     // changes neither file; its flush goes on during that pass.
     keepPending(state, prepareDataFile(alphaFileName, lastEntryStamp, state.fileList()));
   } else {
-    writeDataFile(alphaFileName, lastEntryStamp, state.fileList());
+    keepPending(state, prepareDataFile(alphaFileName, lastEntryStamp, state.fileList()));
+    commitPendingDataFiles(state);
   }
   return MergeResult::Written;
 }
@@ -195,6 +210,7 @@ MergeResult mergeByExtension(ProgramState& state, int oldCount, int newCount,
     console.moveCursor(console.cursorRow() - 2, 1);
     sortedIn = static_cast<float>(newCount);
   }
+  notePassNames(state, extenFileName, oldCount, lastEntryStamp, kind);
   progressLine(console, oldCount, sortedIn, "by extension");
   counters.newEntriesShown += sortedIn;
   writeDots(state, oldCount, MergeOrder::ByExtension);

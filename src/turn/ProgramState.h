@@ -3,13 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/FileIdentity.h"
 #include "settings/Settings.h"
+#include "store/DataFile.h"
 #include "dos/CommandInterpreter.h"
 #include "store/FileList.h"
 #include "host/OutputFile.h"
@@ -38,6 +42,16 @@ struct BackUpState {
   std::unique_ptr<PreparedCopy> extenPrepared;
 };
 
+// What a turn read of a data file and what it adds to it, so that the
+// names go into the file as it is when they are written, should another
+// run have replaced it while a question waited for its key.
+struct DataFileWork {
+  std::optional<FileIdentity> readAs;
+  std::vector<FileNameEntry> newNames;
+  EntryStamp stamp;
+  bool alphaStampKept = false;  // a manual entry: both files take ALPHA.QBW's stamp
+};
+
 struct ProgramState {
   ProgramState(Console& c, std::string_view line) : console(c), commandLine(line) {}
 
@@ -61,6 +75,8 @@ struct ProgramState {
   // together once its last pass is through; a turn that ends before drops
   // them, and the files stay as they were.
   std::vector<std::unique_ptr<OutputFile>> pendingDataFiles;
+  // By the data file's name as the passes spell it.
+  std::map<std::string, DataFileWork, std::less<>> dataFileWork;
 
   bool unattended() const { return isUnattended(commandLine); }
   FileList& fileList() { return *list; }
