@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   // The old contents of replaced files go while the program goes on.
   qnbw::disposeInBackground(true);
   // A run ended by force may have left its temporaries; they go too.
-  qnbw::removeStaleTemporaries(".");
+  qnbw::removeStaleTemporaries(".", {qnbw::workFileName});
   if (isatty(STDOUT_FILENO)) {
     const char* term = std::getenv("TERM");
     if (qnbw::terminalShowsScreens(term)) {

@@ -20,14 +20,13 @@
 #include "host/DosNames.h"
 #include "host/InputFile.h"
 #include "host/OutputFile.h"
+#include "host/Temporaries.h"
 #include "text/TextOps.h"
 #include "textfile/TextWriter.h"
 
 namespace qnbw {
 
 namespace {
-
-constexpr std::string_view workFileName = "temp.qbw";
 
 // How often the long phases let the backend show the screen.
 constexpr int dotsPerProgress = 256;
@@ -50,7 +49,7 @@ void progressLine(Console& console, int oldCount, float newCount, std::string_vi
   console.write((newCount == 1 ? "new entry " : "new entries ") + std::string(order));
 }
 
-void writeWorkFile(const FileList& list, int oldCount) {
+void writeWorkFile(ProgramState& state, const FileList& list, int oldCount) {
   OutputFile file(workFileName, OutputFile::Mode::Replace);
   {
     TextWriter writer(file);
@@ -61,6 +60,7 @@ void writeWorkFile(const FileList& list, int oldCount) {
     writer.flush();
   }
   file.commit();
+  state.workFileHold.emplace(workFileName);
 }
 
 // A data file written by the first pass, to be put in place with the other
@@ -107,9 +107,11 @@ void readWorkFile(ProgramState& state, int newCount) {
   if (full) {
     // The names cannot be merged; no work file is left behind.
     removeFile(workFileName);
+    state.workFileHold.reset();
     capacityAlert(state, extenFileName);
   }
   runCommand(state.console, "del " + std::string(workFileName));
+  state.workFileHold.reset();
 }
 
 // The names this pass adds and the stamp it writes, kept for a file that
@@ -160,11 +162,12 @@ void commitPendingDataFiles(ProgramState& state) {
   state.pendingDataFiles.clear();
 }
 
-void removeWorkFile() noexcept {
+void removeWorkFile(ProgramState& state) noexcept {
   try {
     if (fileExists(workFileName)) removeFile(workFileName);
   } catch (...) {
   }
+  state.workFileHold.reset();
 }
 
 MergeResult mergeAlphabetical(ProgramState& state, int oldCount, const EntryStamp& lastEntryStamp,
@@ -175,7 +178,7 @@ MergeResult mergeAlphabetical(ProgramState& state, int oldCount, const EntryStam
   counters.newEntriesShown += counters.newNameCount;
   notePassNames(state, alphaFileName, oldCount, lastEntryStamp, kind);
   if (kind == OperationKind::ManualEntry && state.settings.extensionListEnabled()) {
-    writeWorkFile(state.fileList(), oldCount);
+    writeWorkFile(state, state.fileList(), oldCount);
   }
   writeDots(state, oldCount, MergeOrder::Alphabetical);
   console.lineEnd();

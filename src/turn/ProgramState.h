@@ -17,6 +17,7 @@
 #include "dos/CommandInterpreter.h"
 #include "store/FileList.h"
 #include "host/OutputFile.h"
+#include "host/Temporaries.h"
 
 namespace qnbw {
 
@@ -75,6 +76,8 @@ struct ProgramState {
   // together once its last pass is through; a turn that ends before drops
   // them, and the files stay as they were.
   std::vector<std::unique_ptr<OutputFile>> pendingDataFiles;
+  // The manual entry's work file, held while it exists.
+  std::optional<WorkFileHold> workFileHold;
   // By the data file's name as the passes spell it.
   std::map<std::string, DataFileWork, std::less<>> dataFileWork;
 
