@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "PlainRun.h"
+#include "Preload.h"
 #include "support/Builders.h"
 #include "support/TempDir.h"
 
@@ -27,21 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::dataFileText;
 using testing::settingsText;
-
-// The sanitizer runtime this test runs with: a sanitized program wants it
-// first in LD_PRELOAD, ahead of the interposer. Empty without sanitizers.
-std::string sanitizerRuntime() {
-  std::string found;
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, std::size_t, void* into) {
-        const std::string name = info->dlpi_name != nullptr ? info->dlpi_name : "";
-        if (name.find("/libasan.so") == std::string::npos) return 0;
-        *static_cast<std::string*>(into) = name;
-        return 1;
-      },
-      &found);
-  return found;
-}
 
 // Enough names that each data file and each copy takes more than one write.
 std::vector<std::string> oldNames() {
