@@ -13,6 +13,7 @@
 #include "console/Console.h"
 #include "console/EndSignals.h"
 #include "console/PlainBackend.h"
+#include "console/RedirectedBackend.h"
 #include "console/TerminalBackend.h"
 #include "shell/ProgramState.h"
 
@@ -105,6 +106,11 @@ int main(int argc, char** argv) {
   // Without a terminal there is nothing to give back, but a file being
   // replaced must not leave its temporary behind.
   qnbw::installEndSignalHandlers(nullptr, false);
+  if (isatty(STDIN_FILENO)) {
+    // Keys typed at a terminal answer questions shown there, or none.
+    qnbw::RedirectedBackend backend(qnbw::keyboardTerminal());
+    return run(backend, commandLine);
+  }
   qnbw::PlainBackend backend;
   return run(backend, commandLine);
 }
