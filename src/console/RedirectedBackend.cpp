@@ -33,9 +33,13 @@ int keyboardTerminal() {
   if (!::isatty(STDIN_FILENO) || ::fstat(STDIN_FILENO, &keyboard) != 0) return -1;
   if (!terminalShowsScreens(std::getenv("TERM"))) return -1;
   if (sameTerminal(STDERR_FILENO, keyboard)) return STDERR_FILENO;
-  const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (tty >= 0 && sameTerminal(tty, keyboard)) return tty;
-  if (tty >= 0) ::close(tty);
+  // Opened by its name: standard input may be open for reading only, and
+  // need not be the controlling terminal that /dev/tty would give.
+  const char* name = ::ttyname(STDIN_FILENO);
+  if (name == nullptr) return -1;
+  const int terminal = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (terminal >= 0 && sameTerminal(terminal, keyboard)) return terminal;
+  if (terminal >= 0) ::close(terminal);
   return -1;
 }
 

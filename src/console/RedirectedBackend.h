@@ -14,8 +14,9 @@
 namespace qnbw {
 
 // A descriptor on which the keyboard's terminal (that of standard input)
-// shows a screen: standard error when it is that terminal, else /dev/tty
-// when that is it; -1 when neither is, or when TERM cannot show a screen.
+// shows a screen: standard error when it is that terminal, else the
+// terminal opened by its name; -1 when it cannot be had, or when TERM
+// cannot show a screen.
 int keyboardTerminal();
 
 // The question the screen waits on: the text of the cursor's row before the
