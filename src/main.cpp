@@ -13,6 +13,7 @@
 #include "console/Console.h"
 #include "console/EndSignals.h"
 #include "console/PlainBackend.h"
+#include "console/RedirectedBackend.h"
 #include "console/TerminalBackend.h"
 #include "host/Temporaries.h"
 #include "turn/ProgramState.h"
@@ -25,19 +26,19 @@ constexpr const char* usageText =
     "in ALPHA.QBW and EXTEN.QBW in the current directory: menus on an 80 x 25\n"
     "screen to update, display, search, enter and print them.\n"
     "\n"
-    "  /U         update both data files from the usage log unattended, then end\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n"
+    "  /U              update both data files from the usage log unattended, then end\n"
+    "  --help, -h, /?  show this text\n"
+    "  --version       show the version\n"
     "\n"
     "Start it in a directory that holds SETUP.QBW, ALPHA.QBW and EXTEN.QBW;\n"
     "qnbw-init creates a new set of files. See qnbw(1).\n";
 
-// Only "--help" or "--version" alone: any other command line is the
-// program's own, where "/U" may stand anywhere.
+// Only the help ("--help", "-h", "/?") or "--version" alone: any other
+// command line is the program's own, where "/U" may stand anywhere.
 bool answersAtOnce(int argc, char** argv) {
   if (argc != 2) return false;
   const std::string argument = argv[1];
-  if (argument == "--help") {
+  if (argument == "--help" || argument == "-h" || argument == "/?") {
     std::fputs(usageText, stdout);
   } else if (argument == "--version") {
     std::printf("qnbw %.*s\n", static_cast<int>(qnbw::versionText.size()), qnbw::versionText.data());
@@ -106,6 +107,11 @@ int main(int argc, char** argv) {
   // Without a terminal there is nothing to give back, but a file being
   // replaced must not leave its temporary behind.
   qnbw::installEndSignalHandlers(nullptr, false);
+  if (isatty(STDIN_FILENO)) {
+    // Keys typed at a terminal answer questions shown there, or none.
+    qnbw::RedirectedBackend backend(qnbw::keyboardTerminal());
+    return run(backend, commandLine);
+  }
   qnbw::PlainBackend backend;
   return run(backend, commandLine);
 }

@@ -183,9 +183,10 @@ void capacityScreen(Configuration& config) {
   console.writeLine();
   const float reply = console.inputNumber("Enter new maximum or hit <Enter> for the current value: ");
   const CapacityAnswer answer = capacityAnswer(reply, settings.maxRecords);
-  if (answer.tooLow) {
+  if (answer.tooLow || answer.tooHigh) {
     console.moveToRow(20);
-    console.writeLine("That value is too low.  Maximum will be set at 700.");
+    console.writeLine(answer.tooLow ? "That value is too low.  Maximum will be set at 700."
+                                    : "That value is too high.  Maximum will be set at 5461.");
     console.lineEnd();
     console.inputText("Hit <Enter> ");
   }

@@ -1,5 +1,5 @@
-// The command line of the real binary, without a terminal: --help and
-// --version answer alone, every other command line is the program's own;
+// The command line of the real binary, without a terminal: the help
+// (--help, -h, /?) and --version answer alone, every other command line is the program's own;
 // and what a new user is told when the directory has no settings file.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -42,8 +42,16 @@ TEST_F(CommandLineTest, HelpAndVersionAnswerAndEnd) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
   EXPECT_TRUE(help.out.starts_with("usage: qnbw [/U]\n")) << help.out;
-  for (const char* mentioned : {"/U ", "--help", "--version", "SETUP.QBW", "qnbw-init", "qnbw(1)"})
+  for (const char* mentioned : {"/U ", "--help", "-h", "/?", "--version", "SETUP.QBW", "qnbw-init", "qnbw(1)"})
     EXPECT_NE(help.out.find(mentioned), std::string::npos) << mentioned;
+  // Where DOS and Unix users look for it, the same text.
+  for (const char* asked : {"-h", "/?"}) {
+    SCOPED_TRACE(asked);
+    const PlainResult same = qnbw({asked});
+    EXPECT_EQ(same.status, 0);
+    EXPECT_EQ(same.err, "");
+    EXPECT_EQ(same.out, help.out);
+  }
 
   PlainResult version = qnbw({"--version"});
   EXPECT_EQ(version.status, 0);
@@ -54,7 +62,8 @@ TEST_F(CommandLineTest, HelpAndVersionAnswerAndEnd) {
 
 TEST_F(CommandLineTest, AnyOtherCommandLineShowsTheMenu) {
   const std::vector<std::vector<std::string>> lines = {
-      {}, {"--help", "--version"}, {"--version", "x"}, {"--HELP"}, {"-h"}, {"--versions"}, {"hello", "world"}};
+      {}, {"--help", "--version"}, {"--version", "x"}, {"--HELP"}, {"-H"}, {"-h", "x"}, {"/?", "-h"}, {"/??"},
+      {"--versions"}, {"hello", "world"}};
   for (const std::vector<std::string>& args : lines) {
     SCOPED_TRACE(::testing::PrintToString(args));
     PlainResult r = qnbw(args);
