@@ -1,6 +1,7 @@
 #include "settings/Settings.h"
 
 #include "textfile/FieldReader.h"
+#include "host/DosNames.h"
 #include "host/InputFile.h"
 #include "host/OutputFile.h"
 #include "text/TextOps.h"
@@ -74,6 +75,10 @@ void saveSettings(const Settings& s) {
     writer.flush();
   }
   file.commit();
+}
+
+std::string missingSettingsText() {
+  return "no SETUP.QBW in " + currentDirectoryText() + "; qnbw-init creates a new set of files";
 }
 
 }  // namespace qnbw

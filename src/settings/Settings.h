@@ -39,4 +39,8 @@ void reloadUsageLog(Settings& settings);
 // Replaces setup.qbw whole with the record.
 void saveSettings(const Settings& settings);
 
+// What a new user is told on standard error when the current directory has
+// no settings file: where it was looked for and what makes one.
+std::string missingSettingsText();
+
 }  // namespace qnbw
