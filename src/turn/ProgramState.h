@@ -20,6 +20,9 @@ class Console;
 
 // True when the command line, upper case, holds "/U" anywhere.
 bool isUnattended(std::string_view commandLine);
+// True for an unattended update that prints only the names it records:
+// "--quiet" or "-q" as a word of the command line beside "/U".
+bool isQuiet(std::string_view commandLine);
 
 struct UpdateCounters {
   float newNameCount = 0;
@@ -58,8 +61,11 @@ struct ProgramState {
   // together once its last pass is through; a turn that ends before drops
   // them, and the files stay as they were.
   std::vector<std::unique_ptr<OutputFile>> pendingDataFiles;
+  // The names a quiet update's passes add to their files.
+  std::vector<FileNameEntry> recordedNames;
 
   bool unattended() const { return isUnattended(commandLine); }
+  bool quiet() const { return isQuiet(commandLine); }
   FileList& fileList() { return *list; }
 };
 
