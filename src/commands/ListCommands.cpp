@@ -30,7 +30,10 @@ std::optional<std::vector<FileNameEntry>> namesOf(std::string_view fileName, con
 
 void printNames(CommandResult& result, const std::vector<FileNameEntry>& names) {
   result.out.reserve(names.size() * (entryWidth + 1));
-  for (const FileNameEntry& entry : names) addLine(result.out, shownName(bareName(entry)));
+  for (const FileNameEntry& entry : names) {
+    addShownName(result.out, bareName(entry));
+    result.out += '\n';
+  }
 }
 
 }  // namespace

@@ -25,17 +25,20 @@ std::optional<std::string> argumentBytes(std::string_view argument) {
   return bytes;
 }
 
-std::string shownName(std::string_view name) {
-  std::string shown;
-  shown.reserve(name.size());
+void addShownName(std::string& text, std::string_view name) {
   for (const char c : name) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 32 && byte < 127) {
-      shown += c;
+      text += c;
     } else {
-      shown += cp437Glyph(byte);
+      text += cp437Glyph(byte);
     }
   }
+}
+
+std::string shownName(std::string_view name) {
+  std::string shown;
+  addShownName(shown, name);
   return shown;
 }
 

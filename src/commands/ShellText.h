@@ -19,6 +19,8 @@ std::optional<std::string> argumentBytes(std::string_view argument);
 // other than the printable ASCII ones as their glyphs, so that no name ever
 // reaches a terminal as a control sequence.
 std::string shownName(std::string_view name);
+// The same, added to the text: a long list is printed without a string a name.
+void addShownName(std::string& text, std::string_view name);
 
 // An argument as a message quotes it: its control bytes as \xNN, an empty
 // one as "".
