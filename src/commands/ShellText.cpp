@@ -26,13 +26,17 @@ std::optional<std::string> argumentBytes(std::string_view argument) {
 }
 
 void addShownName(std::string& text, std::string_view name) {
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 32 && byte < 127) {
-      text += c;
-    } else {
-      text += cp437Glyph(byte);
+  // Runs of printable ASCII, nearly every name whole, go in one step.
+  while (!name.empty()) {
+    std::size_t plain = 0;
+    while (plain < name.size() && static_cast<unsigned char>(name[plain]) >= 32 &&
+           static_cast<unsigned char>(name[plain]) < 127) {
+      ++plain;
     }
+    text.append(name.substr(0, plain));
+    if (plain == name.size()) return;
+    text += cp437Glyph(static_cast<unsigned char>(name[plain]));
+    name.remove_prefix(plain + 1);
   }
 }
 
