@@ -63,8 +63,8 @@ DataFilesChange changeFor(const Settings& settings, const std::vector<FileNameEn
 
 // Runs the change under the lock, waiting as long as the limit allows;
 // empty, with the result told, when the wait ran out or a file was refused.
-std::optional<DataFilesOutcome> change(const DataFilesChange& wanted, const LockLimit& lockLimit,
-                                       CommandResult& result) {
+std::optional<DataFilesOutcome> changeUnderLock(const DataFilesChange& wanted, const LockLimit& lockLimit,
+                                                CommandResult& result) {
   const std::chrono::milliseconds limit = lockLimit();
   // At least a moment: the lock's own zero would wait for ever.
   setLockWait({{}, {}, std::max(limit, std::chrono::milliseconds(1)), [] { throw LockGaveUp{}; }});
@@ -125,7 +125,7 @@ CommandResult addNames(const std::vector<std::string>& names, const LockLimit& l
   CommandResult result;
   std::optional<DataFilesOutcome> outcome;
   if (!sent.empty()) {
-    outcome = change(changeFor(settings, sent, true), lockLimit, result);
+    outcome = changeUnderLock(changeFor(settings, sent, true), lockLimit, result);
     if (!outcome) return result;
   }
   for (const Given& g : given) {
@@ -174,7 +174,7 @@ CommandResult removeNames(const std::vector<std::string>& names, const LockLimit
   CommandResult result;
   std::optional<DataFilesOutcome> outcome;
   if (!sent.empty()) {
-    outcome = change(changeFor(settings, sent, false), lockLimit, result);
+    outcome = changeUnderLock(changeFor(settings, sent, false), lockLimit, result);
     if (!outcome) return result;
   }
   for (const Given& g : given) {
