@@ -74,8 +74,12 @@ void RedirectedBackend::beep() {
   if (terminal_) terminal_->beep();
 }
 
-void RedirectedBackend::finish(const Screen& finalScreen) {
+void RedirectedBackend::giveBackTerminal() {
   if (terminal_) terminal_->restore();
+}
+
+void RedirectedBackend::finish(const Screen& finalScreen) {
+  giveBackTerminal();
   writeAll(STDOUT_FILENO, finalScreenText(finalScreen));
 }
 

@@ -39,6 +39,8 @@ class RedirectedBackend : public Backend {
   // Gives the terminal back, if it was taken, and writes the final screen's
   // text to standard output.
   void finish(const Screen& finalScreen);
+  // Gives the terminal back without printing the screen (a quiet run).
+  void giveBackTerminal();
 
  private:
   int terminalFd_;

@@ -1,5 +1,6 @@
 #include "import/UpdateRun.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,18 @@
 namespace qnbw {
 
 namespace {
+
+// For a quiet update: the names the pass is about to merge in that its file
+// does not hold yet, which the merge will record.
+void noteRecordedNames(ProgramState& state, int oldCount) {
+  if (!state.quiet()) return;
+  const std::vector<FileNameEntry>& entries = state.fileList().entries();
+  std::vector<FileNameEntry> held(entries.begin(), entries.begin() + oldCount);
+  std::sort(held.begin(), held.end());
+  for (auto name = entries.begin() + oldCount; name != entries.end(); ++name) {
+    if (!std::binary_search(held.begin(), held.end(), *name)) state.recordedNames.push_back(*name);
+  }
+}
 
 [[noreturn]] void nothingNew(ProgramState& state) {
   Console& console = state.console;
@@ -64,6 +77,7 @@ namespace {
     endUnattended(state);
   }
   const int newCount = state.fileList().count() - oldCount;
+  noteRecordedNames(state, oldCount);
   mergeByExtension(state, oldCount, newCount, read.lastEntryStamp, OperationKind::Update);
   commitPendingDataFiles(state);
   updateDone(state);
@@ -93,6 +107,7 @@ void runUpdate(ProgramState& state) {
     state.console.lineEnd();
     endUnattended(state);
   }
+  noteRecordedNames(state, oldCount);
   mergeAlphabetical(state, oldCount, read.lastEntryStamp, OperationKind::Update);
   if (state.settings.sortByExtension == "DISABLED") updateDone(state);
   extensionPass(state, recording);

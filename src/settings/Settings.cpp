@@ -2,6 +2,7 @@
 
 #include "base/Errors.h"
 #include "host/DirectoryLock.h"
+#include "host/DosNames.h"
 #include "host/InputFile.h"
 #include "host/OutputFile.h"
 #include "text/TextOps.h"
@@ -122,6 +123,10 @@ Settings saveSettingsChanges(const Settings& loaded, const Settings& edited) {
   const Settings merged = mergedSettings(loaded, edited, current);
   saveSettings(merged);
   return merged;
+}
+
+std::string missingSettingsText() {
+  return "no SETUP.QBW in " + currentDirectoryText() + "; qnbw-init creates a new set of files";
 }
 
 }  // namespace qnbw

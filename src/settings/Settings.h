@@ -51,4 +51,8 @@ Settings mergedSettings(const Settings& loaded, const Settings& edited, const Se
 // whole), and returns the record saved: the session's new `loaded`.
 Settings saveSettingsChanges(const Settings& loaded, const Settings& edited);
 
+// What a new user is told on standard error when the current directory has
+// no settings file: where it was looked for and what makes one.
+std::string missingSettingsText();
+
 }  // namespace qnbw

@@ -25,6 +25,9 @@ class Console;
 
 // True when the command line, upper case, holds "/U" anywhere.
 bool isUnattended(std::string_view commandLine);
+// True for an unattended update that prints only the names it records:
+// "--quiet" or "-q" as a word of the command line beside "/U".
+bool isQuiet(std::string_view commandLine);
 
 struct UpdateCounters {
   float newNameCount = 0;
@@ -80,8 +83,11 @@ struct ProgramState {
   std::optional<WorkFileHold> workFileHold;
   // By the data file's name as the passes spell it.
   std::map<std::string, DataFileWork, std::less<>> dataFileWork;
+  // The names a quiet update's passes add to their files.
+  std::vector<FileNameEntry> recordedNames;
 
   bool unattended() const { return isUnattended(commandLine); }
+  bool quiet() const { return isQuiet(commandLine); }
   FileList& fileList() { return *list; }
 };
 

@@ -216,8 +216,8 @@ TEST_F(TwoRunsTest, AnUpdateGivesUpAfterItsWaitWithEveryFileAsItWas) {
   const PlainResult cron = update({"QNBW_LOCK_WAIT=1"});
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   EXPECT_EQ(cron.status, 1);
-  EXPECT_EQ(cron.err,
-            "qnbw: another qnbw kept the files of this directory locked for 1 seconds; nothing was changed\n");
+  EXPECT_EQ(cron.err, "qnbw: another program is changing the files in " + dir_.string() +
+                          "; gave up after 1 s, nothing was changed\n");
   EXPECT_EQ(filesIn(dir_), before);
 }
 
