@@ -1,48 +1,16 @@
 #include "passes/CurrentFiles.h"
 
 #include <algorithm>
-#include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
+#include "base/Errors.h"
 #include "base/Names.h"
 #include "host/FileIdentity.h"
-#include "host/InputFile.h"
-#include "host/OutputFile.h"
-#include "store/DataFile.h"
-#include "store/FileList.h"
-#include "store/MergeOrder.h"
-#include "text/TextOps.h"
-#include "textfile/FieldReader.h"
+#include "passes/DataFileChange.h"
 #include "turn/Alerts.h"
 #include "turn/ProgramState.h"
 
 namespace qnbw {
-namespace {
-
-struct CurrentFile {
-  DataFileHeader header;
-  FileList list;
-};
-
-CurrentFile readCurrent(ProgramState& state, std::string_view fileName) {
-  CurrentFile current{{}, FileList(state.fileList().capacity())};
-  std::optional<DataFileHeader> header;
-  bool fits = true;
-  {
-    InputFile file(fileName);
-    FieldReader reader(file);
-    header = readDataFileHeader(reader);
-    if (header) fits = readDataFileNames(reader, current.list, state.settings.maxRecords);
-  }
-  if (!header) incompatibleFileAlert(state);
-  if (!fits) capacityAlert(state, fileName);
-  current.header = *header;
-  return current;
-}
-
-}  // namespace
 
 bool dataFilesReplacedSinceRead(const ProgramState& state) {
   for (const auto& [name, work] : state.dataFileWork) {
@@ -53,31 +21,37 @@ bool dataFilesReplacedSinceRead(const ProgramState& state) {
 
 void writeIntoCurrentFiles(ProgramState& state) {
   state.pendingDataFiles.clear();
-  std::optional<EntryStamp> alphaStampNow;
-  std::vector<std::unique_ptr<OutputFile>> files;
-  for (const std::string_view fileName : {alphaFileName, extenFileName}) {
+  const auto changeOf = [&](std::string_view fileName) {
+    FileChange change;
     const auto work = state.dataFileWork.find(fileName);
-    if (work == state.dataFileWork.end() || work->second.newNames.empty()) continue;
-    CurrentFile current = readCurrent(state, fileName);
-    if (fileName == alphaFileName) alphaStampNow = current.header.stamp;
-    std::vector<FileNameEntry>& entries = current.list.entries();
-    const int oldCount = current.list.count();
-    for (const FileNameEntry& name : work->second.newNames) {
-      if (std::find(entries.begin(), entries.end(), name) != entries.end()) continue;
-      if (current.list.count() >= state.settings.maxRecords || current.list.count() >= current.list.capacity()) {
-        capacityAlert(state, fileName);
-      }
-      current.list.append(name);
-    }
-    sortMergedList(entries, oldCount, fileName == alphaFileName ? MergeOrder::Alphabetical : MergeOrder::ByExtension,
-                   [] {});
-    EntryStamp stamp = std::max(current.header.stamp, work->second.stamp);
-    if (work->second.alphaStampKept && alphaStampNow) stamp = *alphaStampNow;
-    files.push_back(prepareDataFile(fileName, stamp, current.list));
+    if (work == state.dataFileWork.end()) return change;
+    change.add = work->second.newNames;
+    change.stampAtLeast = work->second.stamp;
+    return change;
+  };
+  DataFilesChange change;
+  change.maxRecords = state.settings.maxRecords;
+  change.alpha = changeOf(alphaFileName);
+  if (state.dataFileWork.contains(extenFileName)) change.exten = changeOf(extenFileName);
+  // The back-ups were made at their questions, of the files as they were then.
+  const DataFilesOutcome outcome = changeDataFiles(change);
+  switch (outcome.problem) {
+    case DataFileProblem::None:
+      break;
+    case DataFileProblem::NotOurs:
+      incompatibleFileAlert(state);
+    case DataFileProblem::OverCapacity:
+      capacityAlert(state, outcome.problemFile);
+    case DataFileProblem::CutShort:
+      throw ProgramError(ErrorCode::InputPastEndOfFile, outcome.problemFile + " is cut short");
   }
-  std::vector<OutputFile*> set;
-  for (const auto& file : files) set.push_back(file.get());
-  commitTogether(set);
+  const auto filledUp = [](const FileOutcome& file) {
+    return std::find(file.added.begin(), file.added.end(), NameOutcome::NoRoom) != file.added.end();
+  };
+  // What found room is in place, in both files alike; the rest is told as
+  // a list that is full.
+  if (filledUp(outcome.alpha)) capacityAlert(state, alphaFileName);
+  if (outcome.exten && filledUp(*outcome.exten)) capacityAlert(state, extenFileName);
 }
 
 }  // namespace qnbw

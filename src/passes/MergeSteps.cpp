@@ -116,13 +116,11 @@ void readWorkFile(ProgramState& state, int newCount) {
 
 // The names this pass adds and the stamp it writes, kept for a file that
 // another run replaces before the pass's own is in place.
-void notePassNames(ProgramState& state, std::string_view fileName, int oldCount, const EntryStamp& stamp,
-                   OperationKind kind) {
+void notePassNames(ProgramState& state, std::string_view fileName, int oldCount, const EntryStamp& stamp) {
   DataFileWork& work = state.dataFileWork[std::string(fileName)];
   const std::vector<FileNameEntry>& entries = state.fileList().entries();
   work.newNames.assign(entries.begin() + oldCount, entries.end());
   work.stamp = stamp;
-  work.alphaStampKept = kind == OperationKind::ManualEntry;
 }
 
 }  // namespace
@@ -176,7 +174,7 @@ MergeResult mergeAlphabetical(ProgramState& state, int oldCount, const EntryStam
   UpdateCounters& counters = state.counters;
   progressLine(console, oldCount, counters.newNameCount, "alphabetically");
   counters.newEntriesShown += counters.newNameCount;
-  notePassNames(state, alphaFileName, oldCount, lastEntryStamp, kind);
+  notePassNames(state, alphaFileName, oldCount, lastEntryStamp);
   if (kind == OperationKind::ManualEntry && state.settings.extensionListEnabled()) {
     writeWorkFile(state, state.fileList(), oldCount);
   }
@@ -213,7 +211,7 @@ MergeResult mergeByExtension(ProgramState& state, int oldCount, int newCount,
     console.moveCursor(console.cursorRow() - 2, 1);
     sortedIn = static_cast<float>(newCount);
   }
-  notePassNames(state, extenFileName, oldCount, lastEntryStamp, kind);
+  notePassNames(state, extenFileName, oldCount, lastEntryStamp);
   progressLine(console, oldCount, sortedIn, "by extension");
   counters.newEntriesShown += sortedIn;
   writeDots(state, oldCount, MergeOrder::ByExtension);

@@ -53,7 +53,6 @@ struct DataFileWork {
   std::optional<FileIdentity> readAs;
   std::vector<FileNameEntry> newNames;
   EntryStamp stamp;
-  bool alphaStampKept = false;  // a manual entry: both files take ALPHA.QBW's stamp
 };
 
 struct ProgramState {
