@@ -6,95 +6,113 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "app/Program.h"
 #include "base/Errors.h"
 #include "base/Names.h"
+#include "commands/Commands.h"
+#include "commands/ShellText.h"
 #include "console/Console.h"
 #include "console/EndSignals.h"
 #include "console/PlainBackend.h"
+#include "console/RedirectedBackend.h"
 #include "console/TerminalBackend.h"
 #include "host/Temporaries.h"
+#include "host/WriteAll.h"
+#include "turn/LockWaiting.h"
 #include "turn/ProgramState.h"
 
 namespace {
 
-constexpr const char* usageText =
-    "usage: qnbw [/U]\n"
-    "Keeps the names of the files downloaded with Telix, read from its usage log,\n"
-    "in ALPHA.QBW and EXTEN.QBW in the current directory: menus on an 80 x 25\n"
-    "screen to update, display, search, enter and print them.\n"
-    "\n"
-    "  /U         update both data files from the usage log unattended, then end\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n"
-    "\n"
-    "Start it in a directory that holds SETUP.QBW, ALPHA.QBW and EXTEN.QBW;\n"
-    "qnbw-init creates a new set of files. See qnbw(1).\n";
-
-// Only "--help" or "--version" alone: any other command line is the
-// program's own, where "/U" may stand anywhere.
-bool answersAtOnce(int argc, char** argv) {
-  if (argc != 2) return false;
-  const std::string argument = argv[1];
-  if (argument == "--help") {
-    std::fputs(usageText, stdout);
-  } else if (argument == "--version") {
-    std::printf("qnbw %.*s\n", static_cast<int>(qnbw::versionText.size()), qnbw::versionText.data());
-  } else {
-    return false;
-  }
-  return true;
-}
-
-std::string commandLineOf(int argc, char** argv) {
+std::string commandLineOf(const std::vector<std::string>& arguments) {
   std::string line;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) line += ' ';
-    line += argv[i];
+  for (const std::string& argument : arguments) {
+    if (!line.empty()) line += ' ';
+    line += argument;
   }
   return line;
 }
 
+// What a quiet update prints in place of its final screen.
+std::string recordedLines(const std::vector<std::string>& names) {
+  std::string lines;
+  for (const std::string& name : names) lines += qnbw::shownName(name) + "\n";
+  return lines;
+}
+
 template <typename TheBackend>
-int run(TheBackend& backend, const std::string& commandLine) {
+int run(TheBackend& backend, const std::string& commandLine, bool quiet) {
   qnbw::Console console(backend);
   int status = 1;
   std::string message;
+  std::vector<std::string> recorded;
   try {
     qnbw::runProgram(console, commandLine);
   } catch (const qnbw::EndProgram& end) {
     status = end.status;
     message = end.message;
+    recorded = end.recorded;
   } catch (const std::exception& error) {
     message = std::string("qnbw: unexpected error: ") + error.what();
   } catch (...) {
     message = "qnbw: unexpected error";
   }
-  backend.finish(console.screen());
+  if (quiet) {
+    if constexpr (std::is_same_v<TheBackend, qnbw::RedirectedBackend>) backend.giveBackTerminal();
+    if (qnbw::writeAll(STDOUT_FILENO, recordedLines(recorded)) != 0 && status == 0) {
+      status = 1;
+      message = "qnbw: cannot write to standard output";
+    }
+  } else {
+    backend.finish(console.screen());
+  }
   if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
   qnbw::awaitDisposals();
   return status;
 }
 
+// A command line of the shell's commands: no screen, no keys.
+int runCommands(const std::vector<std::string>& arguments) {
+  if (qnbw::changesFiles(arguments)) {
+    qnbw::disposeInBackground(true);
+    // A run ended by force may have left its temporaries; they go first.
+    qnbw::removeStaleTemporaries(".", {qnbw::workFileName});
+    // A file being replaced must not leave its temporary behind.
+    qnbw::installEndSignalHandlers(nullptr, false);
+  }
+  qnbw::CommandResult result = qnbw::runCommandLine(arguments, qnbw::lockWaitLimit);
+  qnbw::awaitDisposals();
+  if (qnbw::writeAll(STDOUT_FILENO, result.out) != 0) {
+    result.status = qnbw::statusFailed;
+    result.err += "qnbw: cannot write to standard output\n";
+  }
+  qnbw::writeAll(STDERR_FILENO, result.err);
+  return result.status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (answersAtOnce(argc, argv)) {
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-    std::fprintf(stderr, "qnbw: cannot write to standard output\n");
-    return 1;
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  // The help where a user looks for it, alone on the command line.
+  if (arguments == std::vector<std::string>{"-h"} || arguments == std::vector<std::string>{"/?"}) {
+    arguments = {"--help"};
   }
-  const std::string commandLine = commandLineOf(argc, argv);
+  if (qnbw::isCommandLine(arguments)) return runCommands(arguments);
+  const std::string commandLine = commandLineOf(arguments);
   // The old contents of replaced files go while the program goes on.
   qnbw::disposeInBackground(true);
   // A run ended by force may have left its temporaries; they go too.
-  qnbw::removeStaleTemporaries(".");
-  if (isatty(STDOUT_FILENO)) {
+  qnbw::removeStaleTemporaries(".", {qnbw::workFileName});
+  // A quiet update prints its names, never a screen.
+  const bool quiet = qnbw::isQuiet(commandLine);
+  if (!quiet && isatty(STDOUT_FILENO)) {
     const char* term = std::getenv("TERM");
     if (qnbw::terminalShowsScreens(term)) {
       qnbw::TerminalBackend backend;
-      return run(backend, commandLine);
+      return run(backend, commandLine, false);
     }
     // Such a terminal would print the screen's sequences as they are. The
     // unattended update needs no screen: it runs as without a terminal.
@@ -106,6 +124,11 @@ int main(int argc, char** argv) {
   // Without a terminal there is nothing to give back, but a file being
   // replaced must not leave its temporary behind.
   qnbw::installEndSignalHandlers(nullptr, false);
+  if (isatty(STDIN_FILENO)) {
+    // Keys typed at a terminal answer questions shown there, or none.
+    qnbw::RedirectedBackend backend(qnbw::keyboardTerminal());
+    return run(backend, commandLine, quiet);
+  }
   qnbw::PlainBackend backend;
-  return run(backend, commandLine);
+  return run(backend, commandLine, quiet);
 }

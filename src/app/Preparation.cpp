@@ -1,6 +1,5 @@
 #include "app/Preparation.h"
 
-#include <cmath>
 #include <string>
 
 #include "app/Program.h"
@@ -13,8 +12,6 @@
 #include "print/PrintList.h"
 #include "passes/Loading.h"
 #include "turn/ProgramState.h"
-#include "host/DosNames.h"
-#include "text/NumberText.h"
 #include "view/FilenameSearch.h"
 #include "view/ListDisplay.h"
 
@@ -42,26 +39,14 @@ void listQuestion(ProgramState& state) {
 
 }  // namespace
 
-void createFileList(ProgramState& state) {
-  const float wanted = state.settings.maxRecords;
-  // Rounded here as roundToInteger does (halves to even), so that a huge
-  // value is this error and not an overflow.
-  const double rounded = std::nearbyint(static_cast<double>(wanted));
-  if (!(rounded >= 1 && rounded <= maxListCapacity))
-    throw ProgramError(ErrorCode::SubscriptOutOfRange,
-                       "the maximum number of records " + numberText(wanted) + " is outside 1 to 5461");
-  state.list.emplace(roundToInteger(wanted));
-}
-
-std::string missingSettingsText() {
-  return "no SETUP.QBW in " + currentDirectoryText() + "; qnbw-init creates a new set of files";
-}
+void createFileList(ProgramState& state) { state.list.emplace(listCapacity(state.settings.maxRecords)); }
 
 void prepareOperation(ProgramState& state) {
   Console& console = state.console;
   state.trapArmed = true;
   try {
     state.settings = loadSettings();
+    state.loadedSettings = state.settings;
   } catch (const ProgramError& error) {
     if (error.code != ErrorCode::FileNotFound) throw;
     // The trap's screen stays the same; its message at the end tells a
@@ -87,7 +72,8 @@ void prepareOperation(ProgramState& state) {
       console.clearScreen();
       showList(state, state.currentList);
     case 4:
-      runManualEntry(state, loadingStage(state).stamp);
+      loadingStage(state);
+      runManualEntry(state);
     case 5:
       loadingStage(state);
       runFilenameSearch(state);

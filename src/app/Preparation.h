@@ -15,8 +15,4 @@ struct ProgramState;
 // 5461, OutOfMemory when it cannot be had.
 void createFileList(ProgramState& state);
 
-// What a new user is told on standard error when the current directory has
-// no settings file: where it was looked for and what makes one.
-std::string missingSettingsText();
-
 }  // namespace qnbw

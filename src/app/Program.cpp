@@ -7,8 +7,10 @@
 #include "base/Errors.h"
 #include "base/Names.h"
 #include "console/Console.h"
+#include "host/DirectoryLock.h"
 #include "turn/Closing.h"
 #include "turn/ErrorHandler.h"
+#include "turn/LockWaiting.h"
 #include "turn/ProgramState.h"
 #include "host/DosNames.h"
 #include "text/NumberText.h"
@@ -72,6 +74,11 @@ void startProgram(ProgramState& state) {
 
 void runProgram(Console& console, std::string_view commandLine) {
   bool settingsMissing = false;  // in any turn so far
+  installLockWait(console, isUnattended(commandLine));
+  // The wait draws on this console: it goes with the run.
+  struct LockWaitReset {
+    ~LockWaitReset() { setLockWait({}); }
+  } lockWaitReset;
   for (;;) {
     ProgramState state{console, commandLine};
     try {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace qnbw {
 
@@ -43,6 +44,9 @@ struct RestartTurn {};
 struct EndProgram {
   int status = 0;
   std::string message;
+  // The names an unattended update recorded, printed instead of its final
+  // screen when it runs quietly.
+  std::vector<std::string> recorded = {};
 };
 
 }  // namespace qnbw

@@ -8,6 +8,8 @@ namespace qnbw {
 
 inline constexpr std::string_view alphaFileName = "ALPHA.QBW";
 inline constexpr std::string_view extenFileName = "EXTEN.QBW";
+// The manual entry's work file, carrying its names to the extension pass.
+inline constexpr std::string_view workFileName = "temp.qbw";
 inline constexpr std::string_view versionText = QNBW_VERSION;
 inline constexpr std::string_view versionTag = QNBW_VERSION_TAG;  // names the manual in the fatal-error text
 inline constexpr std::string_view productTag = "Quennelbrightwhistler";

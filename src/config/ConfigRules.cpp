@@ -2,6 +2,7 @@
 
 #include "host/DosNames.h"
 #include "settings/Settings.h"
+#include "store/FileList.h"
 #include "text/NumberText.h"
 #include "text/TextOps.h"
 
@@ -26,6 +27,7 @@ std::string usageLogPathAnswer(std::string_view reply, std::string_view defaultP
   // C:\ becomes C:, which the log's "\" completes again; a lone "/" or "\"
   // is the root itself and would otherwise become no path at all.
   if (path.size() > 1 && isPathSeparator(path.back())) path.pop_back();
+  if (path.starts_with('/')) return path;
   return upperCase(path);
 }
 
@@ -36,6 +38,10 @@ CapacityAnswer capacityAnswer(float reply, float current) {
   if (value < 100) {
     answer.tooLow = true;
     value = 700;
+  } else if (value > maxListCapacity) {
+    // More than any list can hold would fail every operation that loads one.
+    answer.tooHigh = true;
+    value = maxListCapacity;
   }
   answer.maxRecords = static_cast<float>(wholePart(value));
   return answer;

@@ -26,15 +26,17 @@ inline constexpr std::size_t usageLogNameLimit = 12;
 // when it is longer than 12 characters, the only test of the name.
 std::optional<std::string> usageLogNameAnswer(std::string_view reply);
 // A typed usage log path: an empty reply takes the default path; a trailing
-// "\" or "/" is removed, except from a root that is nothing else; upper case.
+// "\" or "/" is removed, except from a root that is nothing else. A DOS path
+// is made upper case; a host path (from "/") keeps its case, which names it.
 std::string usageLogPathAnswer(std::string_view reply, std::string_view defaultPath);
 
 struct CapacityAnswer {
   float maxRecords = 0;
-  bool tooLow = false;  // below 100: set at 700, with the screen's message
+  bool tooLow = false;   // below 100: set at 700, with the screen's message
+  bool tooHigh = false;  // above the list's capacity: set at 5461, likewise
 };
 // The reply to the capacity question, taken whole: 0 (an empty reply among
-// them) keeps the current value, below 100 gives 700.
+// them) keeps the current value, below 100 gives 700, above 5461 gives 5461.
 CapacityAnswer capacityAnswer(float reply, float current);
 
 }  // namespace qnbw

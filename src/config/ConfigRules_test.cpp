@@ -56,15 +56,17 @@ TEST(ConfigRules, UsageLogPath) {
     const char* path;
   };
   const Case cases[] = {
-      {"", "/HOME/ME/TELIX"},            // the default path, made upper case too
+      {"", "/home/me/telix"},            // the default path, a host path
       {"C:\\TELIX\\", "C:\\TELIX"},
       {"c:\\telix", "C:\\TELIX"},
       {"C:\\", "C:"},                    // the drive root: the log's "\" completes it
-      {"/home/x/", "/HOME/X"},
-      {"/home/x", "/HOME/X"},
-      {"/home/x//", "/HOME/X/"},         // one separator only
+      {"/home/x/", "/home/x"},
+      {"/Home/Me/TeLix", "/Home/Me/TeLix"},  // a host path keeps its case as typed
+      {"/home/x//", "/home/x/"},         // one separator only
       {"/", "/"},                        // the root itself stays
       {"\\", "\\"},
+      {"\\telix\\logs", "\\TELIX\\LOGS"},  // the current drive's root: DOS
+      {"telix/logs", "TELIX/LOGS"},      // relative: DOS, whatever its separator
       {"D:", "D:"},
   };
   for (const Case& c : cases) {
@@ -79,19 +81,23 @@ TEST(ConfigRules, CapacityAnswers) {
     float current;
     float stored;
     bool tooLow;
+    bool tooHigh = false;
   };
   const Case cases[] = {
       {750.9f, 700, 750, false},  {99, 700, 700, true},    {100, 700, 100, false},
       {0, 900, 900, false},       // an empty reply reads as 0 too
       {0.5f, 900, 900, false},    {-5, 900, 700, true},    {-0.5f, 900, 700, true},
-      {6000, 700, 6000, false},   {0, 750.5f, 750, false}, {0, 50, 700, true},
-      {0, 0, 700, true},          {1e9f, 700, 1e9f, false},
+      {0, 750.5f, 750, false},    {0, 50, 700, true},      {0, 0, 700, true},
+      {5461, 700, 5461, false},   {5461.9f, 700, 5461, false},
+      {5462, 700, 5461, false, true},  {6000, 700, 5461, false, true},  {1e9f, 700, 5461, false, true},
+      {0, 6000, 5461, false, true},    // a hand-edited file's value, kept with Enter, is lowered too
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.reply << " with " << c.current);
     const CapacityAnswer answer = capacityAnswer(c.reply, c.current);
     EXPECT_EQ(answer.maxRecords, c.stored);
     EXPECT_EQ(answer.tooLow, c.tooLow);
+    EXPECT_EQ(answer.tooHigh, c.tooHigh);
   }
 }
 

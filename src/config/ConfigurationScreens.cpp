@@ -31,6 +31,7 @@ constexpr std::string_view capacityAdvice[] = {
 struct Configuration {
   Console& console;
   Settings& settings;
+  const Settings& loaded;  // as the turn read them
   std::string currentDirectory;
   std::string defaultPath;  // the path as the menu last showed it
   bool changesPending = false;
@@ -181,9 +182,10 @@ void capacityScreen(Configuration& config) {
   console.writeLine();
   const float reply = console.inputNumber("Enter new maximum or hit <Enter> for the current value: ");
   const CapacityAnswer answer = capacityAnswer(reply, settings.maxRecords);
-  if (answer.tooLow) {
+  if (answer.tooLow || answer.tooHigh) {
     console.moveToRow(20);
-    console.writeLine("That value is too low.  Maximum will be set at 700.");
+    console.writeLine(answer.tooLow ? "That value is too low.  Maximum will be set at 700."
+                                    : "That value is too high.  Maximum will be set at 5461.");
     console.lineEnd();
     console.inputText("Hit <Enter> ");
   }
@@ -197,7 +199,7 @@ void capacityScreen(Configuration& config) {
   console.writeLine("Any changes made to the configuration will not");
   console.writeLine("become effective unless you save them to disk.");
   console.writeLine();
-  if (console.yesNo("Save new configuration? (Y/n) ")) saveSettings(config.settings);
+  if (console.yesNo("Save new configuration? (Y/n) ")) saveSettingsChanges(config.loaded, config.settings);
   restart();
 }
 
@@ -205,7 +207,7 @@ void capacityScreen(Configuration& config) {
 
 void configurationMenu(ProgramState& state) {
   Console& console = state.console;
-  Configuration config{console, state.settings, {}, {}, false};
+  Configuration config{console, state.settings, state.loadedSettings, {}, {}, false};
   console.clearScreen();
   // As the error trap learns it: straight from the system, in the form the
   // command interpreter prints, with no work file left behind.
@@ -249,7 +251,7 @@ void configurationMenu(ProgramState& state) {
         editRestrictions(console, settings, config.changesPending);
         break;
       case 7:
-        saveSettings(settings);
+        saveSettingsChanges(config.loaded, settings);
         restart();
       default:  // 8 and 9 only draw the menu again
         break;

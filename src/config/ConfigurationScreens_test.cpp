@@ -329,7 +329,8 @@ TEST_F(ConfigurationTest, UsageLogAnswers) {
       {"lower case", "1my.log\rd:\\comm\r\r", "MY.LOG", "D:\\COMM"},
       {"a trailing backslash", "1\rC:\\TELIX\\\r\r", "TELIX.USE", "C:\\TELIX"},
       {"a drive root", "1\rC:\\\r\r", "TELIX.USE", "C:"},
-      {"a trailing slash", "1\r/home/x/\r\r", "TELIX.USE", "/HOME/X"},
+      {"a trailing slash", "1\r/home/x/\r\r", "TELIX.USE", "/home/x"},
+      {"a host path keeps its case", "1\r/home/Me/Telix\r\r", "TELIX.USE", "/home/Me/Telix"},
       {"the root", "1\r/\r\r", "TELIX.USE", "/"},
       // saved in quotes, so that it loads as one field
       {"a quoted path with a comma", "1\r\"d:\\a,b\"\r\r", "TELIX.USE", "\"D:\\A,B\""},
@@ -359,8 +360,18 @@ TEST_F(ConfigurationTest, AnEmptyPathReplyTakesTheDefaultPath) {
   expectRows({{11, "Current usage log path: " + dir_.string()}, {12, "Default usage log path: " + dir_.string()}});
   configure("1\r\r\r7");
   SetupFile saved = setup;
-  saved.path = upperCase(dir_.string());
+  saved.path = dir_.string();  // a host path, in its own case
   EXPECT_EQ(readFile("SETUP.QBW"), saved.text());
+}
+
+// The full name shown is the one that will be opened, in the case typed.
+TEST_F(ConfigurationTest, AHostPathIsShownAsTyped) {
+  configureUntilKeysEnd("1\r/home/Me/Telix/\r");
+  expectRows({{14, "Enter path where TELIX.USE may be found: /home/Me/Telix/"},
+              {17, "Quennelbrightwhistler will use the following path and usage log name:"},
+              {19, "/home/Me/Telix/TELIX.USE"}});
+  configureUntilKeysEnd("1\rc:\\telix\r");
+  expectRows({{19, "C:\\TELIX\\TELIX.USE"}});
 }
 
 TEST_F(ConfigurationTest, ChangeStartsOverFromTheSavedNameUnlessSomethingElseChanged) {
@@ -431,6 +442,14 @@ TEST_F(ConfigurationTest, TheCapacityScreen) {
               {21, ""},
               {22, "Hit <Enter>"}});
 
+  configureUntilKeysEnd("26000\r");
+  expectRows({{16, "Enter new maximum or hit <Enter> for the current value: 6000"},
+              {17, ""},
+              {20, "That value is too high.  Maximum will be set at 5461."},
+              {21, ""},
+              {22, "Hit <Enter>"}});
+  EXPECT_EQ(console.cursorColumn(), 13);
+
   configureUntilKeysEnd("212x\r");
   expectRows({{17, ""}, {18, "Redo from start"}, {19, "Enter new maximum or hit <Enter> for the current value:"}});
 }
@@ -443,7 +462,8 @@ TEST_F(ConfigurationTest, CapacityAnswers) {
   };
   const Case cases[] = {
       {"750.9", "", "750"}, {"99", "\r", "700"},    {"100", "", "100"}, {"0", "", "900"},
-      {"", "", "900"},      {"-5", "ok\r", "700"}, {"6000", "", "6000"}, {"12x\r1200", "", "1200"},
+      {"", "", "900"},      {"-5", "ok\r", "700"}, {"5461", "", "5461"},
+      {"5462", "\r", "5461"}, {"6000", "\r", "5461"}, {"1e9", "x\r", "5461"}, {"12x\r1200", "", "1200"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);
@@ -483,14 +503,24 @@ TEST_F(ConfigurationTest, RestrictionsEditedAndSaved) {
   expectRows({{9, "Save new configuration? (Y/n)"}});
 }
 
+// A capacity above 5461 comes only from a file edited by hand: every
+// operation that makes a list ends with error 9, and the configuration lowers it.
 TEST_F(ConfigurationTest, TooLargeACapacityLeavesTheConfigurationReachable) {
-  configure("26000\r7");
+  setup.maxRecords = "6000";
+  writeFile("SETUP.QBW", setup.text());
   keys.type("1");
   EXPECT_EQ(run(), 1);
   EXPECT_FALSE(keysRanOut());
   EXPECT_EQ(row(9), "Error code = 9");
   configure("2800\r7");
   setup.maxRecords = "800";
+  EXPECT_EQ(readFile("SETUP.QBW"), setup.text());
+
+  // Its own value, kept with Enter, is lowered the same way.
+  setup.maxRecords = "6000";
+  writeFile("SETUP.QBW", setup.text());
+  configure("2\r\r7");
+  setup.maxRecords = "5461";
   EXPECT_EQ(readFile("SETUP.QBW"), setup.text());
 }
 

@@ -8,6 +8,7 @@
 #include "base/Errors.h"
 #include "console/LineEditor.h"
 #include "console/LineView.h"
+#include "host/DirectoryLock.h"
 #include "text/NumberText.h"
 
 namespace qnbw {
@@ -49,7 +50,12 @@ void Console::writeNumber(float value) { write(printedNumber(value)); }
 void Console::writeNumber(double value) { write(printedNumber(value)); }
 void Console::writeNumber(std::int16_t value) { write(printedNumber(value)); }
 
-Key Console::readRawKey() { return backend_.nextKey(screen_); }
+Key Console::readRawKey() {
+  // No lock on the directory's files is held while a key is awaited: an
+  // open session never holds up another run.
+  LockPause pause;
+  return backend_.nextKey(screen_);
+}
 
 std::string Console::readKey() {
   Key key = readRawKey();

@@ -5,13 +5,18 @@
 namespace qnbw {
 
 void HeadlessBackend::type(std::string_view typed) {
-  for (char c : typed) keys_.push_back(Key::character(static_cast<unsigned char>(c)));
+  for (char c : typed) keys_.push_back({Key::character(static_cast<unsigned char>(c)), {}});
 }
 
 Key HeadlessBackend::nextKey(const Screen& screen) {
   present(screen);
+  while (!keys_.empty() && keys_.front().action) {
+    const std::function<void()> action = std::move(keys_.front().action);
+    keys_.pop_front();
+    action();
+  }
   if (keys_.empty()) throw EndProgram{1, "qnbw: keyboard input ended"};
-  Key key = keys_.front();
+  Key key = keys_.front().key;
   keys_.pop_front();
   return key;
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <deque>
+#include <functional>
+#include <utility>
 #include <string_view>
 
 #include "console/Backend.h"
@@ -16,7 +18,10 @@ class HeadlessBackend : public Backend {
   explicit HeadlessBackend(std::string_view typed) { type(typed); }
 
   void type(std::string_view typed);
-  void press(Key key) { keys_.push_back(key); }
+  void press(Key key) { keys_.push_back({key, {}}); }
+  // Runs the action once the keys typed before it have been read, when
+  // the next key is waited for: what another program does meanwhile.
+  void meanwhile(std::function<void()> action) { keys_.push_back({{}, std::move(action)}); }
   bool keysLeft() const { return !keys_.empty(); }
   int beeps() const { return beeps_; }
   int presents() const { return presents_; }
@@ -26,7 +31,11 @@ class HeadlessBackend : public Backend {
   void beep() override { ++beeps_; }
 
  private:
-  std::deque<Key> keys_;
+  struct Step {
+    Key key;
+    std::function<void()> action;  // when set, no key: this runs
+  };
+  std::deque<Step> keys_;
   int beeps_ = 0;
   int presents_ = 0;
 };

@@ -33,6 +33,7 @@ constexpr std::uint32_t progressCallsPerClockCheck = 64;
 // State the signal handlers read; set up before they are installed.
 struct termios savedModes {};
 volatile std::sig_atomic_t haveSavedModes = 0;
+volatile std::sig_atomic_t terminalOutput = STDOUT_FILENO;
 volatile std::sig_atomic_t terminalTaken = 0;
 volatile std::sig_atomic_t resized = 0;
 int wakePipe[2] = {-1, -1};  // the SIGWINCH handler wakes a waiting key read through it
@@ -42,7 +43,7 @@ struct sigaction formerResizeAction;
 // For the end signal handlers: async-signal-safe, write(2) and tcsetattr only.
 void giveTerminalBack() {
   if (!terminalTaken) return;
-  writeAll(STDOUT_FILENO, restoreSequence);
+  writeAll(terminalOutput, restoreSequence);
   if (haveSavedModes) ::tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
 }
 
@@ -81,7 +82,7 @@ std::string screenlessTerminalMessage(const char* term) {
   return "qnbw: needs a terminal that can show a full screen (" + found + ")";
 }
 
-TerminalBackend::TerminalBackend() {
+TerminalBackend::TerminalBackend(int outputFd) : outputFd_(outputFd) {
   if (terminalTaken) throw std::logic_error("the terminal is already taken");
   // No signal may find the terminal half taken.
   const sigset_t handled = handledSignals();
@@ -102,7 +103,8 @@ TerminalBackend::TerminalBackend() {
     raw.c_cc[VTIME] = 0;
     ::tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
   }
-  writeAll(STDOUT_FILENO, enterSequence);
+  terminalOutput = outputFd_;
+  writeAll(outputFd_, enterSequence);
   terminalTaken = 1;
   active_ = true;
 
@@ -127,7 +129,7 @@ void TerminalBackend::restore() {
   const sigset_t handled = handledSignals();
   sigset_t formerMask;
   ::pthread_sigmask(SIG_BLOCK, &handled, &formerMask);
-  writeAll(STDOUT_FILENO, restoreSequence);
+  writeAll(outputFd_, restoreSequence);
   if (haveSavedModes) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &savedModes);
   terminalTaken = 0;
   removeEndSignalHandlers();
@@ -143,12 +145,12 @@ void TerminalBackend::restore() {
 
 void TerminalBackend::finish(const Screen& finalScreen) {
   restore();
-  writeAll(STDOUT_FILENO, finalScreenInColour(finalScreen));
+  writeAll(outputFd_, finalScreenInColour(finalScreen));
 }
 
 void TerminalBackend::readSize() {
   struct winsize size {};
-  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+  if (::ioctl(outputFd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     rows_ = size.ws_row;
     columns_ = size.ws_col;
   } else {
@@ -169,12 +171,12 @@ void TerminalBackend::draw(const Screen& screen) {
     showingTooSmall_ = false;
   }
   if (columns_ < screenColumns || rows_ < windowRows) {
-    if (!showingTooSmall_) writeAll(STDOUT_FILENO, terminalTooSmallFrame());
+    if (!showingTooSmall_) writeAll(outputFd_, terminalTooSmallFrame());
     showingTooSmall_ = true;
     shown_.reset();
     return;
   }
-  writeAll(STDOUT_FILENO, terminalFrame(shown_ ? &*shown_ : nullptr, screen, rows_ >= screenRows ? screenRows : windowRows));
+  writeAll(outputFd_, terminalFrame(shown_ ? &*shown_ : nullptr, screen, framePlaceOn(rows_, columns_)));
   shown_ = screen;
 }
 
@@ -185,7 +187,7 @@ void TerminalBackend::progress(const Screen& screen) {
   if (std::chrono::steady_clock::now() - lastDraw_ >= progressInterval) draw(screen);
 }
 
-void TerminalBackend::beep() { writeAll(STDOUT_FILENO, "\a"); }
+void TerminalBackend::beep() { writeAll(outputFd_, "\a"); }
 
 bool TerminalBackend::waitForInput(const Screen& screen, int timeoutMs) {
   struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
@@ -210,7 +212,14 @@ Key TerminalBackend::nextKey(const Screen& screen) {
   bool moreMayCome = true;
   for (;;) {
     const DecodedKey d = decoder_.next(moreMayCome && !inputEnded_);
-    if (d.kind == DecodedKey::Kind::Key) return d.key;
+    if (d.kind == DecodedKey::Kind::Key) {
+      if (resized) draw(screen);
+      // A key would act on a screen that cannot be seen: it is dropped,
+      // with a beep so that the user knows it did nothing.
+      if (!showingTooSmall_) return d.key;
+      beep();
+      continue;
+    }
     if (d.kind == DecodedKey::Kind::Beep) {
       beep();
       continue;

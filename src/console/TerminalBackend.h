@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unistd.h>
 
 #include "console/Backend.h"
 #include "console/KeyDecoder.h"
@@ -23,9 +24,10 @@ std::string screenlessTerminalMessage(const char* term);
 class TerminalBackend : public Backend {
  public:
   // Saves the terminal modes of standard input and puts it in raw mode (when
-  // it is a terminal), switches standard output to the alternate screen and
+  // it is a terminal), switches the output (standard output, or the
+  // keyboard's terminal when that goes elsewhere) to the alternate screen and
   // installs the handlers of SIGINT, SIGTERM, SIGHUP and SIGWINCH. One at a time.
-  TerminalBackend();
+  explicit TerminalBackend(int outputFd = STDOUT_FILENO);
   ~TerminalBackend() override;
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;
@@ -33,6 +35,7 @@ class TerminalBackend : public Backend {
   void present(const Screen& screen) override;
   void progress(const Screen& screen) override;
   // Throws EndProgram{1, "qnbw: keyboard input ended"} at the end of input.
+  // While the terminal is too small to show the screen, keys are dropped.
   Key nextKey(const Screen& screen) override;
   void beep() override;
 
@@ -50,6 +53,7 @@ class TerminalBackend : public Backend {
   // Redraws when the terminal was resized meanwhile.
   bool waitForInput(const Screen& screen, int timeoutMs);
 
+  int outputFd_;
   bool active_ = false;
   int rows_ = screenRows;
   int columns_ = screenColumns;

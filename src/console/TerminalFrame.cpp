@@ -48,6 +48,33 @@ void appendCells(std::string& out, const Screen& screen, int row, int lastColumn
   }
 }
 
+// Blanks in 7 on 0 over the terminal around the screen's rows at the place;
+// the terminal is left in those colours. Written out rather than erased, as
+// not every terminal erases in the colours set.
+void appendMargin(std::string& out, const FramePlace& place, int rows) {
+  out += "\x1b[0;";
+  appendNumber(out, ansiForeground(7));
+  out += ';';
+  appendNumber(out, ansiBackground(0));
+  out += 'm';
+  const int right = place.terminalColumns - place.left - screenColumns;
+  for (int r = 1; r <= place.terminalRows; ++r) {
+    if (r <= place.top || r > place.top + rows) {
+      moveTo(out, r, 1);
+      out.append(static_cast<std::size_t>(place.terminalColumns), ' ');
+      continue;
+    }
+    if (place.left > 0) {
+      moveTo(out, r, 1);
+      out.append(static_cast<std::size_t>(place.left), ' ');
+    }
+    if (right > 0) {
+      moveTo(out, r, place.left + screenColumns + 1);
+      out.append(static_cast<std::size_t>(right), ' ');
+    }
+  }
+}
+
 // Nothing shows there that the terminal's own blank would not show.
 bool blankOnBlack(const Cell& cell) { return (cell.ch == ' ' || cell.ch == 0) && cell.bg == 0; }
 
@@ -61,22 +88,46 @@ int ansiBackground(int pcColor) { return 40 + ansiOfPc[pcColor & 7]; }
 
 std::string terminalFrame(const Screen* shown, const Screen& next, int rows) {
   rows = std::clamp(rows, 1, screenRows);
+  return terminalFrame(shown, next, FramePlace{rows, 0, 0, rows, screenColumns});
+}
+
+FramePlace framePlaceOn(int terminalRows, int terminalColumns) {
+  FramePlace place;
+  place.rows = terminalRows >= screenRows ? screenRows : windowRows;
+  place.top = std::max(0, (terminalRows - place.rows) / 2);
+  place.left = std::max(0, (terminalColumns - screenColumns) / 2);
+  place.terminalRows = std::max(terminalRows, place.rows);
+  place.terminalColumns = std::max(terminalColumns, screenColumns);
+  return place;
+}
+
+std::string terminalFrame(const Screen* shown, const Screen& next, const FramePlace& place) {
+  const int rows = std::clamp(place.rows, 1, screenRows);
   std::string out;
   // The colours the terminal is set to; unknown at the start of a frame.
   int fg = -1, bg = -1;
-  if (!shown) out += "\x1b[0m\x1b[2J";
   bool drewRows = false;
+  if (!shown) {
+    out += "\x1b[0m\x1b[2J";
+    if (place.terminalRows > rows || place.terminalColumns > screenColumns) {
+      out += "\x1b[?25l";
+      drewRows = true;
+      appendMargin(out, place, rows);
+      fg = 7;
+      bg = 0;
+    }
+  }
   for (int r = 1; r <= rows; ++r) {
     if (shown && !rowDiffers(*shown, next, r)) continue;
     if (!drewRows) out += "\x1b[?25l";  // no cursor flying over the rows being drawn
     drewRows = true;
-    moveTo(out, r, 1);
+    moveTo(out, place.top + r, place.left + 1);
     appendCells(out, next, r, screenColumns, fg, bg);
   }
   const int cursorRow = std::min(next.cursorRow(), rows);
   const bool cursorMoved = !shown || std::min(shown->cursorRow(), rows) != cursorRow ||
                            shown->shownCursorColumn() != next.shownCursorColumn();
-  if (drewRows || cursorMoved) moveTo(out, cursorRow, next.shownCursorColumn());
+  if (drewRows || cursorMoved) moveTo(out, place.top + cursorRow, place.left + next.shownCursorColumn());
   if (drewRows) out += "\x1b[?25h";
   return out;
 }

@@ -18,6 +18,25 @@ int ansiBackground(int pcColor);
 // the terminal is cleared and every row drawn. Empty when nothing changed.
 std::string terminalFrame(const Screen* shown, const Screen& next, int rows);
 
+// Where the screen sits on a terminal big enough for it: its first `rows`
+// rows (25, or 24 on a terminal of 24), after `top` rows and `left` columns
+// of the terminal.
+struct FramePlace {
+  int rows = screenRows;
+  int top = 0;
+  int left = 0;
+  int terminalRows = screenRows;
+  int terminalColumns = screenColumns;
+};
+// Centred on a terminal larger than the screen (the odd row or column of
+// margin goes below and to the right).
+FramePlace framePlaceOn(int terminalRows, int terminalColumns);
+
+// As above, at the place given. A frame with no `shown` also paints the
+// terminal around the screen in the screen's background, black, so that a
+// terminal of a light theme does not frame it in its own colour.
+std::string terminalFrame(const Screen* shown, const Screen& next, const FramePlace& place);
+
 // The last screen for the terminal's main screen once the program has
 // ended: rows 1 to 25 in the same colours as the frames, each ended by a
 // return to the terminal's own colours and "\n". Blanks on black at the end

@@ -81,6 +81,61 @@ TEST(TerminalFrame, RowFullCursorShowsInColumn80AndZeroIsBlank) {
   EXPECT_EQ(terminalFrame(nullptr, screen, 25), expected);
 }
 
+TEST(FramePlace, CentredOnALargerTerminal) {
+  struct Case {
+    int terminalRows, terminalColumns;
+    int rows, top, left;
+  };
+  const Case cases[] = {
+      {24, 80, 24, 0, 0},   {25, 80, 25, 0, 0},  {26, 81, 25, 0, 0},  // the odd one goes below and right
+      {27, 82, 25, 1, 1},   {40, 120, 25, 7, 20}, {24, 200, 24, 0, 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.terminalColumns << "x" << c.terminalRows);
+    const FramePlace place = framePlaceOn(c.terminalRows, c.terminalColumns);
+    EXPECT_EQ(place.rows, c.rows);
+    EXPECT_EQ(place.top, c.top);
+    EXPECT_EQ(place.left, c.left);
+    EXPECT_EQ(place.terminalRows, c.terminalRows);
+    EXPECT_EQ(place.terminalColumns, c.terminalColumns);
+  }
+}
+
+// 82 x 27: one row and one column of margin on every side.
+TEST(TerminalFrame, FirstFrameOnALargerTerminalPaintsTheMarginBlack) {
+  Screen screen;
+  screen.setColor(0, 3);
+  putText(screen, "Bar");
+  screen.setColor(7, 0);
+  screen.moveCursor(25, 5);
+  const FramePlace place = framePlaceOn(27, 82);
+  std::string expected = "\x1b[0m\x1b[2J\x1b[?25l\x1b[0;37;40m\x1b[1;1H" + std::string(82, ' ');
+  for (int r = 2; r <= 26; ++r) expected += "\x1b[" + std::to_string(r) + ";1H \x1b[" + std::to_string(r) + ";82H ";
+  expected += "\x1b[27;1H" + std::string(82, ' ');
+  // The rows one row down and one column in, the colours known from the margin.
+  expected += "\x1b[2;2H\x1b[30;46mBar\x1b[37;40m" + std::string(77, ' ');
+  for (int r = 2; r <= 25; ++r) expected += "\x1b[" + std::to_string(r + 1) + ";2H" + std::string(80, ' ');
+  expected += "\x1b[26;6H\x1b[?25h";
+  EXPECT_EQ(terminalFrame(nullptr, screen, place), expected);
+
+  // Later frames draw only what changed, in place; the margin stays.
+  Screen next = screen;
+  putText(next, "x");
+  EXPECT_EQ(terminalFrame(&screen, next, place),
+            "\x1b[?25l\x1b[26;2H\x1b[0;37;40m    x" + std::string(75, ' ') + "\x1b[26;7H\x1b[?25h");
+  Screen moved = next;
+  moved.moveCursor(1, 1);
+  EXPECT_EQ(terminalFrame(&next, moved, place), "\x1b[2;2H");
+}
+
+// The frame for an 80 x 25 or 80 x 24 terminal has no margin to paint.
+TEST(TerminalFrame, ATerminalOfTheScreensSizeGetsNoMargin) {
+  Screen screen;
+  putText(screen, "Hi");
+  EXPECT_EQ(terminalFrame(nullptr, screen, framePlaceOn(25, 80)), terminalFrame(nullptr, screen, 25));
+  EXPECT_EQ(terminalFrame(nullptr, screen, framePlaceOn(24, 80)), terminalFrame(nullptr, screen, 24));
+}
+
 TEST(FinalScreenInColour, BarsKeepTheirColoursAndEveryRowEndsInTheTerminalsOwn) {
   Screen screen;
   screen.setColor(0, 3);

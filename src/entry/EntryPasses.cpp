@@ -43,7 +43,7 @@ void finishManualEntry(ProgramState& state, int oldCount, const EntryStamp& alph
   } catch (...) {
     // A manual entry that cannot go on, in either pass, leaves both data
     // files as they were, and no work file behind.
-    removeWorkFile();
+    removeWorkFile(state);
     throw;
   }
   if (!extensionPass) {

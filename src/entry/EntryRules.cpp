@@ -1,8 +1,7 @@
 #include "entry/EntryRules.h"
 
-#include "settings/Restrictions.h"
-#include "settings/Settings.h"
-#include "store/FileList.h"
+#include <utility>
+
 #include "text/NumberText.h"
 #include "text/TextOps.h"
 
@@ -17,28 +16,24 @@ bool namesDirectory(std::string_view line) {
   return !line.empty() && (line.front() == '\\' || line.front() == '/');
 }
 
-bool isIllegalName(std::string_view line) {
-  return line.front() == '.' || line.find("..") != std::string_view::npos ||
-         line.find('*') != std::string_view::npos || line.find('\\') != std::string_view::npos;
-}
-
 }  // namespace
 
 TypedLine classifyTypedLine(std::string_view line, const Settings& settings) {
   if (namesDirectory(line)) return {TypedLineKind::ListPath, {}};
   if (upperCase(line) == "DIR") return {TypedLineKind::ListCurrent, {}};
   if (line.empty()) return {TypedLineKind::EndOfTyping, {}};
-  if (isIllegalName(line)) return {TypedLineKind::Illegal, {}};
-  if (line.size() > entryWidth) return {TypedLineKind::TooLong, {}};
-  std::string name(line);
-  if (name.size() > 1 && name.back() == '.') name.pop_back();
-  name = upperCase(name);
-  if (isRestricted(name, settings)) return {TypedLineKind::Restricted, name};
-  return {TypedLineKind::Accepted, name};
-}
-
-bool noRoomLeft(int count, float maxRecords, int capacity) {
-  return static_cast<float>(count) >= maxRecords || count >= capacity;
+  TypedName typed = checkTypedName(line, settings);
+  switch (typed.verdict) {
+    case NameVerdict::Illegal:
+      return {TypedLineKind::Illegal, {}};
+    case NameVerdict::TooLong:
+      return {TypedLineKind::TooLong, {}};
+    case NameVerdict::Restricted:
+      return {TypedLineKind::Restricted, std::move(typed.name)};
+    case NameVerdict::Accepted:
+      break;
+  }
+  return {TypedLineKind::Accepted, std::move(typed.name)};
 }
 
 std::optional<float> roomWarning(int slot, float maxRecords) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "passes/TypedNames.h"
+
 namespace qnbw {
 
 struct Settings;
@@ -15,9 +17,9 @@ enum class TypedLineKind {
   ListPath,     // a path from A:\ to D:\, "\" or "/": that directory is listed
   ListCurrent,  // "DIR" in any case: the current directory, wide and paged
   EndOfTyping,  // the empty line
-  Illegal,      // begins with "." or holds "..", "*" or "\"
-  TooLong,      // more than 12 characters
-  Restricted,   // left out by the restriction list
+  Illegal,      // the tests of a typed name (passes/TypedNames.h)
+  TooLong,
+  Restricted,
   Accepted,
 };
 
@@ -27,11 +29,9 @@ struct TypedLine {
 };
 
 // The tests of a typed line, in their order: the first that fits decides.
+// The directory listings and the end of typing come before the tests of
+// the name.
 TypedLine classifyTypedLine(std::string_view line, const Settings& settings);
-
-// No room for another name once the list holds maxRecords names, or as many
-// as the list itself can hold (a maximum with a fraction rounds down to it).
-bool noRoomLeft(int count, float maxRecords, int capacity);
 
 // The room left that the warning before the prompt for the slot shows,
 // from the fifth-last slot on; none before it.

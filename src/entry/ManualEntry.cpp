@@ -1,13 +1,21 @@
 #include "entry/ManualEntry.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/Errors.h"
+#include "base/Names.h"
 #include "console/Console.h"
 #include "entry/EntryRules.h"
 #include "entry/EntryPasses.h"
 #include "dos/CommandInterpreter.h"
+#include "host/DirectoryLock.h"
+#include "host/FileIdentity.h"
+#include "host/InputFile.h"
+#include "textfile/FieldReader.h"
+#include "turn/Alerts.h"
 #include "turn/ProgramState.h"
 #include "store/DataFile.h"
 #include "store/FileList.h"
@@ -248,9 +256,59 @@ Step correction(Entry& entry) {
   }
 }
 
+// ALPHA.QBW as it stands now, under the lock, with the names typed behind
+// its names: another run may have changed it since this entry loaded it.
+// The merge then removes, with its message, a typed name recorded
+// meanwhile; a typed name that no longer finds room is left out, and the
+// user told. Returns the stamp the file has now, which both files keep.
+EntryStamp takeUpAlphabeticalFile(Entry& entry) {
+  const std::vector<FileNameEntry> typed(entry.list.entries().begin() + entry.loaded, entry.list.entries().end());
+  std::vector<FileNameEntry> told;
+  for (;;) {
+    FileList current(entry.list.capacity());
+    std::optional<DataFileHeader> header;
+    bool fits = true;
+    {
+      InputFile file(alphaFileName);
+      entry.state.dataFileWork[std::string(alphaFileName)].readAs = identityOfDescriptor(file.descriptor());
+      FieldReader reader(file);
+      header = readDataFileHeader(reader);
+      if (header) fits = readDataFileNames(reader, current, entry.maxRecords());
+    }
+    if (!header) incompatibleFileAlert(entry.state);
+    if (!fits) capacityAlert(entry.state, alphaFileName);
+    std::vector<FileNameEntry> left;
+    entry.list.entries() = current.entries();
+    entry.loaded = current.count();
+    for (const FileNameEntry& name : typed) {
+      if (entry.full()) {
+        left.push_back(name);
+      } else {
+        entry.list.append(name);
+      }
+    }
+    if (std::all_of(left.begin(), left.end(),
+                    [&](const FileNameEntry& name) { return std::find(told.begin(), told.end(), name) != told.end(); })) {
+      entry.state.counters.newNameCount = static_cast<float>(entry.newCount());
+      if (entry.newCount() == 0) restart();
+      return header->stamp;
+    }
+    Console& console = entry.console;
+    console.writeLine();
+    console.write("The maximum file capacity of");
+    console.writeNumber(entry.maxRecords());
+    console.writeLine("has been reached.");
+    console.writeLine("Another QNBW has added filenames meanwhile; these were not entered:");
+    for (const FileNameEntry& name : left) console.writeLine(name.text());
+    told = left;
+    // The file may change again while the key is awaited: it is read anew.
+    console.inputText("Hit <Enter> to continue: ");
+  }
+}
+
 }  // namespace
 
-void runManualEntry(ProgramState& state, const EntryStamp& alphaStamp) {
+void runManualEntry(ProgramState& state) {
   Entry entry{state, state.console, state.fileList(), state.fileList().count()};
   Step step = Step::EntryScreen;
   for (;;) {
@@ -268,9 +326,12 @@ void runManualEntry(ProgramState& state, const EntryStamp& alphaStamp) {
       case Step::Correction:
         step = correction(entry);
         break;
-      case Step::HandOver:
-        state.counters.newNameCount = static_cast<float>(entry.newCount());
-        finishManualEntry(state, entry.loaded, alphaStamp);
+      case Step::HandOver: {
+        // The names go into the files as they are now, one writer at a time.
+        DirectoryLock lock;
+        const EntryStamp stamp = takeUpAlphabeticalFile(entry);
+        finishManualEntry(state, entry.loaded, stamp);
+      }
     }
   }
 }

@@ -5,11 +5,11 @@
 namespace qnbw {
 
 struct ProgramState;
-struct EntryStamp;
 
-// Entered with ALPHA.QBW in the state's list and its stamp, which both
-// files keep. Nothing is written before the names are accepted; every other
-// way out is the restart. Never returns.
-[[noreturn]] void runManualEntry(ProgramState& state, const EntryStamp& alphaStamp);
+// Entered with ALPHA.QBW in the state's list. Nothing is written before the
+// names are accepted; they then go into both files as they are at that
+// moment, with the stamp ALPHA.QBW has then. Every other way out is the
+// restart. Never returns.
+[[noreturn]] void runManualEntry(ProgramState& state);
 
 }  // namespace qnbw

@@ -355,6 +355,74 @@ TEST_F(ManualEntryTest, AcceptedNamesGoIntoBothFilesWithTheOldStamp) {
   EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940315", "91500", {"B.ARC", "C.ZIP", "D.ZIP"}));
 }
 
+// Another run replaces the files while this entry waits at a key: the
+// accepted names go into them as they are then, and nothing it recorded is
+// lost, nor does a stamp go back.
+class ManualEntryBesideAnotherRun : public ManualEntryTest {
+ protected:
+  void replaceFile(const std::string& name, const std::string& text) {
+    writeFile(name + ".new", text);
+    std::filesystem::rename(dir_ / (name + ".new"), dir_ / name);
+  }
+  void anotherRunRecords(const Names& alphaNames, const Names& extenNames) {
+    keys.meanwhile([=, this] {
+      replaceFile("ALPHA.QBW", dataFileText("941201", "120000", alphaNames));
+      replaceFile("EXTEN.QBW", dataFileText("941201", "120000", extenNames));
+    });
+  }
+};
+
+TEST_F(ManualEntryBesideAnotherRun, AtTheReviewTheNamesGoIntoTheFilesAsTheyAreAtTheAcceptance) {
+  startFiles({"B.ARC", "D.ZIP"}, {"B.ARC", "D.ZIP"});
+  keys.type("4c.zip\ra.txt\rb.arc\r\r");
+  anotherRunRecords({"A.TXT", "B.ARC", "D.ZIP", "E.LZH"}, {"B.ARC", "E.LZH", "A.TXT", "D.ZIP"});
+  keys.type("y");
+  EXPECT_EQ(run(), 1);
+  EXPECT_TRUE(keysRanOut());
+  expectRows({{10, "Sorting 4 records on disk plus 3 new entries alphabetically...."},
+              {12, "B.ARC        is already recorded; duplicate has been removed.  New entries: 2"},
+              {13, "A.TXT        is already recorded; duplicate has been removed.  New entries: 1"}});
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("941201", "120000", {"A.TXT", "B.ARC", "C.ZIP", "D.ZIP", "E.LZH"}));
+  EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("941201", "120000", {"B.ARC", "E.LZH", "A.TXT", "C.ZIP", "D.ZIP"}));
+  EXPECT_FALSE(fileExists("temp.qbw"));
+}
+
+TEST_F(ManualEntryBesideAnotherRun, NamesThatNoLongerFindRoomAreToldAndLeftOut) {
+  startFiles({"B.ARC"}, {"B.ARC"}, "100");
+  keys.type("4a.zip\rc.zip\r\r");
+  Names full = numberedNames(99);
+  full.push_back("B.ARC");
+  anotherRunRecords(full, full);
+  keys.type("y");
+  std::string screen;
+  keys.meanwhile([&] { screen = screenText(); });
+  keys.type("\r");
+  EXPECT_EQ(run(), 1);
+  EXPECT_TRUE(keysRanOut());
+  EXPECT_NE(screen.find("The maximum file capacity of 100 has been reached."), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Another QNBW has added filenames meanwhile; these were not entered:\nA.ZIP\nC.ZIP"),
+            std::string::npos) << screen;
+  // Nothing of the entry found room: the files stay as the other run left them.
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("941201", "120000", full));
+  EXPECT_EQ(row(1), menuTitle);
+}
+
+TEST_F(ManualEntryBesideAnotherRun, AtABackUpQuestionTheNamesGoIntoTheFilesAsTheyAreThen) {
+  writeFile("SETUP.QBW", settingsText("700", "ENABLED", "YES", "yes"));
+  alpha = dataFileText("940315", "91500", {"B.ARC"});
+  writeFile("ALPHA.QBW", alpha);
+  writeFile("EXTEN.QBW", alpha);
+  keys.type("4a.zip\r\ry");
+  anotherRunRecords({"B.ARC", "G.ZIP"}, {"B.ARC", "G.ZIP"});
+  keys.type("*\rN\r\r");
+  EXPECT_EQ(run(), 1);
+  EXPECT_TRUE(keysRanOut());
+  EXPECT_EQ(row(console.cursorRow()), "Manual entry completed.  Hit any key:") << screenText();
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("941201", "120000", {"A.ZIP", "B.ARC", "G.ZIP"}));
+  EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("941201", "120000", {"B.ARC", "A.ZIP", "G.ZIP"}));
+  EXPECT_FALSE(fileExists("temp.qbw"));
+}
+
 TEST_F(ManualEntryTest, BackUpQuestionsOfBothPasses) {
   writeFile("SETUP.QBW", settingsText("700", "ENABLED", "YES", "yes"));
   alpha = dataFileText("940315", "91500", {"B.ARC"});

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "base/Errors.h"
+#include "host/DirectoryLock.h"
 #include "host/DosNames.h"
 #include "text/TextOps.h"
 
@@ -112,30 +114,54 @@ void discardPendingTemporary() noexcept {
   }
 }
 
-void removeStaleTemporaries(std::string_view dosDirectory) noexcept {
+void removeStaleTemporaries(std::string_view dosDirectory, std::initializer_list<std::string_view> workFiles) noexcept {
+  // Only while no other program writes here: one that does may have just
+  // made a temporary and not yet locked it.
+  if (!tryTakeDirectoryLock()) return;
   try {
     const std::string dir = hostPath(dosDirectory);
     DIR* listing = ::opendir(dir.c_str());
-    if (listing == nullptr) return;
-    std::vector<std::string> stale;
-    while (const dirent* entry = ::readdir(listing)) {
-      if (!isTemporaryName(entry->d_name)) continue;
-      const std::string path = joinPath(dir, entry->d_name);
-      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-      if (fd < 0) continue;
-      struct stat opened, named;
-      // Only a regular file that nobody holds, still under that name.
-      if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-          ::lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
-        stale.push_back(path);
+    if (listing != nullptr) {
+      std::vector<std::string> stale;
+      while (const dirent* entry = ::readdir(listing)) {
+        const std::string folded = upperCase(entry->d_name);
+        const bool workFile = std::any_of(workFiles.begin(), workFiles.end(),
+                                          [&](std::string_view name) { return upperCase(name) == folded; });
+        if (!workFile && !isTemporaryName(entry->d_name)) continue;
+        const std::string path = joinPath(dir, entry->d_name);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat opened, named;
+        // Only a regular file that nobody holds, still under that name.
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
+          stale.push_back(path);
+        }
+        ::close(fd);
       }
-      ::close(fd);
+      ::closedir(listing);
+      for (const std::string& path : stale) dispose(path, -1);
     }
-    ::closedir(listing);
-    for (const std::string& path : stale) dispose(path, -1);
   } catch (...) {
     // Nothing is lost by leaving them.
   }
+  releaseDirectoryLockTaken();
+}
+
+WorkFileHold::WorkFileHold(std::string_view dosName) {
+  try {
+    fd_ = ::open(hostPath(dosName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  } catch (const ProgramError&) {
+    fd_ = -1;
+  }
+  if (fd_ >= 0 && ::flock(fd_, LOCK_SH | LOCK_NB) != 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+WorkFileHold::~WorkFileHold() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 void disposeInBackground(bool on) { disposals.inBackground = on; }

@@ -2,6 +2,7 @@
 // clear, and the sweep of those that programs ended by force left.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -15,9 +16,23 @@ void discardPendingTemporary() noexcept;
 // Removes from the directory the temporaries that programs ended by force
 // (SIGKILL, a crash, a power cut) left behind: files named as the
 // temporaries of a Replace are named (".ALPHA.QBW.qnbw-" and six letters
-// and digits) that no running program holds. Never raises; the removal may
-// go on a thread of its own (disposeInBackground).
-void removeStaleTemporaries(std::string_view dosDirectory) noexcept;
+// and digits), and the work files named, that no running program holds.
+// Skipped while another program holds the directory's lock. Never raises.
+void removeStaleTemporaries(std::string_view dosDirectory,
+                            std::initializer_list<std::string_view> workFiles = {}) noexcept;
+
+// Holds a work file of the program's own (the manual entry's) for as long
+// as it exists, so that the sweep leaves it to the run that made it.
+class WorkFileHold {
+ public:
+  explicit WorkFileHold(std::string_view dosName);
+  ~WorkFileHold();
+  WorkFileHold(const WorkFileHold&) = delete;
+  WorkFileHold& operator=(const WorkFileHold&) = delete;
+
+ private:
+  int fd_ = -1;
+};
 
 // A commit that replaces a file leaves the removal of the old content to a
 // thread of its own when this is on (the program), and removes it before

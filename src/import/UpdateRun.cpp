@@ -1,5 +1,6 @@
 #include "import/UpdateRun.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,11 +13,24 @@
 #include "passes/MergeSteps.h"
 #include "turn/ProgramState.h"
 #include "passes/BackUp.h"
+#include "host/DirectoryLock.h"
 #include "store/DataFile.h"
 
 namespace qnbw {
 
 namespace {
+
+// For a quiet update: the names the pass is about to merge in that its file
+// does not hold yet, which the merge will record.
+void noteRecordedNames(ProgramState& state, int oldCount) {
+  if (!state.quiet()) return;
+  const std::vector<FileNameEntry>& entries = state.fileList().entries();
+  std::vector<FileNameEntry> held(entries.begin(), entries.begin() + oldCount);
+  std::sort(held.begin(), held.end());
+  for (auto name = entries.begin() + oldCount; name != entries.end(); ++name) {
+    if (!std::binary_search(held.begin(), held.end(), *name)) state.recordedNames.push_back(*name);
+  }
+}
 
 [[noreturn]] void nothingNew(ProgramState& state) {
   Console& console = state.console;
@@ -63,6 +77,7 @@ namespace {
     endUnattended(state);
   }
   const int newCount = state.fileList().count() - oldCount;
+  noteRecordedNames(state, oldCount);
   mergeByExtension(state, oldCount, newCount, read.lastEntryStamp, OperationKind::Update);
   commitPendingDataFiles(state);
   updateDone(state);
@@ -71,6 +86,9 @@ namespace {
 }  // namespace
 
 void runUpdate(ProgramState& state) {
+  // One writer at a time from the first file read to the last put in
+  // place; let go while a question waits for its key.
+  DirectoryLock lock;
   // Neither data file changes before its back-up is due, so both copies
   // can be made while the first pass reads the log.
   const bool bothFiles = state.settings.extensionListEnabled();
@@ -89,6 +107,7 @@ void runUpdate(ProgramState& state) {
     state.console.lineEnd();
     endUnattended(state);
   }
+  noteRecordedNames(state, oldCount);
   mergeAlphabetical(state, oldCount, read.lastEntryStamp, OperationKind::Update);
   if (state.settings.extensionListDisabled()) updateDone(state);
   extensionPass(state, recording);

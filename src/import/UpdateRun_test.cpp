@@ -186,6 +186,25 @@ TEST_F(UpdateRunTest, KeyboardClosedAtTheSecondBackUpQuestionChangesNeitherFile)
   EXPECT_EQ(files, 0);  // no temporary is left behind
 }
 
+// A manual entry elsewhere replaces both files while a back-up question
+// waits: the update's names go into them as they are then.
+TEST_F(UpdateRunTest, FilesReplacedWhileAQuestionWaitsGetTheNamesAsTheyAreThen) {
+  writeFile("SETUP.QBW", settingsText("700", "ENABLED", "YES", "yes"));
+  writeFile("ALPHA.QBW", emptyFile);
+  writeFile("EXTEN.QBW", emptyFile);
+  keys.meanwhile([this] {
+    for (const char* name : {"ALPHA.QBW", "EXTEN.QBW"}) {
+      writeFile("other.new", dataFileText("0", "0", {"OTHER.TXT"}));
+      std::filesystem::rename(dir_ / "other.new", dir_ / name);
+    }
+  });
+  keys.type("\r\r");
+  EXPECT_EQ(run("/U"), 0) << screenText();
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940316", "102030", {"A.ZIP", "B.ARC", "C.ZIP", "OTHER.TXT"}));
+  EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("940316", "102030", {"B.ARC", "OTHER.TXT", "A.ZIP", "C.ZIP"}));
+  EXPECT_EQ(row(16), "             Data update completed.  Download filenames retrieved: 3");
+}
+
 TEST_F(UpdateRunTest, KeyboardClosedAtABackUpQuestionChangesNothing) {
   writeFile("SETUP.QBW", settingsText("700", "ENABLED", "YES", "yes"));
   writeFile("ALPHA.QBW", emptyFile);

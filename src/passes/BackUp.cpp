@@ -46,15 +46,15 @@ bool isBadNameError(const ProgramError& error) {
   return error.code == ErrorCode::BadFileNameOrNumber || error.code == ErrorCode::BadFileName;
 }
 
-std::string defaultBackUpName(std::string_view dataFileName) {
-  return leftPart(dataFileName, static_cast<long>(dataFileName.size()) - 4) + ".BAK";
-}
-
 bool& backedUpMark(ProgramState& state, std::string_view dataFileName) {
   return dataFileName == extenFileName ? state.backUp.extenBackedUp : state.backUp.alphaBackedUp;
 }
 
 }  // namespace
+
+std::string defaultBackUpName(std::string_view dataFileName) {
+  return leftPart(dataFileName, static_cast<long>(dataFileName.size()) - 4) + ".BAK";
+}
 
 std::unique_ptr<PreparedCopy>& preparedBackUp(ProgramState& state, std::string_view dataFileName) {
   return dataFileName == extenFileName ? state.backUp.extenPrepared : state.backUp.alphaPrepared;

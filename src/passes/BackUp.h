@@ -2,12 +2,16 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace qnbw {
 
 struct ProgramState;
 class PreparedCopy;
+
+// The fixed back-up name of a data file: ALPHA.BAK for ALPHA.QBW.
+std::string defaultBackUpName(std::string_view dataFileName);
 
 // Copies the data file to its back-up, by the fixed name or a name asked
 // for, or decides not to. A typed name that cannot be used is asked again.

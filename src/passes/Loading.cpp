@@ -9,6 +9,7 @@
 #include "turn/ProgramState.h"
 #include "store/FileList.h"
 #include "textfile/FieldReader.h"
+#include "host/FileIdentity.h"
 #include "host/InputFile.h"
 
 namespace qnbw {
@@ -46,6 +47,7 @@ DataFileHeader readIntoList(ProgramState& state, std::string_view fileName, Load
   bool fits = true;
   {
     InputFile file(fileName);
+    state.dataFileWork[std::string(fileName)].readAs = identityOfDescriptor(file.descriptor());
     FieldReader reader(file);
     header = display ? readDataFileFields(reader) : readDataFileHeader(reader);
     if (header) {

@@ -11,6 +11,7 @@
 #include "console/Console.h"
 #include "turn/Alerts.h"
 #include "passes/BackUp.h"
+#include "passes/CurrentFiles.h"
 #include "dos/CommandInterpreter.h"
 #include "turn/ProgramState.h"
 #include "store/FileList.h"
@@ -19,14 +20,13 @@
 #include "host/DosNames.h"
 #include "host/InputFile.h"
 #include "host/OutputFile.h"
+#include "host/Temporaries.h"
 #include "text/TextOps.h"
 #include "textfile/TextWriter.h"
 
 namespace qnbw {
 
 namespace {
-
-constexpr std::string_view workFileName = "temp.qbw";
 
 // How often the long phases let the backend show the screen.
 constexpr int dotsPerProgress = 256;
@@ -49,7 +49,7 @@ void progressLine(Console& console, int oldCount, float newCount, std::string_vi
   console.write((newCount == 1 ? "new entry " : "new entries ") + std::string(order));
 }
 
-void writeWorkFile(const FileList& list, int oldCount) {
+void writeWorkFile(ProgramState& state, const FileList& list, int oldCount) {
   OutputFile file(workFileName, OutputFile::Mode::Replace);
   {
     TextWriter writer(file);
@@ -60,6 +60,7 @@ void writeWorkFile(const FileList& list, int oldCount) {
     writer.flush();
   }
   file.commit();
+  state.workFileHold.emplace(workFileName);
 }
 
 // A data file written by the first pass, to be put in place with the other
@@ -106,9 +107,20 @@ void readWorkFile(ProgramState& state, int newCount) {
   if (full) {
     // The names cannot be merged; no work file is left behind.
     removeFile(workFileName);
+    state.workFileHold.reset();
     capacityAlert(state, extenFileName);
   }
   runCommand(state.console, "del " + std::string(workFileName));
+  state.workFileHold.reset();
+}
+
+// The names this pass adds and the stamp it writes, kept for a file that
+// another run replaces before the pass's own is in place.
+void notePassNames(ProgramState& state, std::string_view fileName, int oldCount, const EntryStamp& stamp) {
+  DataFileWork& work = state.dataFileWork[std::string(fileName)];
+  const std::vector<FileNameEntry>& entries = state.fileList().entries();
+  work.newNames.assign(entries.begin() + oldCount, entries.end());
+  work.stamp = stamp;
 }
 
 }  // namespace
@@ -141,17 +153,19 @@ void removeDuplicates(ProgramState& state) {
 // brings it up from its older stamp, and a manual entry made again puts its
 // names in, ALPHA.QBW finding them all recorded.
 void commitPendingDataFiles(ProgramState& state) {
+  if (dataFilesReplacedSinceRead(state)) return writeIntoCurrentFiles(state);
   std::vector<OutputFile*> files;
   for (const auto& file : state.pendingDataFiles) files.push_back(file.get());
   commitTogether(files);
   state.pendingDataFiles.clear();
 }
 
-void removeWorkFile() noexcept {
+void removeWorkFile(ProgramState& state) noexcept {
   try {
     if (fileExists(workFileName)) removeFile(workFileName);
   } catch (...) {
   }
+  state.workFileHold.reset();
 }
 
 MergeResult mergeAlphabetical(ProgramState& state, int oldCount, const EntryStamp& lastEntryStamp,
@@ -160,8 +174,9 @@ MergeResult mergeAlphabetical(ProgramState& state, int oldCount, const EntryStam
   UpdateCounters& counters = state.counters;
   progressLine(console, oldCount, counters.newNameCount, "alphabetically");
   counters.newEntriesShown += counters.newNameCount;
+  notePassNames(state, alphaFileName, oldCount, lastEntryStamp);
   if (kind == OperationKind::ManualEntry && state.settings.extensionListEnabled()) {
-    writeWorkFile(state.fileList(), oldCount);
+    writeWorkFile(state, state.fileList(), oldCount);
   }
   writeDots(state, oldCount, MergeOrder::Alphabetical);
   console.lineEnd();
@@ -179,7 +194,8 @@ MergeResult mergeAlphabetical(ProgramState& state, int oldCount, const EntryStam
     // changes neither file; its flush goes on during that pass.
     keepPending(state, prepareDataFile(alphaFileName, lastEntryStamp, state.fileList()));
   } else {
-    writeDataFile(alphaFileName, lastEntryStamp, state.fileList());
+    keepPending(state, prepareDataFile(alphaFileName, lastEntryStamp, state.fileList()));
+    commitPendingDataFiles(state);
   }
   return MergeResult::Written;
 }
@@ -195,6 +211,7 @@ MergeResult mergeByExtension(ProgramState& state, int oldCount, int newCount,
     console.moveCursor(console.cursorRow() - 2, 1);
     sortedIn = static_cast<float>(newCount);
   }
+  notePassNames(state, extenFileName, oldCount, lastEntryStamp);
   progressLine(console, oldCount, sortedIn, "by extension");
   counters.newEntriesShown += sortedIn;
   writeDots(state, oldCount, MergeOrder::ByExtension);

@@ -36,7 +36,7 @@ MergeResult mergeByExtension(ProgramState& state, int oldCount, int newCount,
 void commitPendingDataFiles(ProgramState& state);
 
 // Removes the work file of a manual entry, when one is there.
-void removeWorkFile() noexcept;
+void removeWorkFile(ProgramState& state) noexcept;
 
 // Removes every copy of a name beyond the first from the sorted list, with
 // a message each, from the end of the list towards its start.

@@ -16,6 +16,7 @@
 #include "store/EntryForms.h"
 #include "store/FileList.h"
 #include "host/Clock.h"
+#include "host/DirectoryLock.h"
 #include "host/OutputFile.h"
 #include "text/NumberText.h"
 #include "text/TextOps.h"
@@ -149,8 +150,10 @@ void printList(ProgramState& state) {
   if (state.fileList().count() > 200) job.blankLines = blankLinesQuestion(console);
 
   console.lineEnd();
-  if (state.settings.backUpsOn()) runCommand(console, files.backUpCommand);
   {
+    // The back-up and the new print file are made by one writer at a time.
+    DirectoryLock lock;
+    if (state.settings.backUpsOn()) runCommand(console, files.backUpCommand);
     // Replaced whole: a run that fails on the way leaves the old print file.
     OutputFile file(files.printFile, OutputFile::Mode::Replace);
     TextWriter writer(file);

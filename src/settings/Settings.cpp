@@ -1,9 +1,12 @@
 #include "settings/Settings.h"
 
-#include "textfile/FieldReader.h"
+#include "base/Errors.h"
+#include "host/DirectoryLock.h"
+#include "host/DosNames.h"
 #include "host/InputFile.h"
 #include "host/OutputFile.h"
 #include "text/TextOps.h"
+#include "textfile/FieldReader.h"
 #include "textfile/TextWriter.h"
 
 namespace qnbw {
@@ -74,6 +77,56 @@ void saveSettings(const Settings& s) {
     writer.flush();
   }
   file.commit();
+}
+
+namespace {
+
+bool sameRestrictions(const Settings& a, const Settings& b) {
+  if (a.restrictionCount != b.restrictionCount) return false;
+  for (int i = 0; i < a.restrictionCount && i < maxRestrictions; ++i) {
+    if (a.restrictions[i] != b.restrictions[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Settings mergedSettings(const Settings& loaded, const Settings& edited, const Settings& current) {
+  Settings merged = current;
+  if (edited.usageLogName != loaded.usageLogName || edited.usageLogPath != loaded.usageLogPath) {
+    merged.usageLogName = edited.usageLogName;
+    merged.usageLogPath = edited.usageLogPath;
+  }
+  if (edited.maxRecords != loaded.maxRecords) merged.maxRecords = edited.maxRecords;
+  if (edited.displayFormat != loaded.displayFormat) merged.displayFormat = edited.displayFormat;
+  if (edited.sortByExtension != loaded.sortByExtension) merged.sortByExtension = edited.sortByExtension;
+  if (edited.backUpOldData != loaded.backUpOldData || edited.backUpNaming != loaded.backUpNaming) {
+    merged.backUpOldData = edited.backUpOldData;
+    merged.backUpNaming = edited.backUpNaming;
+  }
+  if (edited.searchMatchLength != loaded.searchMatchLength) merged.searchMatchLength = edited.searchMatchLength;
+  if (!sameRestrictions(edited, loaded)) {
+    merged.restrictions = edited.restrictions;
+    merged.restrictionCount = edited.restrictionCount;
+  }
+  return merged;
+}
+
+Settings saveSettingsChanges(const Settings& loaded, const Settings& edited) {
+  DirectoryLock lock;
+  Settings current = loaded;
+  try {
+    current = loadSettings();
+  } catch (const ProgramError&) {
+    // Gone or cut short meanwhile: nothing of it to keep.
+  }
+  const Settings merged = mergedSettings(loaded, edited, current);
+  saveSettings(merged);
+  return merged;
+}
+
+std::string missingSettingsText() {
+  return "no SETUP.QBW in " + currentDirectoryText() + "; qnbw-init creates a new set of files";
 }
 
 }  // namespace qnbw

@@ -47,4 +47,20 @@ void reloadUsageLog(Settings& settings);
 // Replaces setup.qbw whole with the record.
 void saveSettings(const Settings& settings);
 
+// What a session saves that loaded `loaded` and changed it to `edited`
+// while the file now holds `current`: its own changes on top of the file,
+// field by field, so that two sessions' saves both stay. The usage log's
+// name and path, the back-up with its naming, and the restriction list
+// each change as one.
+Settings mergedSettings(const Settings& loaded, const Settings& edited, const Settings& current);
+
+// Saves a session's changes under the directory lock, merged into
+// setup.qbw as it is then (a missing or unreadable file takes the record
+// whole), and returns the record saved: the session's new `loaded`.
+Settings saveSettingsChanges(const Settings& loaded, const Settings& edited);
+
+// What a new user is told on standard error when the current directory has
+// no settings file: where it was looked for and what makes one.
+std::string missingSettingsText();
+
 }  // namespace qnbw

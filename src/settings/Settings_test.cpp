@@ -154,5 +154,56 @@ TEST_F(SettingsTest, AFailedSaveLeavesTheOldFile) {
   EXPECT_EQ(readFile("SETUP.QBW"), exampleFile);
 }
 
+// Two sessions that loaded the same file and each changed a field: each
+// save keeps what the other saved before it, whichever comes first.
+TEST_F(SettingsTest, ASaveChangesOnlyWhatItsSessionChanged) {
+  writeFile("SETUP.QBW", exampleFile);
+  const Settings loaded = loadSettings();
+  Settings configuration = loaded;
+  configuration.maxRecords = 750;
+  configuration.restrictions[2] = "-ARC";
+  configuration.restrictionCount = 3;
+  Settings search = loaded;
+  search.searchMatchLength = 5;
+
+  Settings saved = saveSettingsChanges(loaded, configuration);
+  EXPECT_EQ(saved.maxRecords, 750.0f);
+  saved = saveSettingsChanges(loaded, search);
+  EXPECT_EQ(saved.searchMatchLength, 5.0f);
+  const Settings both = loadSettings();
+  EXPECT_EQ(both.maxRecords, 750.0f);
+  EXPECT_EQ(both.searchMatchLength, 5.0f);
+  EXPECT_EQ(both.restrictionCount, 3);
+  EXPECT_EQ(both.restrictions[2], "-ARC");
+
+  // A field changed back to what the session loaded is a change too: the
+  // session's new baseline is what it saved.
+  Settings again = saved;
+  again.searchMatchLength = 3;
+  EXPECT_EQ(saveSettingsChanges(saved, again).searchMatchLength, 3.0f);
+  EXPECT_EQ(loadSettings().maxRecords, 750.0f);
+}
+
+TEST(MergedSettings, PairedFieldsGoTogether) {
+  Settings loaded;
+  loaded.usageLogName = "TELIX.USE";
+  loaded.usageLogPath = "C:\\TELIX";
+  loaded.backUpOldData = "YES";
+  loaded.backUpNaming = "no";
+  Settings current = loaded;
+  current.usageLogPath = "D:\\T";
+  current.backUpNaming = "yes";
+  Settings edited = loaded;
+  edited.usageLogName = "OTHER.USE";
+  edited.backUpOldData = "NO";
+  const Settings merged = mergedSettings(loaded, edited, current);
+  EXPECT_EQ(merged.usageLogName, "OTHER.USE");
+  EXPECT_EQ(merged.usageLogPath, "C:\\TELIX");
+  EXPECT_EQ(merged.backUpOldData, "NO");
+  EXPECT_EQ(merged.backUpNaming, "no");
+  // Nothing changed: the file's record as it stands.
+  EXPECT_EQ(mergedSettings(loaded, loaded, current).usageLogPath, "D:\\T");
+}
+
 }  // namespace
 }  // namespace qnbw

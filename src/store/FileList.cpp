@@ -1,14 +1,26 @@
 #include "store/FileList.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/Errors.h"
+#include "text/NumberText.h"
 
 namespace qnbw {
 
 FileNameEntry::FileNameEntry(std::string_view text) {
   bytes.fill(' ');
   std::copy_n(text.begin(), std::min(text.size(), entryWidth), bytes.begin());
+}
+
+int listCapacity(float maxRecords) {
+  // Rounded here as roundToInteger does (halves to even), so that a huge
+  // value is this error and not an overflow.
+  const double rounded = std::nearbyint(static_cast<double>(maxRecords));
+  if (!(rounded >= 1 && rounded <= maxListCapacity))
+    throw ProgramError(ErrorCode::SubscriptOutOfRange,
+                       "the maximum number of records " + numberText(maxRecords) + " is outside 1 to 5461");
+  return roundToInteger(maxRecords);
 }
 
 FileList::FileList(int capacity) : capacity_(capacity) {

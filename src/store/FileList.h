@@ -48,6 +48,11 @@ struct FileNameEntry {
   }
 };
 
+// The positions of a list for a maximum number of records: the maximum
+// rounded as every position is (halves to even). SubscriptOutOfRange
+// outside 1 to 5461.
+int listCapacity(float maxRecords);
+
 // Positions 1 to the capacity, 1 to count in use.
 class FileList {
  public:

@@ -95,4 +95,20 @@ int compareText(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
+std::string controlsEscaped(std::string_view s) {
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string escaped;
+  for (const char c : s) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) {
+      escaped += "\\x";
+      escaped += hex[byte >> 4];
+      escaped += hex[byte & 15];
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
 }  // namespace qnbw

@@ -26,6 +26,9 @@ int charCode(std::string_view s);
 std::string assignFixed(std::string_view s, std::size_t n);
 // Replaces characters of f from position p by the first of s, in place.
 void overwriteChars(std::string& f, long p, long n, std::string_view s);
+// The text with its control bytes (below 32, and 127) written as \xNN, so
+// that a terminal shows them instead of obeying them.
+std::string controlsEscaped(std::string_view s);
 // Byte order, codes unsigned; the shorter of two texts with an equal
 // common part is the smaller. Negative, zero or positive.
 int compareText(std::string_view a, std::string_view b);

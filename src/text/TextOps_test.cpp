@@ -94,6 +94,11 @@ TEST(TextOps, IllegalArgumentsAreError5) {
   }
 }
 
+TEST(TextOps, ControlsEscaped) {
+  EXPECT_EQ(controlsEscaped("FOO.ZIP"), "FOO.ZIP");
+  EXPECT_EQ(controlsEscaped("\x1b[2J\x07\x7f\x80"), "\\x1b[2J\\x07\\x7f\x80");
+}
+
 TEST(CompareText, ByteOrderThenLength) {
   struct Case {
     std::string_view a, b;

@@ -1,13 +1,16 @@
 #include "turn/Closing.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/Errors.h"
 #include "base/Names.h"
 #include "console/Console.h"
 #include "turn/ProgramState.h"
 #include "text/NumberText.h"
+#include "text/TextOps.h"
 
 namespace qnbw {
 
@@ -60,7 +63,12 @@ void quitProgram(ProgramState& state) {
   } else {
     console.moveCursor(21, 1);
   }
-  throw EndProgram{0, {}};
+  EndProgram end{0, {}, {}};
+  std::vector<FileNameEntry>& names = state.recordedNames;
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  for (const FileNameEntry& name : names) end.recorded.push_back(trimTrailing(name.text()));
+  throw end;
 }
 
 }  // namespace qnbw

@@ -8,6 +8,7 @@
 #include "turn/Alerts.h"
 #include "turn/ProgramState.h"
 #include "host/DosNames.h"
+#include "text/TextOps.h"
 
 namespace qnbw {
 
@@ -46,25 +47,13 @@ void fileNotFoundText(ProgramState& state) {
   console.writeLine("Current usage log path  -->  " + state.settings.usageLogPath);
 }
 
+}  // namespace
+
 // The detail may quote a name from a file; on standard error, which is
 // often a terminal, its control bytes are shown, not obeyed.
 std::string endMessage(ErrorCode code, std::string_view detail) {
-  std::string message = "qnbw: error " + std::to_string(static_cast<int>(code)) + ": ";
-  static constexpr char hex[] = "0123456789abcdef";
-  for (const char c : detail) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) {
-      message += "\\x";
-      message += hex[byte >> 4];
-      message += hex[byte & 15];
-    } else {
-      message += c;
-    }
-  }
-  return message;
+  return "qnbw: error " + std::to_string(static_cast<int>(code)) + ": " + controlsEscaped(detail);
 }
-
-}  // namespace
 
 void openErrorScreen(ProgramState& state, ErrorCode code) {
   Console& console = state.console;

@@ -1,6 +1,7 @@
 #include "turn/ProgramState.h"
 
 #include <string>
+#include <string_view>
 
 #include "text/TextOps.h"
 
@@ -8,6 +9,18 @@ namespace qnbw {
 
 bool isUnattended(std::string_view commandLine) {
   return upperCase(trimLeading(commandLine)).find("/U") != std::string::npos;
+}
+
+bool isQuiet(std::string_view commandLine) {
+  if (!isUnattended(commandLine)) return false;
+  while (!commandLine.empty()) {
+    const std::size_t blank = commandLine.find(' ');
+    const std::string_view word = commandLine.substr(0, blank);
+    if (word == "--quiet" || word == "-q") return true;
+    if (blank == std::string_view::npos) break;
+    commandLine.remove_prefix(blank + 1);
+  }
+  return false;
 }
 
 }  // namespace qnbw

@@ -3,16 +3,21 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/FileIdentity.h"
 #include "settings/Settings.h"
+#include "store/DataFile.h"
 #include "dos/CommandInterpreter.h"
 #include "store/FileList.h"
 #include "host/OutputFile.h"
+#include "host/Temporaries.h"
 
 namespace qnbw {
 
@@ -20,6 +25,9 @@ class Console;
 
 // True when the command line, upper case, holds "/U" anywhere.
 bool isUnattended(std::string_view commandLine);
+// True for an unattended update that prints only the names it records:
+// "--quiet" or "-q" as a word of the command line beside "/U".
+bool isQuiet(std::string_view commandLine);
 
 struct UpdateCounters {
   float newNameCount = 0;
@@ -38,6 +46,15 @@ struct BackUpState {
   std::unique_ptr<PreparedCopy> extenPrepared;
 };
 
+// What a turn read of a data file and what it adds to it, so that the
+// names go into the file as it is when they are written, should another
+// run have replaced it while a question waited for its key.
+struct DataFileWork {
+  std::optional<FileIdentity> readAs;
+  std::vector<FileNameEntry> newNames;
+  EntryStamp stamp;
+};
+
 struct ProgramState {
   ProgramState(Console& c, std::string_view line) : console(c), commandLine(line) {}
 
@@ -50,6 +67,9 @@ struct ProgramState {
   std::int16_t spinnerCounter = 0;
   float retrievedCount = 0;
   Settings settings;
+  // The settings as this turn read them: a save writes only what changed
+  // since, on top of the file as it is then.
+  Settings loadedSettings;
   std::optional<FileList> list;
   std::string currentList;
   UpdateCounters counters;
@@ -58,8 +78,15 @@ struct ProgramState {
   // together once its last pass is through; a turn that ends before drops
   // them, and the files stay as they were.
   std::vector<std::unique_ptr<OutputFile>> pendingDataFiles;
+  // The manual entry's work file, held while it exists.
+  std::optional<WorkFileHold> workFileHold;
+  // By the data file's name as the passes spell it.
+  std::map<std::string, DataFileWork, std::less<>> dataFileWork;
+  // The names a quiet update's passes add to their files.
+  std::vector<FileNameEntry> recordedNames;
 
   bool unattended() const { return isUnattended(commandLine); }
+  bool quiet() const { return isQuiet(commandLine); }
   FileList& fileList() { return *list; }
 };
 

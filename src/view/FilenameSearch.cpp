@@ -53,7 +53,8 @@ void askMatchLength(ProgramState& state) {
         wholePart(console.inputNumber("How many leading characters must match for a record to be displayed? ")));
     if (matchLength >= 1 && matchLength <= 12) {
       state.settings.searchMatchLength = matchLength;
-      saveSettings(state.settings);
+      state.loadedSettings = saveSettingsChanges(state.loadedSettings, state.settings);
+      state.settings = state.loadedSettings;
       return;
     }
     console.writeLine();

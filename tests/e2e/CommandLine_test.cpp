@@ -1,5 +1,6 @@
-// The command line of the real binary, without a terminal: --help and
-// --version answer alone, every other command line is the program's own;
+// The command line of the real binary, without a terminal: a first word of
+// two dashes makes a command (--help and --version among them), -h and /?
+// alone are the help too, every other command line is the program's own;
 // and what a new user is told when the directory has no settings file.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -41,9 +42,19 @@ TEST_F(CommandLineTest, HelpAndVersionAnswerAndEnd) {
   PlainResult help = qnbw({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
-  EXPECT_TRUE(help.out.starts_with("usage: qnbw [/U]\n")) << help.out;
-  for (const char* mentioned : {"/U ", "--help", "--version", "SETUP.QBW", "qnbw-init", "qnbw(1)"})
+  EXPECT_TRUE(help.out.starts_with("usage: qnbw [/U [--quiet]]\n")) << help.out;
+  for (const char* mentioned : {"/U ", "--quiet", "--find", "--list", "--by-extension", "--add", "--remove", "--help", "-h", "/?",
+                                "--version", "Exit status", "SETUP.QBW", "qnbw-init", "qnbw(1)"})
     EXPECT_NE(help.out.find(mentioned), std::string::npos) << mentioned;
+  for (const std::string& line : rowsOf(help.out)) EXPECT_LE(line.size(), 80u) << line;
+  // Where DOS and Unix users look for it, the same text.
+  for (const char* asked : {"-h", "/?"}) {
+    SCOPED_TRACE(asked);
+    const PlainResult same = qnbw({asked});
+    EXPECT_EQ(same.status, 0);
+    EXPECT_EQ(same.err, "");
+    EXPECT_EQ(same.out, help.out);
+  }
 
   PlainResult version = qnbw({"--version"});
   EXPECT_EQ(version.status, 0);
@@ -54,7 +65,8 @@ TEST_F(CommandLineTest, HelpAndVersionAnswerAndEnd) {
 
 TEST_F(CommandLineTest, AnyOtherCommandLineShowsTheMenu) {
   const std::vector<std::vector<std::string>> lines = {
-      {}, {"--help", "--version"}, {"--version", "x"}, {"--HELP"}, {"-h"}, {"--versions"}, {"hello", "world"}};
+      {}, {"-q"}, {"-H"}, {"-h", "x"}, {"/?", "-h"}, {"/??"}, {"-help", "--version"}, {"hello", "world"},
+      {"x", "--find", "*"}};
   for (const std::vector<std::string>& args : lines) {
     SCOPED_TRACE(::testing::PrintToString(args));
     PlainResult r = qnbw(args);
@@ -73,8 +85,9 @@ TEST_F(CommandLineTest, TheSwitchMeansUnattendedBesideAnythingElse) {
                              testing::logLine(d, "00:17:19", testing::fileEvent("D:\\DL\\ZTC100.ARC")) +
                              testing::logLine(d, "00:41:09", testing::charsPerSecondEvent("165")));
   // Each run after the first finds nothing new, and says so the same way.
+  // A word of the shell's commands behind the first is passed over too.
   const std::vector<std::vector<std::string>> lines = {
-      {"--help", "/U"}, {"--version/u"}, {"x/Uy"}, {"/u", "--version"}};
+      {"x", "/U"}, {"-version/u"}, {"x/Uy"}, {"/u", "--version"}, {"/U", "--find", "*"}};
   std::string count = "1";
   for (const std::vector<std::string>& args : lines) {
     SCOPED_TRACE(::testing::PrintToString(args));
@@ -84,6 +97,16 @@ TEST_F(CommandLineTest, TheSwitchMeansUnattendedBesideAnythingElse) {
     count = "0";
   }
   EXPECT_EQ(readFile("ALPHA.QBW"), testing::dataFileText("880529", "1719", {"ZTC100.ARC"}));
+
+  // A first word of two dashes makes a command line: "/U" there is no update.
+  writeFile("ALPHA.QBW", testing::dataFileText("0", "0", {}));
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"--find", "/U"}, {"--help", "/U"}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    PlainResult r = qnbw(args);
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_EQ(readFile("ALPHA.QBW"), testing::dataFileText("0", "0", {}));
 }
 
 // The screen of a missing settings file, as it always was; the end of the

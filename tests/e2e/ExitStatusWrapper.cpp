@@ -2,11 +2,13 @@
 // lose a pane's exit status when the terminal closes before the program is
 // reaped.
 //
-//   qnbw-e2e-wrapper STATUSFILE PIDFILE PROGRAM [ARG...]
+//   qnbw-e2e-wrapper STATUSFILE PIDFILE [--stdout FILE] [--stderr FILE] PROGRAM [ARG...]
 //
 // PIDFILE gets the program's process id as soon as it is started, and
 // STATUSFILE its exit status (128 + n for signal n), each as decimal text
 // written whole or not at all; the wrapper then exits with the same status.
+// --stdout and --stderr send the program's output there instead of to the
+// terminal, as a shell's redirection would (the file is created or emptied).
 //
 // The wrapper is the pane's session leader. When the terminal hangs up it
 // passes the hangup on to its program's process group, as a shell passes it
@@ -18,6 +20,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,8 +44,21 @@ void writeWhole(const std::string& path, long number) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::fputs("usage: qnbw-e2e-wrapper STATUSFILE PIDFILE PROGRAM [ARG...]\n", stderr);
+  int first = 3;
+  const char* outputs[3] = {nullptr, nullptr, nullptr};  // by descriptor
+  while (first + 1 < argc) {
+    if (std::strcmp(argv[first], "--stdout") == 0) {
+      outputs[1] = argv[first + 1];
+    } else if (std::strcmp(argv[first], "--stderr") == 0) {
+      outputs[2] = argv[first + 1];
+    } else {
+      break;
+    }
+    first += 2;
+  }
+  if (argc <= first) {
+    std::fputs("usage: qnbw-e2e-wrapper STATUSFILE PIDFILE [--stdout FILE] [--stderr FILE] PROGRAM [ARG...]\n",
+               stderr);
     return 2;
   }
   // Ctrl+C in the pane reaches the whole process group; only the program
@@ -55,8 +72,17 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGQUIT, SIG_DFL);
     std::signal(SIGHUP, SIG_DFL);
-    ::execvp(argv[3], argv + 3);
-    std::perror(argv[3]);
+    for (int fd = 1; fd <= 2; ++fd) {
+      if (outputs[fd] == nullptr) continue;
+      const int file = ::open(outputs[fd], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      if (file < 0 || ::dup2(file, fd) < 0) {
+        std::perror(outputs[fd]);
+        ::_exit(127);
+      }
+      ::close(file);
+    }
+    ::execvp(argv[first], argv + first);
+    std::perror(argv[first]);
     ::_exit(127);
   }
   writeWhole(argv[2], child);

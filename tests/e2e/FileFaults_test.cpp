@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "PlainRun.h"
+#include "Preload.h"
 #include "support/Builders.h"
 #include "support/TempDir.h"
 
@@ -27,21 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::dataFileText;
 using testing::settingsText;
-
-// The sanitizer runtime this test runs with: a sanitized program wants it
-// first in LD_PRELOAD, ahead of the interposer. Empty without sanitizers.
-std::string sanitizerRuntime() {
-  std::string found;
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, std::size_t, void* into) {
-        const std::string name = info->dlpi_name != nullptr ? info->dlpi_name : "";
-        if (name.find("/libasan.so") == std::string::npos) return 0;
-        *static_cast<std::string*>(into) = name;
-        return 1;
-      },
-      &found);
-  return found;
-}
 
 // Enough names that each data file and each copy takes more than one write.
 std::vector<std::string> oldNames() {
@@ -84,11 +70,15 @@ struct Scenario {
   std::set<std::string> own;
   // On the final screen of a run that did its work, and of no other.
   std::string doneText;
+  // A command of the shell: every failing call changes no file and ends it
+  // with status 2 and one line on standard error, its output empty.
+  bool command = false;
 };
 
 void PrintTo(const Scenario& s, std::ostream* out) { *out << s.name; }
 
 const std::string backUpsOn = settingsText("5461", "ENABLED", "YES", "no");
+const std::string backUpsAsked = settingsText("5461", "ENABLED", "YES", "yes");
 
 std::vector<Scenario> scenarios() {
   return {
@@ -143,7 +133,36 @@ std::vector<Scenario> scenarios() {
        "6120\r",
        {"ALPHAPRN.QBW"},
        "Enter choice:"},
+      // Two names recorded from the shell: both data files and their
+      // back-ups, made without a question, are the command's own.
+      {"Add",
+       {{"SETUP.QBW", backUpsAsked},
+        {"ALPHA.QBW", oldData},
+        {"EXTEN.QBW", oldData},
+        {"ALPHA.BAK", "an older ALPHA.QBW"},
+        {"EXTEN.BAK", "an older EXTEN.QBW"}},
+       {"--add", "NEW1.ZIP", "NEW2.ARC"},
+       "",
+       {"ALPHA.QBW", "EXTEN.QBW", "ALPHA.BAK", "EXTEN.BAK"},
+       "NEW1.ZIP\nNEW2.ARC\n",
+       true},
+      // Two names taken out, with the back-ups made the first time.
+      {"Remove",
+       {{"SETUP.QBW", backUpsOn}, {"ALPHA.QBW", oldData}, {"EXTEN.QBW", oldData}},
+       {"--remove", "F00001.ZIP", "F04999.ZIP"},
+       "",
+       {"ALPHA.QBW", "EXTEN.QBW", "ALPHA.BAK", "EXTEN.BAK"},
+       "F00001.ZIP\nF04999.ZIP\n",
+       true},
   };
+}
+
+std::vector<Scenario> scenariosNamed(const std::set<std::string>& names) {
+  std::vector<Scenario> chosen;
+  for (const Scenario& s : scenarios()) {
+    if (names.contains(s.name)) chosen.push_back(s);
+  }
+  return chosen;
 }
 
 struct Call {
@@ -350,7 +369,7 @@ TEST_P(EveryCallFailingInTurn, LeavesEveryFileOldOrNewAndTellsTheFailure) {
       // The operation's own files, the test of a back-up name and a disk
       // left full before an own file is written go to the error trap; a
       // back-up copy that fails only says so, and the operation goes on.
-      const bool trapped = s.own.contains(fileOf(target.fileClass)) ||
+      const bool trapped = s.command || s.own.contains(fileOf(target.fileClass)) ||
                            (!isTemporaryClass(target.fileClass) && target.op == "create") ||
                            (fault == "short" && target.ownWriteAfter);
       for (const std::string& file : s.own) {
@@ -366,6 +385,13 @@ TEST_P(EveryCallFailingInTurn, LeavesEveryFileOldOrNewAndTellsTheFailure) {
         if (copyFailed) {
           EXPECT_NE(r.out.find("        0 file(s) copied"), std::string::npos) << r.out;
         }
+        continue;
+      }
+      if (s.command) {
+        EXPECT_EQ(r.status, 2) << r.out << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(r.err.starts_with(fault == "EIO" ? "qnbw: error 57: " : "qnbw: error 61: ")) << r.err;
+        EXPECT_EQ(count(r.err, "\n"), 1) << r.err;
         continue;
       }
       EXPECT_EQ(r.status, 1) << r.out << r.err;
@@ -393,12 +419,13 @@ bool isTemporaryOfOne(const std::string& name, const std::set<std::string>& file
 
 class KilledAtEveryCall : public FileFaultsTest, public ::testing::WithParamInterface<Case> {};
 
-// The update and the manual entry ended by SIGKILL as each of their file
-// calls begins, and as each rename is done: every file old or new, the
-// two data files in step but for a kill between their renames; and the
-// next run, which does the same again, is not led astray by what the kill
-// left (temporaries, the work file, the data files out of step) and leaves
-// every file as a run that was never stopped leaves it.
+// The update, the manual entry, the search's save and the shell's writers
+// ended by SIGKILL as each of their file calls begins, and as each rename
+// is done: every file old or new, the two data files in step but for a
+// kill between their renames; and the next run, which does the same again,
+// is not led astray by what the kill left (temporaries, the work file, the
+// data files out of step) and leaves every file as a run that was never
+// stopped leaves it.
 TEST_P(KilledAtEveryCall, LeavesEveryFileOldOrNewAndTheNextRunCompletesTheWork) {
   const auto& [s, op] = GetParam();
   const Clean clean = cleanRun(s);
@@ -428,8 +455,14 @@ TEST_P(KilledAtEveryCall, LeavesEveryFileOldOrNewAndTheNextRunCompletesTheWork) 
         EXPECT_TRUE(clean.names.contains(name) || isTemporaryOfOne(name, clean.names)) << name;
       }
 
+      // A command killed once both files were in place had done its work:
+      // the next one finds every name already recorded (or gone) and says so.
+      const bool workDone = s.command && alpha == "new" && exten == "new";
       const PlainResult next = run(s);
-      EXPECT_EQ(next.status, clean.result.status) << next.out << next.err;
+      EXPECT_EQ(next.status, workDone ? 1 : clean.result.status) << next.out << next.err;
+      if (s.command) {
+        EXPECT_EQ(next.out, workDone ? "" : s.doneText) << next.err;
+      }
       EXPECT_EQ(contents(clean.names), clean.after);
       expectOnlyTheFiles(clean);
     }
@@ -437,7 +470,9 @@ TEST_P(KilledAtEveryCall, LeavesEveryFileOldOrNewAndTheNextRunCompletesTheWork) 
 }
 
 INSTANTIATE_TEST_SUITE_P(FileCalls, KilledAtEveryCall,
-                         ::testing::Combine(::testing::Values(scenarios()[0], scenarios()[3]), ::testing::ValuesIn(ops)),
+                         ::testing::Combine(::testing::ValuesIn(scenariosNamed({"Update", "SearchLeadingCharacters",
+                                                                                "ManualEntry", "Add", "Remove"})),
+                                            ::testing::ValuesIn(ops)),
                          caseName);
 
 // A run ended between the two renames leaves ALPHA.QBW new and EXTEN.QBW

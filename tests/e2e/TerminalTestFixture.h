@@ -68,16 +68,18 @@ class TerminalFixture : public TmuxTest {
   }
 
   // environment: extra "NAME=value" entries for the program.
-  void start(const std::vector<std::string>& args = {}, const std::vector<std::string>& environment = {}) {
+  void start(const std::vector<std::string>& args = {}, const std::vector<std::string>& environment = {},
+             PaneSize size = {}) {
     std::vector<std::string> argv = {QNBW_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
-    launch(argv, environment);
+    launch(argv, environment, size);
   }
   // Starts argv (the program, or what runs it) in the test's directory.
-  void launch(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
+  void launch(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+              PaneSize size = {}) {
     pane_.reset();
     session_.reset();
-    session_ = std::make_unique<TmuxSession>(argv, dir_.string(), environment);
+    session_ = std::make_unique<TmuxSession>(argv, dir_.string(), environment, size);
     pane_ = std::make_unique<PaneState>(*session_);
   }
 

@@ -1,7 +1,7 @@
-// A program run in a detached 80 x 25 tmux pane, for end-to-end tests: keys
-// sent to it, its screen read back, its process id while it runs and its
-// exit status once it has ended (both kept by the qnbw-e2e-wrapper program,
-// whose path QNBW_E2E_WRAPPER names).
+// A program run in a detached tmux pane, 80 x 25 unless told, for
+// end-to-end tests: keys sent to it, its screen read back, its process id
+// while it runs and its exit status once it has ended (both kept by the
+// qnbw-e2e-wrapper program, whose path QNBW_E2E_WRAPPER names).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -55,16 +55,24 @@ class TmuxTest : public testing::TempDirTest {
   }
 };
 
+// A pane's size in columns and rows.
+struct PaneSize {
+  int columns = 80;
+  int rows = 25;
+};
+
 class TmuxSession {
  public:
   static constexpr int columns = 80;
   static constexpr int rows = 25;
 
   // Starts argv (searched on PATH) in directory, with extra "NAME=value"
-  // environment entries. No shell is involved at any point.
+  // environment entries, in a pane of the size given. No shell is involved
+  // at any point.
   TmuxSession(const std::vector<std::string>& argv, const std::string& directory,
-              const std::vector<std::string>& environment = {})
-      : socket_("qnbw-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(nextNumber()++)) {
+              const std::vector<std::string>& environment = {}, PaneSize size = {})
+      : socket_("qnbw-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(nextNumber()++)),
+        paneRows_(size.rows) {
     std::string statusDir = (std::filesystem::temp_directory_path() / "qnbw-e2e-XXXXXX").string();
     if (::mkdtemp(statusDir.data()) == nullptr) {
       ADD_FAILURE() << "cannot make a directory for the exit status: " << std::strerror(errno);
@@ -77,8 +85,8 @@ class TmuxSession {
                                      "set-option", "-g", "status", "off", ";",
                                      "set-option", "-g", "remain-on-exit", "on", ";",
                                      "set-option", "-g", "remain-on-exit-format", "", ";",
-                                     "new-session", "-d", "-s", session, "-x", std::to_string(columns),
-                                     "-y", std::to_string(rows), "-c", directory};
+                                     "new-session", "-d", "-s", session, "-x", std::to_string(size.columns),
+                                     "-y", std::to_string(size.rows), "-c", directory};
     for (const std::string& entry : environment) {
       args.push_back("-e");
       args.push_back(entry);
@@ -114,14 +122,15 @@ class TmuxSession {
   std::vector<std::string> capture() const {
     const Result r = tmux({"capture-pane", "-p", "-t", session});
     std::vector<std::string> lines;
+    const std::size_t shown = static_cast<std::size_t>(paneRows_);
     std::size_t start = 0;
-    while (start < r.out.size() && lines.size() < rows) {
+    while (start < r.out.size() && lines.size() < shown) {
       std::size_t end = r.out.find('\n', start);
       if (end == std::string::npos) end = r.out.size();
       lines.push_back(r.out.substr(start, end - start));
       start = end + 1;
     }
-    lines.resize(rows);
+    lines.resize(shown);
     return lines;
   }
   // The pane with its colour and attribute changes as escape sequences.
@@ -186,7 +195,11 @@ class TmuxSession {
   void resize(int newColumns, int newRows) {
     check(tmux({"resize-window", "-t", session, "-x", std::to_string(newColumns), "-y", std::to_string(newRows)}),
           "resize-window");
+    paneRows_ = newRows;
   }
+
+  // Whether the terminal's bell has rung in the pane since it started.
+  bool bellRang() const { return format("#{window_bell_flag}") == "1\n"; }
 
   // Everything readable from the descriptor, which is then closed.
   static std::string readAll(int fd) {
@@ -286,6 +299,7 @@ class TmuxSession {
   std::string pidPath() const { return statusDir_ + "/pid"; }
 
   std::string socket_;
+  int paneRows_;
   std::string statusDir_;
   bool started_ = false;
 };

@@ -1,8 +1,10 @@
-# cmake --install into an empty prefix gives exactly the two programs and
-# their manual pages in the usual places; the programs run from there as
-# the manual's first example has them; the pages render without a warning
-# and name themselves for whatis, where groff and man-db are at hand.
-foreach(variable BUILD_DIR PREFIX WORK_DIR MAN_DIR)
+# cmake --install into an empty prefix gives exactly the two programs,
+# their manual pages and the systemd examples in the usual places; the
+# programs run from there as the manual's first example has them; the pages
+# render without a warning and name themselves for whatis, where groff and
+# man-db are at hand; the examples name the program installed and pass
+# systemd's own check, where it is at hand.
+foreach(variable BUILD_DIR PREFIX WORK_DIR MAN_DIR DOC_DIR)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "${variable} is not set")
   endif()
@@ -32,7 +34,9 @@ foreach(file IN LISTS installed)
     list(APPEND pages "${PREFIX}/${file}")
   endif()
 endforeach()
-set(expected "bin/qnbw" "bin/qnbw-init" "${MAN_DIR}/man1/qnbw-init.1" "${MAN_DIR}/man1/qnbw.1")
+set(expected "bin/qnbw" "bin/qnbw-init" "${DOC_DIR}/examples/qnbw-update.service"
+             "${DOC_DIR}/examples/qnbw-update.timer" "${MAN_DIR}/man1/qnbw-init.1" "${MAN_DIR}/man1/qnbw.1")
+list(SORT expected)
 if(NOT shown STREQUAL expected)
   string(JOIN " " installed ${installed})
   string(JOIN " " expected ${expected})
@@ -79,3 +83,19 @@ foreach(page IN LISTS pages)
     endif()
   endif()
 endforeach()
+
+# The systemd examples.
+set(examples "${PREFIX}/${DOC_DIR}/examples")
+file(READ "${examples}/qnbw-update.service" service)
+if(NOT service MATCHES "\nExecStart=${PREFIX}/bin/qnbw /U --quiet\n")
+  fail("qnbw-update.service does not start ${PREFIX}/bin/qnbw /U --quiet:\n${service}")
+endif()
+find_program(SYSTEMD_ANALYZE systemd-analyze)
+if(SYSTEMD_ANALYZE)
+  execute_process(COMMAND "${SYSTEMD_ANALYZE}" verify --man=no "${examples}/qnbw-update.timer"
+                          "${examples}/qnbw-update.service"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    fail("systemd-analyze verify: status ${result}: ${out}${errors}")
+  endif()
+endif()

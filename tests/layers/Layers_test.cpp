@@ -27,7 +27,7 @@ const std::vector<std::vector<std::string>> rungs = {
     {"dos"},                                        // the command interpreter's jobs
     {"turn"},                                       // one turn's state, trap, alerts, closing
     {"passes"},                                     // loading, back-ups, merge steps
-    {"import", "view", "entry", "print", "config"},  // the operations
+    {"import", "view", "entry", "print", "config", "commands"},  // the operations
     {"app"},                                        // loop, menu, dispatch
 };
 

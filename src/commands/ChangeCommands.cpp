@@ -1,0 +1,185 @@
+#include "commands/ChangeCommands.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <initializer_list>
+#include <optional>
+#include <string_view>
+
+#include "base/Names.h"
+#include "commands/ShellText.h"
+#include "host/DirectoryLock.h"
+#include "host/DosNames.h"
+#include "passes/DataFileChange.h"
+#include "turn/LockWaiting.h"
+#include "passes/TypedNames.h"
+#include "settings/Settings.h"
+#include "store/FileList.h"
+#include "text/NumberText.h"
+#include "text/TextOps.h"
+
+namespace qnbw {
+
+namespace {
+
+// The lock's wait ran out; thrown from inside the wait.
+struct LockGaveUp {};
+
+// One name of the command line, with what became of it.
+struct Given {
+  std::string argument;  // as typed
+  std::string name;      // as stored: the bytes of the typed name, tested
+  std::string refusal;   // why it goes to no file; empty when it goes to the writer
+  std::optional<std::size_t> sent;  // its place in the writer's lists
+};
+
+std::string refusedLine(const Given& given, std::string_view why) {
+  return "qnbw: " + quotedArgument(given.argument) + ": " + std::string(why);
+}
+
+// Each name once: a name given again, as it would be stored, adds nothing.
+bool givenBefore(const std::vector<Given>& given, const std::string& name) {
+  const std::string key = upperCase(name);
+  return std::any_of(given.begin(), given.end(), [&](const Given& g) { return g.sent && upperCase(g.name) == key; });
+}
+
+DataFilesChange changeFor(const Settings& settings, const std::vector<FileNameEntry>& names, bool adding) {
+  DataFilesChange change;
+  change.maxRecords = settings.maxRecords;
+  // A command cannot ask for a back-up name: the default names serve.
+  change.alpha.backUpName = backUpNameWithoutQuestion(settings, alphaFileName);
+  (adding ? change.alpha.add : change.alpha.remove) = names;
+  if (settings.extensionListEnabled()) {
+    change.exten = change.alpha;
+    change.exten->backUpName = backUpNameWithoutQuestion(settings, extenFileName);
+  }
+  return change;
+}
+
+// Runs the change under the lock, waiting as long as the limit allows;
+// empty, with the result told, when the wait ran out or a file was refused.
+std::optional<DataFilesOutcome> changeUnderLock(const DataFilesChange& wanted, const LockLimit& lockLimit,
+                                                CommandResult& result) {
+  const std::chrono::milliseconds limit = lockLimit();
+  // At least a moment: the lock's own zero would wait for ever.
+  setLockWait({{}, {}, std::max(limit, std::chrono::milliseconds(1)), [] { throw LockGaveUp{}; }});
+  try {
+    DataFilesOutcome outcome = changeDataFiles(wanted);
+    if (outcome.problem == DataFileProblem::None) return outcome;
+    result = failedWith(refusalLine(outcome.problemFile, outcome.problem, wanted.maxRecords));
+  } catch (const LockGaveUp&) {
+    result = failedWith(lockGivenUpMessage(limit));
+  }
+  return std::nullopt;
+}
+
+// The outcome of a name over the files it went to: the first of these
+// that any file gives.
+NameOutcome overall(const DataFilesOutcome& outcome, std::size_t at, bool adding,
+                    std::initializer_list<NameOutcome> order) {
+  std::vector<NameOutcome> each{adding ? outcome.alpha.added[at] : outcome.alpha.removed[at]};
+  if (outcome.exten) each.push_back(adding ? outcome.exten->added[at] : outcome.exten->removed[at]);
+  for (const NameOutcome wanted : order) {
+    if (std::find(each.begin(), each.end(), wanted) != each.end()) return wanted;
+  }
+  return each.front();
+}
+
+}  // namespace
+
+CommandResult addNames(const std::vector<std::string>& names, const LockLimit& lockLimit) {
+  const Settings settings = commandSettings();
+  std::vector<Given> given;
+  std::vector<FileNameEntry> sent;
+  for (const std::string& argument : names) {
+    Given g{argument, {}, {}, {}};
+    const std::optional<std::string> bytes = argumentBytes(argument);
+    // A line the manual entry would take for a directory to list is no name either.
+    const TypedName typed = bytes && !bytes->starts_with('/') ? checkTypedName(*bytes, settings) : TypedName{};
+    switch (typed.verdict) {
+      case NameVerdict::Illegal:
+        g.refusal = "that filename is illegal";
+        break;
+      case NameVerdict::TooLong:
+        g.refusal = "too many characters in filename";
+        break;
+      case NameVerdict::Restricted:
+        g.refusal = "restricted from entry";
+        break;
+      case NameVerdict::Accepted:
+        if (givenBefore(given, typed.name)) continue;
+        g.name = typed.name;
+        g.sent = sent.size();
+        sent.emplace_back(typed.name);
+        break;
+    }
+    given.push_back(std::move(g));
+  }
+
+  CommandResult result;
+  std::optional<DataFilesOutcome> outcome;
+  if (!sent.empty()) {
+    outcome = changeUnderLock(changeFor(settings, sent, true), lockLimit, result);
+    if (!outcome) return result;
+  }
+  for (const Given& g : given) {
+    std::string refusal = g.refusal;
+    if (g.sent) {
+      switch (overall(*outcome, *g.sent, true, {NameOutcome::NoRoom, NameOutcome::Recorded})) {
+        case NameOutcome::Recorded:
+          addLine(result.out, shownName(g.name));
+          continue;
+        case NameOutcome::NoRoom:
+          refusal = "no more room; the data file capacity is " + trimLeading(numberText(settings.maxRecords)) +
+                    " records";
+          break;
+        default:
+          refusal = "already recorded";
+          break;
+      }
+    }
+    addLine(result.err, refusedLine(g, refusal));
+    result.status = statusNoneOrRefused;
+  }
+  return result;
+}
+
+CommandResult removeNames(const std::vector<std::string>& names, const LockLimit& lockLimit) {
+  const Settings settings = commandSettings();
+  std::vector<Given> given;
+  std::vector<FileNameEntry> sent;
+  for (const std::string& argument : names) {
+    Given g{argument, {}, {}, {}};
+    std::optional<std::string> bytes = argumentBytes(argument);
+    // Stored names have lost a final dot, as typed and as read from the log.
+    if (bytes && bytes->size() > 1 && bytes->back() == '.') bytes->pop_back();
+    if (!bytes || bytes->empty() || bytes->size() > entryWidth) {
+      g.refusal = "not recorded";
+    } else if (givenBefore(given, *bytes)) {
+      continue;
+    } else {
+      g.name = upperCase(*bytes);
+      g.sent = sent.size();
+      sent.emplace_back(*bytes);
+    }
+    given.push_back(std::move(g));
+  }
+
+  CommandResult result;
+  std::optional<DataFilesOutcome> outcome;
+  if (!sent.empty()) {
+    outcome = changeUnderLock(changeFor(settings, sent, false), lockLimit, result);
+    if (!outcome) return result;
+  }
+  for (const Given& g : given) {
+    if (g.sent && overall(*outcome, *g.sent, false, {NameOutcome::Removed}) == NameOutcome::Removed) {
+      addLine(result.out, shownName(g.name));
+      continue;
+    }
+    addLine(result.err, refusedLine(g, "not recorded"));
+    result.status = statusNoneOrRefused;
+  }
+  return result;
+}
+
+}  // namespace qnbw

@@ -1,0 +1,37 @@
+// What a command tells the shell: its exit status and its lines, and the
+// lines for the problems that every command meets alike.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "passes/DataFileContent.h"
+
+namespace qnbw {
+
+struct Settings;
+
+inline constexpr int statusDone = 0;
+inline constexpr int statusNoneOrRefused = 1;  // nothing matched, or a name was refused
+inline constexpr int statusFailed = 2;         // a file missing, damaged or not ours; any other error
+
+struct CommandResult {
+  int status = statusDone;
+  std::string out;  // standard output: results, one a line
+  std::string err;  // standard error: problems, one a line
+};
+
+// Adds the line and its line end.
+void addLine(std::string& lines, std::string_view line);
+
+// A command that ends with one line on standard error and status 2.
+CommandResult failedWith(std::string_view line);
+
+// The settings of the current directory; a missing SETUP.QBW raises the
+// error that every start raises, with the line for a new user.
+Settings commandSettings();
+
+// The line that refuses a data file that cannot be used.
+std::string refusalLine(std::string_view fileName, DataFileProblem problem, float maxRecords);
+
+}  // namespace qnbw

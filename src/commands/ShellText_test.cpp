@@ -1,0 +1,50 @@
+#include "commands/ShellText.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace qnbw {
+namespace {
+
+TEST(ArgumentBytes, TypedAsAtTheKeyboard) {
+  struct Case {
+    std::string argument;
+    std::optional<std::string> bytes;
+  };
+  const Case cases[] = {
+      {"foo.zip", "foo.zip"},
+      {"", ""},
+      {"caf\xc3\xa9.txt", "caf\x82.txt"},  // é is byte 130
+      {"\xe2\x96\x91", "\xb0"},             // a shade block
+      {"a\x1b[2J", std::nullopt},           // a control character
+      {"a\tb", std::nullopt},
+      {"a\x7f", std::nullopt},
+      {"\xe2\x82\xac", std::nullopt},  // the euro sign: no byte of the PC's
+      {"\xc3", std::nullopt},          // UTF-8 cut short
+      {"\xff.zip", std::nullopt},      // not UTF-8 at all
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    EXPECT_EQ(argumentBytes(c.argument), c.bytes);
+  }
+}
+
+TEST(ShownName, PrintableAsciiAsItIsAndEveryOtherByteAsItsGlyph) {
+  EXPECT_EQ(shownName("FOO.ZIP"), "FOO.ZIP");
+  EXPECT_EQ(shownName("CAF\x90.TXT"), "CAF\xc3\x89.TXT");  // É
+  EXPECT_EQ(shownName("\x1b[2J"), "\xe2\x86\x90[2J");      // an arrow, never an escape
+  EXPECT_EQ(shownName(std::string("A\0B", 3)), "A B");
+  EXPECT_EQ(argumentBytes(shownName("CAF\x90.TXT")), "CAF\x90.TXT");
+}
+
+TEST(QuotedArgument, ControlBytesShownNotObeyed) {
+  EXPECT_EQ(quotedArgument("foo.zip"), "foo.zip");
+  EXPECT_EQ(quotedArgument(""), "\"\"");
+  EXPECT_EQ(quotedArgument("a\x1b[2J\n"), "a\\x1b[2J\\x0a");
+  EXPECT_EQ(quotedArgument("caf\xc3\xa9"), "caf\xc3\xa9");
+}
+
+}  // namespace
+}  // namespace qnbw

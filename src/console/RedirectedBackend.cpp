@@ -1,0 +1,86 @@
+#include "console/RedirectedBackend.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "base/Errors.h"
+#include "console/PlainBackend.h"
+#include "host/WriteAll.h"
+
+namespace qnbw {
+namespace {
+
+bool sameTerminal(int fd, const struct stat& keyboard) {
+  struct stat s {};
+  return ::isatty(fd) && ::fstat(fd, &s) == 0 && S_ISCHR(s.st_mode) && s.st_rdev == keyboard.st_rdev;
+}
+
+std::string trimmedBlanks(std::string text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  text.erase(0, first);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+}  // namespace
+
+int keyboardTerminal() {
+  struct stat keyboard {};
+  if (!::isatty(STDIN_FILENO) || ::fstat(STDIN_FILENO, &keyboard) != 0) return -1;
+  if (!terminalShowsScreens(std::getenv("TERM"))) return -1;
+  if (sameTerminal(STDERR_FILENO, keyboard)) return STDERR_FILENO;
+  // Opened by its name: standard input may be open for reading only, and
+  // need not be the controlling terminal that /dev/tty would give.
+  const char* name = ::ttyname(STDIN_FILENO);
+  if (name == nullptr) return -1;
+  const int terminal = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (terminal >= 0 && sameTerminal(terminal, keyboard)) return terminal;
+  if (terminal >= 0) ::close(terminal);
+  return -1;
+}
+
+std::string waitingQuestion(const Screen& screen) {
+  std::string text = screen.rowText(screen.cursorRow()).substr(0, static_cast<std::size_t>(screen.cursorColumn() - 1));
+  for (int r = screen.cursorRow() - 1; trimmedBlanks(text).empty() && r >= 1; --r) text = screen.rowText(r);
+  return trimmedBlanks(text);
+}
+
+std::string unaskedQuestionMessage(const Screen& screen) {
+  return "qnbw: cannot ask \"" + waitingQuestion(screen) + "\": no terminal shows the screen";
+}
+
+void RedirectedBackend::present(const Screen& screen) {
+  if (terminal_) terminal_->present(screen);
+}
+
+void RedirectedBackend::progress(const Screen& screen) {
+  if (terminal_) terminal_->progress(screen);
+}
+
+Key RedirectedBackend::nextKey(const Screen& screen) {
+  if (!terminal_) {
+    // Typed blind, an answer would be a guess at a question never seen.
+    if (terminalFd_ < 0) throw EndProgram{1, unaskedQuestionMessage(screen)};
+    terminal_.emplace(terminalFd_);
+  }
+  return terminal_->nextKey(screen);
+}
+
+void RedirectedBackend::beep() {
+  if (terminal_) terminal_->beep();
+}
+
+void RedirectedBackend::giveBackTerminal() {
+  if (terminal_) terminal_->restore();
+}
+
+void RedirectedBackend::finish(const Screen& finalScreen) {
+  giveBackTerminal();
+  writeAll(STDOUT_FILENO, finalScreenText(finalScreen));
+}
+
+}  // namespace qnbw

@@ -1,0 +1,19 @@
+// The data files as they are when a turn writes them: another run may have
+// replaced one while a question of this turn waited for its key.
+#pragma once
+
+namespace qnbw {
+
+struct ProgramState;
+
+// True when a data file this turn read has been replaced since.
+bool dataFilesReplacedSinceRead(const ProgramState& state);
+
+// Writes the names this turn adds into each data file, as the file is now,
+// and puts them in place together, without a screen (changeDataFiles): the
+// names already there are left out, the stamp never goes back. The turn's
+// own pending files are dropped. The usual alerts for a file that is not
+// ours or holds too many names.
+void writeIntoCurrentFiles(ProgramState& state);
+
+}  // namespace qnbw

@@ -1,0 +1,80 @@
+// Names recorded in and taken out of the data files without a screen, as
+// the files are on disk at the moment: under the directory's lock, both
+// files read afresh, merged, backed up and put in place together. The
+// shell's --add and --remove change the lists through it, and so may any
+// run that merges its names into the files as they stand when it writes.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "passes/DataFileContent.h"
+#include "store/DataFile.h"
+#include "store/FileList.h"
+
+namespace qnbw {
+
+struct Settings;
+
+// What one data file is to get.
+struct FileChange {
+  // Recorded unless the file holds them already, in the order given, while
+  // there is room; then merged in the file's own order.
+  std::vector<FileNameEntry> add;
+  // Taken out, every entry equal to one of them.
+  std::vector<FileNameEntry> remove;
+  // The stamp the file is to carry at least; a file's stamp never goes
+  // back, and without this it stays as it is.
+  std::optional<EntryStamp> stampAtLeast;
+  // Where the file as it was is copied before it is replaced; empty: no
+  // back-up. Made only when the file is rewritten.
+  std::string backUpName;
+};
+
+struct DataFilesChange {
+  FileChange alpha;                 // ALPHA.QBW
+  std::optional<FileChange> exten;  // EXTEN.QBW; none: that file is not read, nor written
+  float maxRecords = 0;             // the capacity, as the settings give it
+};
+
+enum class NameOutcome {
+  Recorded,         // added to the file
+  AlreadyRecorded,  // the file held it (or got it from an earlier copy in the same list)
+  NoRoom,           // the file was full
+  Removed,          // taken out of the file
+  NotRecorded,      // the file did not hold it
+};
+
+struct FileOutcome {
+  std::vector<NameOutcome> added;    // one for each name of FileChange::add
+  std::vector<NameOutcome> removed;  // one for each name of FileChange::remove
+  bool written = false;              // replaced (its names or its stamp changed)
+  EntryStamp stamp;                  // the stamp the file carries now
+  int count = 0;                     // the names it holds now
+};
+
+struct DataFilesOutcome {
+  // The file that could not be used, and why; nothing was written then.
+  DataFileProblem problem = DataFileProblem::None;
+  std::string problemFile;
+  FileOutcome alpha;
+  std::optional<FileOutcome> exten;
+};
+
+// Makes the change under the directory's lock (taken here, or held already
+// by the caller), which it waits for as every lock of the run does. A file
+// whose names and stamp stay the same is not rewritten. The back-ups and
+// the new files are flushed to disk before any is renamed into place, the
+// back-ups first, then ALPHA.QBW, then EXTEN.QBW: a failure anywhere leaves
+// every file as it was. Names compare as DOS names do, whatever their case.
+// Raises the file layer's errors (a missing file among them).
+DataFilesOutcome changeDataFiles(const DataFilesChange& change);
+
+// The back-up of a data file that a run which cannot ask makes: the
+// default name when the settings keep back-ups, whether or not they ask
+// for a name at each update; empty when they keep none.
+std::string backUpNameWithoutQuestion(const Settings& settings, std::string_view dataFileName);
+
+}  // namespace qnbw

@@ -1,0 +1,188 @@
+#include "passes/DataFileChange.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/DirectoryLock.h"
+#include "settings/Settings.h"
+#include "support/Builders.h"
+#include "support/TempDir.h"
+
+namespace qnbw {
+namespace {
+
+using testing::dataFileText;
+using enum NameOutcome;
+
+std::vector<FileNameEntry> entries(const std::vector<std::string>& names) {
+  std::vector<FileNameEntry> out;
+  for (const std::string& name : names) out.emplace_back(name);
+  return out;
+}
+
+FileChange adding(const std::vector<std::string>& names, const std::string& backUp = "") {
+  return {entries(names), {}, std::nullopt, backUp};
+}
+
+FileChange removing(const std::vector<std::string>& names, const std::string& backUp = "") {
+  return {{}, entries(names), std::nullopt, backUp};
+}
+
+class DataFileChangeTest : public testing::TempDirTest {
+ protected:
+  void files(const std::string& alpha, const std::string& exten) {
+    writeFile("ALPHA.QBW", alpha);
+    writeFile("EXTEN.QBW", exten);
+  }
+};
+
+TEST_F(DataFileChangeTest, MergesIntoEachFileInItsOrderAndBacksUpWhatWasThere) {
+  const std::string alpha = dataFileText("880529", "4110", {"README.TXT", "ZTC100.ARC"});
+  const std::string exten = dataFileText("880529", "4110", {"ZTC100.ARC", "README.TXT"});
+  files(alpha, exten);
+  writeFile("ALPHA.BAK", "an older ALPHA.QBW");
+  const std::vector<std::string> names{"NEW.ZIP", "ABC.ARC", "README.TXT", "new.zip"};
+  const DataFilesOutcome outcome =
+      changeDataFiles({adding(names, "ALPHA.BAK"), adding(names, "EXTEN.BAK"), 700});
+
+  EXPECT_EQ(outcome.problem, DataFileProblem::None);
+  const std::vector<NameOutcome> expected{Recorded, Recorded, AlreadyRecorded, AlreadyRecorded};
+  EXPECT_EQ(outcome.alpha.added, expected);
+  ASSERT_TRUE(outcome.exten);
+  EXPECT_EQ(outcome.exten->added, expected);
+  EXPECT_TRUE(outcome.alpha.written && outcome.exten->written);
+  EXPECT_EQ(outcome.alpha.count, 4);
+  // Each file keeps its stamp; the back-ups are the files as they were.
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("880529", "4110", {"ABC.ARC", "NEW.ZIP", "README.TXT", "ZTC100.ARC"}));
+  EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("880529", "4110", {"ABC.ARC", "ZTC100.ARC", "README.TXT", "NEW.ZIP"}));
+  EXPECT_EQ(readFile("ALPHA.BAK"), alpha);
+  EXPECT_EQ(readFile("EXTEN.BAK"), exten);
+}
+
+TEST_F(DataFileChangeTest, NamesCompareWhateverTheirCase) {
+  files(dataFileText("0", "0", {"foo.zip", "Bar.arc"}), dataFileText("0", "0", {"Bar.arc", "foo.zip"}));
+  const DataFilesOutcome added = changeDataFiles({adding({"FOO.ZIP"}), adding({"FOO.ZIP"}), 700});
+  EXPECT_EQ(added.alpha.added, std::vector<NameOutcome>{AlreadyRecorded});
+  EXPECT_FALSE(added.alpha.written || added.exten->written);
+
+  const DataFilesOutcome removed = changeDataFiles({removing({"BAR.ARC", "NONE"}), removing({"BAR.ARC", "NONE"}), 700});
+  EXPECT_EQ(removed.alpha.removed, (std::vector<NameOutcome>{Removed, NotRecorded}));
+  EXPECT_EQ(removed.exten->removed, (std::vector<NameOutcome>{Removed, NotRecorded}));
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("0", "0", {"foo.zip"}));
+  EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("0", "0", {"foo.zip"}));
+}
+
+// Files out of step, as a run ended between their renames leaves them: each
+// gets what it lacks, and a file that lacks nothing is not rewritten.
+TEST_F(DataFileChangeTest, EachFileIsChangedAsItIsNow) {
+  const std::string exten = dataFileText("880101", "0", {"OLD.ARC", "NEW.ZIP"});
+  files(dataFileText("880529", "4110", {"OLD.ARC"}), exten);
+  const DataFilesOutcome outcome =
+      changeDataFiles({adding({"NEW.ZIP"}, "ALPHA.BAK"), adding({"NEW.ZIP"}, "EXTEN.BAK"), 700});
+  EXPECT_EQ(outcome.alpha.added, std::vector<NameOutcome>{Recorded});
+  EXPECT_EQ(outcome.exten->added, std::vector<NameOutcome>{AlreadyRecorded});
+  EXPECT_TRUE(outcome.alpha.written);
+  EXPECT_FALSE(outcome.exten->written);
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("880529", "4110", {"NEW.ZIP", "OLD.ARC"}));
+  EXPECT_EQ(readFile("EXTEN.QBW"), exten);
+  EXPECT_TRUE(exists("ALPHA.BAK"));
+  EXPECT_FALSE(exists("EXTEN.BAK"));
+}
+
+TEST_F(DataFileChangeTest, NamesBeyondTheRoomAreRefused) {
+  files(dataFileText("0", "0", {"A"}), dataFileText("0", "0", {"A"}));
+  const DataFilesOutcome outcome = changeDataFiles({adding({"B", "A", "C", "D"}), adding({"B", "A", "C", "D"}), 3});
+  EXPECT_EQ(outcome.alpha.added, (std::vector<NameOutcome>{Recorded, AlreadyRecorded, Recorded, NoRoom}));
+  EXPECT_EQ(outcome.exten->added, outcome.alpha.added);
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("0", "0", {"A", "B", "C"}));
+}
+
+TEST_F(DataFileChangeTest, AStampGoesUpNeverBack) {
+  files(dataFileText("880529", "4110", {"A"}), dataFileText("880101", "0", {"A"}));
+  FileChange alpha = adding({});
+  FileChange exten = adding({});
+  alpha.stampAtLeast = exten.stampAtLeast = EntryStamp{880301, 120000};
+  const DataFilesOutcome outcome = changeDataFiles({alpha, exten, 700});
+  EXPECT_FALSE(outcome.alpha.written);
+  EXPECT_EQ(outcome.alpha.stamp, (EntryStamp{880529, 4110}));
+  EXPECT_TRUE(outcome.exten->written);
+  EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("880301", "120000", {"A"}));
+}
+
+TEST_F(DataFileChangeTest, WithoutTheExtensionListOnlyAlphaIsRead) {
+  writeFile("ALPHA.QBW", dataFileText("0", "0", {}));
+  writeFile("EXTEN.QBW", "not ours");
+  const DataFilesOutcome outcome = changeDataFiles({adding({"A.ZIP"}), std::nullopt, 700});
+  EXPECT_EQ(outcome.problem, DataFileProblem::None);
+  EXPECT_FALSE(outcome.exten);
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("0", "0", {"A.ZIP"}));
+  EXPECT_EQ(readFile("EXTEN.QBW"), "not ours");
+}
+
+TEST_F(DataFileChangeTest, AFileThatCannotBeUsedChangesNothing) {
+  const std::string alpha = dataFileText("0", "0", {"A"});
+  struct Case {
+    const char* what;
+    std::string exten;
+    DataFileProblem problem;
+  };
+  const Case cases[] = {
+      {"another program's", "Some other program\r\n 0 \r\n 0 \r\n 0 \r\n", DataFileProblem::NotOurs},
+      {"cut short", alpha.substr(0, alpha.size() - 3), DataFileProblem::CutShort},
+      {"too full", dataFileText("0", "0", {"A", "B", "C"}), DataFileProblem::OverCapacity},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    files(alpha, c.exten);
+    const DataFilesOutcome outcome = changeDataFiles({adding({"N"}, "ALPHA.BAK"), adding({"N"}, "EXTEN.BAK"), 2});
+    EXPECT_EQ(outcome.problem, c.problem);
+    EXPECT_EQ(outcome.problemFile, "EXTEN.QBW");
+    EXPECT_EQ(readFile("ALPHA.QBW"), alpha);
+    EXPECT_EQ(readFile("EXTEN.QBW"), c.exten);
+    EXPECT_FALSE(exists("ALPHA.BAK") || exists("EXTEN.BAK"));
+  }
+  std::filesystem::remove(dir_ / "EXTEN.QBW");
+  EXPECT_EQ(testing::errorNumberOf([] { changeDataFiles({adding({"N"}), adding({"N"}), 700}); }), 53);
+  EXPECT_EQ(readFile("ALPHA.QBW"), alpha);
+}
+
+// Another program holds the directory's lock (here another open of the
+// directory, which flock tells apart as it would another process).
+TEST_F(DataFileChangeTest, WaitsForTheLockAsTheRunSaysAndChangesNothingWhenItGivesUp) {
+  const std::string alpha = dataFileText("0", "0", {});
+  files(alpha, alpha);
+  const int other = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  int waits = 0;
+  setLockWait({[&] { ++waits; }, {}, std::chrono::milliseconds(50), [] { throw std::runtime_error("gave up"); }});
+  EXPECT_THROW(changeDataFiles({adding({"N"}), adding({"N"}), 700}), std::runtime_error);
+  EXPECT_EQ(waits, 1);
+  EXPECT_EQ(readFile("ALPHA.QBW"), alpha);
+  ::close(other);
+  changeDataFiles({adding({"N"}), adding({"N"}), 700});
+  setLockWait({});
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("0", "0", {"N"}));
+}
+
+TEST(BackUpNameWithoutQuestion, TheDefaultNameWhenBackUpsAreKept) {
+  Settings settings;
+  settings.backUpOldData = "YES";
+  for (const char* naming : {"no", "yes"}) {
+    settings.backUpNaming = naming;
+    EXPECT_EQ(backUpNameWithoutQuestion(settings, "EXTEN.QBW"), "EXTEN.BAK");
+  }
+  settings.backUpOldData = "NO";
+  EXPECT_EQ(backUpNameWithoutQuestion(settings, "ALPHA.QBW"), "");
+}
+
+}  // namespace
+}  // namespace qnbw

@@ -1,0 +1,75 @@
+#include "turn/LockWaiting.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <utility>
+
+#include "base/Errors.h"
+#include "console/Console.h"
+#include "host/DirectoryLock.h"
+#include "host/DosNames.h"
+
+namespace qnbw {
+
+namespace {
+
+constexpr std::chrono::milliseconds defaultLimit = std::chrono::seconds(60);
+// A day: beyond it a wait is no longer a wait.
+constexpr double longestSeconds = 86400;
+
+std::string secondsText(std::chrono::milliseconds limit) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(limit.count()) / 1000.0);
+  return text;
+}
+
+}  // namespace
+
+std::chrono::milliseconds lockWaitLimitOf(const char* setting) {
+  if (setting == nullptr || *setting == '\0') return defaultLimit;
+  char* end = nullptr;
+  const double seconds = std::strtod(setting, &end);
+  if (*end != '\0' || !std::isfinite(seconds) || seconds < 0 || seconds > longestSeconds || *setting == ' ') {
+    throw std::invalid_argument("QNBW_LOCK_WAIT=" + std::string(setting) +
+                                " is not a number of seconds from 0 to 86400");
+  }
+  return std::chrono::milliseconds(std::llround(seconds * 1000));
+}
+
+std::chrono::milliseconds lockWaitLimit() { return lockWaitLimitOf(std::getenv("QNBW_LOCK_WAIT")); }
+
+std::string lockGivenUpMessage(std::chrono::milliseconds waited) {
+  return "qnbw: another program is changing the files in " + currentDirectoryText() + "; gave up after " +
+         secondsText(waited) + " s, nothing was changed";
+}
+
+void installLockWait(Console& console, bool unattended) {
+  LockWait wait;
+  if (unattended) {
+    std::chrono::milliseconds limit{};
+    try {
+      limit = lockWaitLimit();
+    } catch (const std::invalid_argument& wrong) {
+      throw EndProgram{1, std::string("qnbw: ") + wrong.what()};
+    }
+    // At least a moment: the lock's own zero would wait for ever.
+    wait.limit = std::max(limit, std::chrono::milliseconds(1));
+    wait.onTimeout = [limit] { throw EndProgram{1, lockGivenUpMessage(limit)}; };
+    return setLockWait(std::move(wait));
+  }
+  wait.onWaiting = [&console] {
+    Screen shown = console.screen();
+    shown.setColor(7, 0);
+    shown.moveCursor(24, 1);
+    for (int column = 1; column <= 80; ++column) shown.put(' ');
+    shown.moveCursor(24, 1);
+    for (const char c : lockWaitingText) shown.put(static_cast<unsigned char>(c));
+    console.backend().present(shown);
+  };
+  wait.onTaken = [&console] { console.backend().present(console.screen()); };
+  setLockWait(std::move(wait));
+}
+
+}  // namespace qnbw

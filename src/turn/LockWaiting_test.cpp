@@ -1,0 +1,26 @@
+#include "turn/LockWaiting.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace qnbw {
+namespace {
+
+using std::chrono::milliseconds;
+
+TEST(LockWaitLimit, SecondsFromTheEnvironmentOrAMinute) {
+  EXPECT_EQ(lockWaitLimitOf(nullptr), milliseconds(60000));
+  EXPECT_EQ(lockWaitLimitOf(""), milliseconds(60000));
+  EXPECT_EQ(lockWaitLimitOf("5"), milliseconds(5000));
+  EXPECT_EQ(lockWaitLimitOf("0.25"), milliseconds(250));
+  EXPECT_EQ(lockWaitLimitOf("0"), milliseconds(0));
+  EXPECT_EQ(lockWaitLimitOf("86400"), milliseconds(86400000));
+  for (const char* wrong : {"abc", "5s", "-1", " 5", "1e9", "nan", "inf", "0x10p"}) {
+    SCOPED_TRACE(wrong);
+    EXPECT_THROW(lockWaitLimitOf(wrong), std::invalid_argument);
+  }
+}
+
+}  // namespace
+}  // namespace qnbw

@@ -1,0 +1,304 @@
+// Two runs of the real program in one directory: an open session in tmux
+// beside `qnbw /U` as cron starts it, or a second session. Whatever each
+// records or saves stays, the two data files in step, stamps never back.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Files.h"
+#include "PlainRun.h"
+#include "Preload.h"
+#include "Tmux.h"
+#include "support/Builders.h"
+#include "support/TempDir.h"
+
+extern char** environ;
+
+namespace qnbw::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::dataFileText;
+using testing::settingsText;
+
+constexpr auto patience = std::chrono::seconds(10);
+
+// A data file's stamp and names, the blanks of the names dropped.
+struct DataFile {
+  std::string date, time;
+  std::set<std::string> names;
+  std::vector<std::string> order;
+};
+
+std::string trimmed(std::string text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.pop_back();
+  while (!text.empty() && text.front() == ' ') text.erase(text.begin());
+  return text;
+}
+
+DataFile parse(const std::string& bytes) {
+  DataFile file;
+  std::istringstream lines(bytes);
+  std::string line;
+  for (int n = 1; std::getline(lines, line); ++n) {
+    if (n == 2) file.date = trimmed(line);
+    if (n == 3) file.time = trimmed(line);
+    if (n >= 5) {
+      file.names.insert(trimmed(line));
+      file.order.push_back(trimmed(line));
+    }
+  }
+  return file;
+}
+
+// The log's four completed downloads, after the data files' stamp.
+const std::vector<std::string> logNames = {"UPD1.ZIP", "UPD2.ARC", "UPD3.LZH", "UPD4.TXT"};
+
+// Holds the directory's lock as another program would, until dropped.
+class HeldLock {
+ public:
+  explicit HeldLock(const fs::path& dir) : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
+  }
+  ~HeldLock() { release(); }
+  void release() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+class TwoRunsTest : public TmuxTest {
+ protected:
+  void SetUp() override {
+    TmuxTest::SetUp();
+    if (IsSkipped()) return;
+    writeFiles(settingsText("700", "ENABLED", "YES", "no"));
+  }
+  void TearDown() override {
+    sessions_.clear();
+    TmuxTest::TearDown();
+  }
+  void writeFiles(const std::string& settings) {
+    writeFile("SETUP.QBW", settings);
+    writeFile("ALPHA.QBW", dataFileText("940315", "91500", {"B.ARC", "D.ZIP"}));
+    writeFile("EXTEN.QBW", dataFileText("940315", "91500", {"B.ARC", "D.ZIP"}));
+    std::vector<std::string> paths;
+    for (const std::string& name : logNames) paths.push_back("C:\\DL\\" + name);
+    writeFile("TELIX.USE", testing::downloadRecord("94-12-01", "12:00:00", paths));
+  }
+  TmuxSession& session(const std::vector<std::string>& environment = {}) {
+    sessions_.push_back(std::make_unique<TmuxSession>(std::vector<std::string>{QNBW_BINARY}, dir_.string(),
+                                                      environment));
+    TmuxSession& s = *sessions_.back();
+    EXPECT_TRUE(s.waitFor("Enter choice:", patience)) << s.screenText();
+    return s;
+  }
+  static void waitFor(const TmuxSession& s, const std::string& text) {
+    ASSERT_TRUE(s.waitFor(text, patience)) << "waiting for \"" << text << "\" on\n" << s.screenText();
+  }
+  // A manual entry of the names, left at its review.
+  static void enterAndReview(TmuxSession& s, const std::vector<std::string>& names) {
+    s.sendText("4");
+    waitFor(s, "Input filename #3");
+    for (const std::string& name : names) s.sendText(name + "\r");
+    s.sendText("\r");
+    waitFor(s, "Is everything correct? (Y/n)");
+  }
+  static void accept(TmuxSession& s) {
+    s.sendText("y");
+    waitFor(s, "Manual entry completed.  Hit any key:");
+    s.sendText("k");
+    waitFor(s, "Enter choice:");
+  }
+  PlainResult update(const std::vector<std::string>& environment = {}) {
+    return runPlain(dir_, {QNBW_BINARY, "/U"}, "", std::chrono::seconds(30), environment);
+  }
+  // Both data files hold exactly the names, in step, with the stamp.
+  void expectBothFiles(const std::set<std::string>& names, const std::string& date, const std::string& time) {
+    for (const char* name : {"ALPHA.QBW", "EXTEN.QBW"}) {
+      SCOPED_TRACE(name);
+      const DataFile file = parse(readFile(name));
+      EXPECT_EQ(file.names, names);
+      EXPECT_EQ(file.order.size(), names.size());
+      EXPECT_EQ(file.date, date);
+      EXPECT_EQ(file.time, time);
+    }
+    EXPECT_FALSE(exists("TEMP.QBW"));
+  }
+  static std::set<std::string> withLogNames(std::set<std::string> names) {
+    names.insert(logNames.begin(), logNames.end());
+    return names;
+  }
+
+  std::vector<std::unique_ptr<TmuxSession>> sessions_;
+};
+
+TEST_F(TwoRunsTest, AnUpdateWhileAManualEntryWaitsAtItsReviewLosesNothing) {
+  TmuxSession& entry = session();
+  enterAndReview(entry, {"TYPED1.ZIP", "TYPED2.ZIP", "TYPED3.ZIP"});
+  const PlainResult cron = update();
+  ASSERT_EQ(cron.status, 0) << cron.err;
+  expectBothFiles(withLogNames({"B.ARC", "D.ZIP"}), "941201", "120000");
+  accept(entry);
+  expectBothFiles(withLogNames({"B.ARC", "D.ZIP", "TYPED1.ZIP", "TYPED2.ZIP", "TYPED3.ZIP"}), "941201", "120000");
+}
+
+TEST_F(TwoRunsTest, TwoManualEntriesAcceptedOneAfterTheOtherKeepBothNames) {
+  TmuxSession& first = session();
+  TmuxSession& second = session();
+  enterAndReview(first, {"FIRST.ZIP"});
+  enterAndReview(second, {"SECOND.ZIP"});
+  accept(first);
+  accept(second);
+  expectBothFiles({"B.ARC", "D.ZIP", "FIRST.ZIP", "SECOND.ZIP"}, "940315", "91500");
+}
+
+// A configuration saved while another session sits in the search, and the
+// search's leading characters saved, in either order: both stay.
+TEST_F(TwoRunsTest, TwoSessionsSettingsSavesBothStay) {
+  for (const bool configurationFirst : {true, false}) {
+    SCOPED_TRACE(configurationFirst ? "configuration first" : "search first");
+    writeFiles(settingsText("700", "ENABLED", "YES", "no"));
+    sessions_.clear();
+    TmuxSession& search = session();
+    TmuxSession& configuration = session();
+    search.sendText("5");
+    waitFor(search, "Input argument to search for");
+    configuration.sendText("3");
+    waitFor(configuration, "Configuration");
+    const auto saveConfiguration = [&] {
+      configuration.sendText("2");
+      waitFor(configuration, "Enter new maximum");
+      configuration.sendText("750\r");
+      waitFor(configuration, "750");
+      configuration.sendText("7");
+      waitFor(configuration, "Enter choice:");
+    };
+    const auto saveLeadingCharacters = [&] {
+      search.sendText("N\r");
+      waitFor(search, "How many leading characters");
+      search.sendText("5\r");
+      ASSERT_TRUE(TmuxSession::waitUntil([&] { return readFile("SETUP.QBW").find("\r\n 5 \r\n") != std::string::npos; },
+                                         patience));
+    };
+    if (configurationFirst) {
+      saveConfiguration();
+      saveLeadingCharacters();
+    } else {
+      saveLeadingCharacters();
+      saveConfiguration();
+    }
+    const std::string settings = readFile("SETUP.QBW");
+    EXPECT_NE(settings.find("\r\n 750 \r\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\r\n 5 \r\n"), std::string::npos) << settings;
+  }
+}
+
+TEST_F(TwoRunsTest, AnUpdateGivesUpAfterItsWaitWithEveryFileAsItWas) {
+  const Files before = filesIn(dir_);
+  HeldLock other(dir_);
+  const auto start = std::chrono::steady_clock::now();
+  const PlainResult cron = update({"QNBW_LOCK_WAIT=1"});
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(cron.status, 1);
+  EXPECT_EQ(cron.err, "qnbw: another program is changing the files in " + dir_.string() +
+                          "; gave up after 1 s, nothing was changed\n");
+  EXPECT_EQ(filesIn(dir_), before);
+}
+
+TEST_F(TwoRunsTest, AnInteractiveRunSaysItWaitsAndGoesOnOnceTheLockIsFree) {
+  HeldLock other(dir_);
+  TmuxSession& s = session();
+  s.sendText("1");
+  waitFor(s, "Another QNBW is changing the files in this directory.  Waiting ...");
+  other.release();
+  waitFor(s, "Data update completed.  Hit any key:");
+  EXPECT_EQ(s.screenText().find("Waiting ..."), std::string::npos);
+  expectBothFiles(withLogNames({"B.ARC", "D.ZIP"}), "941201", "120000");
+}
+
+// A writer killed while it holds the lock leaves none behind: the next run
+// goes through at once, and does the work.
+TEST_F(TwoRunsTest, AWriterKilledHoldingTheLockHoldsUpNoOne) {
+  const PlainResult killed = runPlain(dir_, {QNBW_BINARY, "/U"}, "", std::chrono::seconds(30),
+                                      {faultPreload(), "QNBW_FAULT=rename .ALPHA.QBW.qnbw 1 kill"});
+  ASSERT_EQ(killed.status, 128 + SIGKILL) << killed.err;
+  const PlainResult next = update({"QNBW_LOCK_WAIT=0"});
+  EXPECT_EQ(next.status, 0) << next.err;
+  expectBothFiles(withLogNames({"B.ARC", "D.ZIP"}), "941201", "120000");
+}
+
+// Two updates started together give one update's result, and each back-up
+// is a whole list, as one of them found it.
+TEST_F(TwoRunsTest, TwoUpdatesAtOnceGiveOneUpdatesResult) {
+  const std::string original = readFile("ALPHA.QBW");
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    writeFiles(settingsText("700", "ENABLED", "YES", "no"));
+    std::vector<pid_t> pids;
+    for (int n = 0; n < 2; ++n) {
+      std::vector<std::string> argv{QNBW_BINARY, "/U"};
+      std::vector<char*> args;
+      for (std::string& a : argv) args.push_back(a.data());
+      args.push_back(nullptr);
+      posix_spawn_file_actions_t actions;
+      posix_spawn_file_actions_init(&actions);
+      posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+      pid_t pid = 0;
+      ASSERT_EQ(posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ), 0);
+      posix_spawn_file_actions_destroy(&actions);
+      pids.push_back(pid);
+    }
+    for (const pid_t pid : pids) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    expectBothFiles(withLogNames({"B.ARC", "D.ZIP"}), "941201", "120000");
+    const std::string updated = readFile("ALPHA.QBW");
+    const std::string backUp = readFile("ALPHA.BAK");
+    EXPECT_TRUE(backUp == original || backUp == updated) << backUp;
+  }
+}
+
+// The start-up sweep removes a work file that no running program holds,
+// and leaves the one of a manual entry that waits at a question.
+TEST_F(TwoRunsTest, TheSweepTellsAWorkFileInUseFromOneLeftBehind) {
+  writeFile("TEMP.QBW", "A.ZIP\r\n");
+  PlainResult cron = update();
+  ASSERT_EQ(cron.status, 0) << cron.err;
+  EXPECT_FALSE(exists("TEMP.QBW"));
+
+  writeFiles(settingsText("700", "ENABLED", "YES", "yes"));
+  TmuxSession& entry = session();
+  enterAndReview(entry, {"HELD.ZIP"});
+  entry.sendText("y");
+  waitFor(entry, "Enter back-up filename for ALPHA.QBW:");  // the work file is written
+  ASSERT_TRUE(exists("TEMP.QBW"));
+  cron = runPlain(dir_, {QNBW_BINARY, "/U"}, "\r\r", std::chrono::seconds(30));
+  ASSERT_EQ(cron.status, 0) << cron.err;
+  EXPECT_TRUE(exists("TEMP.QBW"));
+  entry.sendText("\r");
+  waitFor(entry, "Enter back-up filename for EXTEN.QBW:");
+  entry.sendText("\r");
+  waitFor(entry, "Manual entry completed.  Hit any key:");
+  expectBothFiles(withLogNames({"B.ARC", "D.ZIP", "HELD.ZIP"}), "941201", "120000");
+}
+
+}  // namespace
+}  // namespace qnbw::e2e
