@@ -73,7 +73,6 @@ int run(TheBackend& backend, const std::string& commandLine) {
   }
   backend.finish(console.screen());
   if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
-  qnbw::awaitDisposals();
   return status;
 }
 
@@ -86,8 +85,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string commandLine = commandLineOf(argc, argv);
-  // The old contents of replaced files go while the program goes on.
-  qnbw::disposeInBackground(true);
   // A run ended by force may have left its temporaries; they go too.
   qnbw::removeStaleTemporaries(".");
   if (isatty(STDOUT_FILENO)) {

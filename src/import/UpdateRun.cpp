@@ -11,7 +11,6 @@
 #include "passes/Loading.h"
 #include "passes/MergeSteps.h"
 #include "turn/ProgramState.h"
-#include "passes/BackUp.h"
 #include "store/DataFile.h"
 
 namespace qnbw {
@@ -71,11 +70,7 @@ namespace {
 }  // namespace
 
 void runUpdate(ProgramState& state) {
-  // Neither data file changes before its back-up is due, so both copies
-  // can be made while the first pass reads the log.
   const bool bothFiles = state.settings.extensionListEnabled();
-  prepareBackUp(state, alphaFileName);
-  if (state.settings.sortByExtension != "DISABLED") prepareBackUp(state, extenFileName);
   DataFileHeader header = loadingStage(state);
   const int oldCount = state.fileList().count();
   LogRecording recording;

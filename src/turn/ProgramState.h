@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "settings/Settings.h"
-#include "dos/CommandInterpreter.h"
 #include "store/FileList.h"
 #include "host/OutputFile.h"
 
@@ -29,13 +28,8 @@ struct UpdateCounters {
 
 struct BackUpState {
   std::string backUpName;
-  bool retry = false;
   bool alphaBackedUp = false;
   bool extenBackedUp = false;
-  // The copies of the data files an update backs up without a question,
-  // made while it reads the log; dropped unused with the turn.
-  std::unique_ptr<PreparedCopy> alphaPrepared;
-  std::unique_ptr<PreparedCopy> extenPrepared;
 };
 
 struct ProgramState {
