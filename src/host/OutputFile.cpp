@@ -84,8 +84,9 @@ class CommitOfSet {
     }
   }
 
-  // Mostly a wait for bytes the disk has been taking since they were written.
+  // The disk takes the bytes of every file at once; then each is waited for.
   void flush() {
+    for (const Member& member : members_) member.file->startWriteBack();
     for (const Member& member : members_) {
       OutputFile& file = *member.file;
       if (replaces(file) && hostCalls.fsync(file.fd_) != 0) failAll(file, errno, "flush");
@@ -259,12 +260,15 @@ void OutputFile::write(std::string_view bytes) {
     throw ProgramError(ErrorCode::DeviceIoError, "write after commit: " + path_);
   }
   if (const int error = writeAll(fd_, bytes, hostCalls.write)) fail(error, "write");
-  if (mode_ == Mode::Replace) {
-    // Only a start: the flush before the rename waits for the bytes, and
-    // reports what kept them off the disk.
-    (void)::sync_file_range(fd_, written_, 0, SYNC_FILE_RANGE_WRITE);
-  }
   written_ += static_cast<off_t>(bytes.size());
+}
+
+void OutputFile::startWriteBack() noexcept {
+  if (mode_ != Mode::Replace || fd_ < 0 || writeBackFrom_ == written_) return;
+  // Only a start: the flush of the commit waits for the bytes, and reports
+  // what kept them off the disk.
+  (void)::sync_file_range(fd_, writeBackFrom_, 0, SYNC_FILE_RANGE_WRITE);
+  writeBackFrom_ = written_;
 }
 
 void OutputFile::commit() {

@@ -24,10 +24,11 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // DiskFull (or another mapped error) when the bytes do not fit. The disk
-  // begins to take a Replace's bytes at once, while the program goes on,
-  // so that the flush of the commit has less to wait for.
+  // DiskFull (or another mapped error) when the bytes do not fit.
   void write(std::string_view bytes);
+  // Lets the disk begin to take the bytes written so far while the program
+  // goes on, so that the flush of the commit has less to wait for.
+  void startWriteBack() noexcept;
   // Makes the new content the file's: flush, close, rename (Replace); close (Direct).
   void commit();
   const std::string& path() const { return path_; }
@@ -51,6 +52,7 @@ class OutputFile {
   int lockFd_ = -1;       // holds the lock that marks the temporary as in use
   int failedErrno_ = 0;
   off_t written_ = 0;     // where the next write goes
+  off_t writeBackFrom_ = 0;  // the bytes before it are on their way to the disk
 };
 
 // Makes the new contents of several files theirs together: every one is

@@ -65,6 +65,7 @@ void writeWorkFile(const FileList& list, int oldCount) {
 // A data file written by a pass, to be put in place with the other once the
 // last pass is through; the disk takes its bytes meanwhile.
 void keepPending(ProgramState& state, std::unique_ptr<OutputFile> file) {
+  file->startWriteBack();
   state.pendingDataFiles.push_back(std::move(file));
 }
 
