@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,48 @@ using testing::FileLayerTest;
 using testing::Names;
 using testing::readBytes;
 using testing::writeBytes;
+
+// A set as an update and qnbw-init write it: two files that are there, and
+// one that is new.
+class CommitTest : public FileLayerTest {
+ protected:
+  static constexpr const char* setNames[] = {"ALPHA.QBW", "EXTEN.QBW", "SETUP.QBW"};
+  void SetUp() override {
+    FileLayerTest::SetUp();
+    writeBytes("ALPHA.QBW", "old ALPHA.QBW");
+    writeBytes("EXTEN.QBW", "old EXTEN.QBW");
+  }
+  // Writes the set's new contents and commits them; the failure's error number, 0 for none.
+  static int commitTheSet() {
+    return testing::errorNumberOf([] {
+      OutputFile alpha("ALPHA.QBW", OutputFile::Mode::Replace);
+      OutputFile exten("EXTEN.QBW", OutputFile::Mode::Replace);
+      OutputFile setup("SETUP.QBW", OutputFile::Mode::Replace);
+      OutputFile* const set[] = {&alpha, &exten, &setup};
+      for (OutputFile* file : set) file->write("new " + file->path().substr(file->path().rfind('/') + 1));
+      commitTogether(set);
+    });
+  }
+  // Each file of the set with its new content, or each with its old one (none for SETUP.QBW).
+  void expectTheSet(bool fresh) {
+    for (const std::string name : setNames) {
+      SCOPED_TRACE(name);
+      const std::optional<std::string> now = exists(name) ? std::optional(readFile(name)) : std::nullopt;
+      if (fresh) {
+        EXPECT_EQ(now, "new " + name);
+      } else {
+        EXPECT_EQ(now, name == "SETUP.QBW" ? std::nullopt : std::optional("old " + name));
+      }
+    }
+    EXPECT_EQ(names(), (fresh ? Names(std::begin(setNames), std::end(setNames)) : Names{"ALPHA.QBW", "EXTEN.QBW"}));
+  }
+
+  // The calls of a commit that goes through: every file flushed, then every
+  // one closed, before the first is renamed; the renames in the order given.
+  const Names cleanCalls{"write ALPHA.QBW",  "write EXTEN.QBW",  "write SETUP.QBW",  "flush ALPHA.QBW",
+                         "flush EXTEN.QBW",  "flush SETUP.QBW",  "close ALPHA.QBW",  "close EXTEN.QBW",
+                         "close SETUP.QBW",  "rename ALPHA.QBW", "rename EXTEN.QBW", "rename SETUP.QBW"};
+};
 
 TEST_F(FileLayerTest, ReplaceKeepsSpellingAndModeOfTheOldFile) {
   writeBytes("alpha.qbw", "old contents");
@@ -196,6 +241,85 @@ TEST_F(FileLayerTest, ARenameThatFailsTakesBackTheOnesBeforeIt) {
   EXPECT_EQ(readBytes("ALPHA.QBW"), "old alpha");
   EXPECT_TRUE(fs::is_directory("B.QBW"));
   EXPECT_EQ(names(), (Names{"ALPHA.QBW", "B.QBW"}));
+}
+
+TEST_F(CommitTest, FlushesAndClosesEveryFileBeforeItRenamesThemInOrder) {
+  testing::HostCallFaults calls;
+  EXPECT_EQ(commitTheSet(), 0);
+  EXPECT_EQ(calls.calls(), cleanCalls);
+  expectTheSet(true);
+}
+
+// A flush, a close or a rename that fails, on any file of the set: every
+// file stays old, no temporary is left, and the failure is raised. The calls
+// before it are those of a commit that goes through; after it nothing is
+// renamed but the files before a failed rename, taken back last first.
+TEST_F(CommitTest, AFailureAtAnyStepLeavesEveryFileOld) {
+  struct Case {
+    const char* call;
+    int hostErrno;
+    int number;
+    Names takenBack;
+  };
+  const Case cases[] = {
+      {"flush ALPHA.QBW", EIO, 57, {}},
+      {"flush EXTEN.QBW", ENOSPC, 61, {}},
+      {"flush SETUP.QBW", EIO, 57, {}},
+      {"close ALPHA.QBW", EIO, 57, {}},
+      {"close EXTEN.QBW", EIO, 57, {}},
+      {"close SETUP.QBW", ENOSPC, 61, {}},
+      {"rename ALPHA.QBW", EACCES, 75, {}},
+      {"rename EXTEN.QBW", EIO, 57, {"rename ALPHA.QBW"}},
+      {"rename SETUP.QBW", EIO, 57, {"rename EXTEN.QBW", "rename ALPHA.QBW"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    const std::string call = c.call;
+    testing::HostCallFaults calls;
+    calls.fail(call.substr(0, call.find(' ')), call.substr(call.find(' ') + 1), c.hostErrno);
+    EXPECT_EQ(commitTheSet(), c.number);
+    expectTheSet(false);
+
+    const Names& made = calls.calls();
+    const auto failed = std::find(made.begin(), made.end(), call + " failed");
+    ASSERT_NE(failed, made.end());
+    const std::size_t before = static_cast<std::size_t>(failed - made.begin());
+    EXPECT_EQ(Names(made.begin(), failed), Names(cleanCalls.begin(), cleanCalls.begin() + static_cast<long>(before)));
+    Names renamedAfter;
+    std::copy_if(failed + 1, made.end(), std::back_inserter(renamedAfter),
+                 [](const std::string& made) { return made.starts_with("rename "); });
+    EXPECT_EQ(renamedAfter, c.takenBack);
+  }
+}
+
+// The size of the process's address space, as the system counts it: a
+// replace that left anything mapped behind (a thread's stack, a buffer)
+// would make it grow with every file replaced.
+long virtualMemoryKilobytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmSize:")) return std::stol(line.substr(7));
+  }
+  return -1;
+}
+
+TEST_F(FileLayerTest, AThousandReplacesInOneProcessLeaveVirtualMemoryFlat) {
+  writeBytes("ALPHA.QBW", "old");
+  writeBytes("EXTEN.QBW", "old");
+  const auto replaceBoth = [] {
+    OutputFile alpha("ALPHA.QBW", OutputFile::Mode::Replace);
+    OutputFile exten("EXTEN.QBW", OutputFile::Mode::Replace);
+    alpha.write("new alpha");
+    exten.write("new exten");
+    OutputFile* const set[] = {&alpha, &exten};
+    commitTogether(set);
+  };
+  replaceBoth();
+  const long before = virtualMemoryKilobytes();
+  ASSERT_GT(before, 0);
+  for (int i = 0; i < 500; ++i) replaceBoth();
+  EXPECT_LT(virtualMemoryKilobytes() - before, 1024) << "from " << before << " kB";
+  EXPECT_EQ(names(), (Names{"ALPHA.QBW", "EXTEN.QBW"}));
 }
 
 }  // namespace
