@@ -1,6 +1,6 @@
-// The system calls with which the file layer writes, flushes, closes and
-// renames the files it replaces, in one table: the program keeps the
-// system's own, and a test stands in for a failing disk by swapping an entry
+// The system calls with which OutputFile writes, flushes, closes and puts
+// in place its files, in one table: the program keeps the system's own, and
+// a test stands in for a failing disk by swapping the entries
 // (tests/support/HostCallFaults.h).
 #pragma once
 
