@@ -11,6 +11,7 @@
 #include "settings/Settings.h"
 #include "store/DataFile.h"
 #include "store/FileList.h"
+#include "host/DirectoryLock.h"
 #include "host/DosNames.h"
 #include "host/OutputFile.h"
 
@@ -49,6 +50,9 @@ int main(int argc, char** argv) {
     }
   }
   try {
+    // Another program may be making or changing the same files: the test
+    // that none exists and the new set are one writer's.
+    const qnbw::DirectoryLock lock;
     const std::string directory = qnbw::currentDirectoryText();
     const std::string names[] = {"SETUP.QBW", std::string(qnbw::alphaFileName),
                                  std::string(qnbw::extenFileName)};
