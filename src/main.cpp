@@ -69,21 +69,18 @@ int run(TheBackend& backend, const std::string& commandLine, bool quiet) {
     backend.finish(console.screen());
   }
   if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
-  qnbw::awaitDisposals();
   return status;
 }
 
 // A command line of the shell's commands: no screen, no keys.
 int runCommands(const std::vector<std::string>& arguments) {
   if (qnbw::changesFiles(arguments)) {
-    qnbw::disposeInBackground(true);
     // A run ended by force may have left its temporaries; they go first.
     qnbw::removeStaleTemporaries(".", {qnbw::workFileName});
     // A file being replaced must not leave its temporary behind.
     qnbw::installEndSignalHandlers(nullptr, false);
   }
   qnbw::CommandResult result = qnbw::runCommandLine(arguments, qnbw::lockWaitLimit);
-  qnbw::awaitDisposals();
   if (qnbw::writeAll(STDOUT_FILENO, result.out) != 0) {
     result.status = qnbw::statusFailed;
     result.err += "qnbw: cannot write to standard output\n";
@@ -102,8 +99,6 @@ int main(int argc, char** argv) {
   }
   if (qnbw::isCommandLine(arguments)) return runCommands(arguments);
   const std::string commandLine = commandLineOf(arguments);
-  // The old contents of replaced files go while the program goes on.
-  qnbw::disposeInBackground(true);
   // A run ended by force may have left its temporaries; they go too.
   qnbw::removeStaleTemporaries(".", {qnbw::workFileName});
   // A quiet update prints its names, never a screen.

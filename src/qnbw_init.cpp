@@ -3,17 +3,17 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <exception>
+#include <memory>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "base/Errors.h"
 #include "base/Names.h"
 #include "settings/Settings.h"
 #include "store/DataFile.h"
 #include "store/FileList.h"
+#include "host/DirectoryLock.h"
 #include "host/DosNames.h"
+#include "host/OutputFile.h"
 
 namespace {
 
@@ -50,6 +50,9 @@ int main(int argc, char** argv) {
     }
   }
   try {
+    // Another program may be making or changing the same files: the test
+    // that none exists and the new set are one writer's.
+    const qnbw::DirectoryLock lock;
     const std::string directory = qnbw::currentDirectoryText();
     const std::string names[] = {"SETUP.QBW", std::string(qnbw::alphaFileName),
                                  std::string(qnbw::extenFileName)};
@@ -72,23 +75,14 @@ int main(int argc, char** argv) {
     settings.restrictionCount = 0;
     const qnbw::FileList empty(1);
     // Half a set would be refused the next time, and qnbw would still ask
-    // for qnbw-init: a failure takes back the files this run made.
-    std::vector<std::string_view> made;
-    try {
-      for (std::string_view name : {qnbw::alphaFileName, qnbw::extenFileName}) {
-        qnbw::writeDataFile(name, qnbw::EntryStamp{}, empty);
-        made.push_back(name);
-      }
-      qnbw::saveSettings(settings);
-    } catch (const qnbw::ProgramError&) {
-      for (std::string_view name : made) {
-        try {
-          qnbw::removeFile(name);
-        } catch (const qnbw::ProgramError&) {
-        }
-      }
-      throw;
-    }
+    // for qnbw-init: the three are put in place together, or none is.
+    const std::unique_ptr<qnbw::OutputFile> files[] = {
+        qnbw::prepareDataFile(qnbw::alphaFileName, qnbw::EntryStamp{}, empty),
+        qnbw::prepareDataFile(qnbw::extenFileName, qnbw::EntryStamp{}, empty),
+        qnbw::prepareSettingsFile(settings),
+    };
+    qnbw::OutputFile* const set[] = {files[0].get(), files[1].get(), files[2].get()};
+    qnbw::commitTogether(set);
     std::printf("Created SETUP.QBW, ALPHA.QBW and EXTEN.QBW in %s\n", directory.c_str());
     std::printf("The usage log is read as %s/TELIX.USE; change it with qnbw, menu choice 3.\n",
                 directory.c_str());

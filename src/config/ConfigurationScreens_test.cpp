@@ -9,7 +9,7 @@
 #include "settings/Settings.h"
 #include "support/ProgramRun.h"
 #include "host/DosNames.h"
-#include "host/OutputFile.h"
+#include "support/HostCallFaults.h"
 #include "text/TextOps.h"
 
 namespace qnbw {
@@ -525,9 +525,11 @@ TEST_F(ConfigurationTest, TooLargeACapacityLeavesTheConfigurationReachable) {
 }
 
 TEST_F(ConfigurationTest, AFullDiskAtTheSaveKeepsTheOldFile) {
-  failWritesAfterForTesting(10, ENOSPC);
-  configureUntilKeysEnd("37");
-  failWritesAfterForTesting(-1, 0);
+  {
+    testing::HostCallFaults faults;
+    faults.failWritesAfter(10, ENOSPC);
+    configureUntilKeysEnd("37");
+  }
   expectRows({{16, "Input choice: (Hit <Enter> for main menu) 7"}, {17, "ERROR: Disk full."}});
   EXPECT_EQ(readFile("SETUP.QBW"), setup.text());
 }

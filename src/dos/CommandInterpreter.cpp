@@ -15,8 +15,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "base/Errors.h"
@@ -226,21 +224,6 @@ void printFile(Console& console, const std::string& source) {
   }
 }
 
-}  // namespace
-
-// A copy up to the new target written and flushed, not yet in place; or
-// the lines that tell why there is none.
-struct CopyWork {
-  std::string source, target;  // as the command gave them
-  std::string targetName;      // the target, a directory resolved to the file in it
-  std::unique_ptr<OutputFile> out;
-  struct stat sourceStat {};
-  std::vector<std::string> failure;
-  bool done = false;  // went through, to the new target or to its failure
-};
-
-namespace {
-
 // The file a copy writes, for a target that may name a directory; empty
 // with *message set when there is none.
 std::string copyTarget(const std::string& sourcePath, const std::string& target, std::string& message) {
@@ -265,93 +248,49 @@ bool copiedOntoItself(const struct stat& sourceStat, const std::string& targetNa
   return ::stat(hostPath(targetName).c_str(), &targetStat) == 0 && sameFile(sourceStat, targetStat);
 }
 
-// The copy goes through a replacing write: a failed copy leaves the old
-// target as it was, or none at all. Touches no console, so that it can be
-// done ahead on a thread of its own (flushing there too).
-void doCopyWork(CopyWork& work, bool flushNow) {
-  const auto fail = [&](std::string message) {
-    work.failure = {std::move(message), noneCopied};
-    work.done = true;
-  };
+// Copies through a replacing write, so that a failed copy leaves the old
+// target as it was, or none at all; the copy keeps the date and time of its
+// source, as DOS copies did. The line that tells why it failed, empty when
+// it went through.
+std::string copyThrough(const std::string& source, const std::string& target) {
   std::unique_ptr<InputFile> in;
   try {
-    in = std::make_unique<InputFile>(work.source);
+    in = std::make_unique<InputFile>(source);
   } catch (const ProgramError& error) {
-    return fail(sourceMessageFor(error, work.source));
+    return sourceMessageFor(error, source);
   }
-  if (::fstat(in->descriptor(), &work.sourceStat) != 0) work.sourceStat = {};
+  struct stat sourceStat {};
+  if (::fstat(in->descriptor(), &sourceStat) != 0) sourceStat = {};
   try {
     std::string message;
-    work.targetName = copyTarget(in->path(), work.target, message);
-    if (work.targetName.empty()) return fail(message);
-    if (copiedOntoItself(work.sourceStat, work.targetName)) return fail("File cannot be copied onto itself");
-    work.out = std::make_unique<OutputFile>(work.targetName, OutputFile::Mode::Replace);
+    const std::string targetName = copyTarget(in->path(), target, message);
+    if (targetName.empty()) return message;
+    if (copiedOntoItself(sourceStat, targetName)) return "File cannot be copied onto itself";
+    OutputFile out(targetName, OutputFile::Mode::Replace);
     std::vector<char> buffer(65536);
     while (const std::size_t got = in->read(buffer.data(), buffer.size())) {
-      work.out->write(std::string_view(buffer.data(), got));
+      out.write(std::string_view(buffer.data(), got));
     }
-    if (flushNow) work.out->flushNow();
+    out.commit();
+    const struct timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
+    ::utimensat(AT_FDCWD, out.path().c_str(), times, 0);
   } catch (const ProgramError& error) {
-    work.out.reset();
-    return fail(messageFor(error));
+    return messageFor(error);
   }
-  work.done = true;
+  return {};
 }
 
-// Puts the new target in place and shows what came of the copy.
-void finishCopy(Console& console, CopyWork& work) {
-  if (work.failure.empty()) {
-    try {
-      work.out->commit();
-      // The copy keeps the date and time of its source, as DOS copies did.
-      const struct timespec times[2] = {work.sourceStat.st_atim, work.sourceStat.st_mtim};
-      ::utimensat(AT_FDCWD, work.out->path().c_str(), times, 0);
-    } catch (const ProgramError& error) {
-      work.failure = {messageFor(error), noneCopied};
-    }
-  }
-  work.out.reset();
-  if (work.failure.empty()) {
+void copyFile(Console& console, const std::string& source, const std::string& target) {
+  const std::string failure = copyThrough(source, target);
+  if (failure.empty()) {
     console.writeLine(oneCopied);
   } else {
-    for (const std::string& line : work.failure) console.writeLine(line);
+    console.writeLine(failure);
+    console.writeLine(noneCopied);
   }
 }
 
-bool sameStat(const struct stat& a, const struct stat& b) {
-  return sameFile(a, b) && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
-         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
-         a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
-}
-
-// A copy made ahead stands for this one, its failure too, when it went
-// through and nothing it depended on has changed since: the same two
-// names, the source the same file unchanged, the target resolved alike.
-bool stillStands(const CopyWork& work, const std::string& source, const std::string& target) {
-  if (!work.done || work.source != source || work.target != target) return false;
-  try {
-    struct stat now;
-    if (::stat(hostPath(source).c_str(), &now) != 0 || !sameStat(now, work.sourceStat)) return false;
-    std::string message;
-    const std::string targetName = copyTarget(hostPath(source), target, message);
-    return targetName == work.targetName && !copiedOntoItself(work.sourceStat, targetName);
-  } catch (const ProgramError&) {
-    return false;
-  }
-}
-
-void copyFile(Console& console, const std::string& source, const std::string& target, PreparedCopy* prepared) {
-  if (prepared != nullptr) {
-    if (std::unique_ptr<CopyWork> work = prepared->takeUp(); work && stillStands(*work, source, target)) {
-      return finishCopy(console, *work);
-    }
-  }
-  CopyWork work{source, target, {}, {}, {}, {}, false};
-  doCopyWork(work, false);
-  finishCopy(console, work);
-}
-
-void copyCommand(Console& console, const std::vector<std::string>& arguments, PreparedCopy* prepared) {
+void copyCommand(Console& console, const std::vector<std::string>& arguments) {
   if (arguments.empty()) {
     console.writeLine("Required parameter missing");
     return;
@@ -365,7 +304,7 @@ void copyCommand(Console& console, const std::vector<std::string>& arguments, Pr
   if (isPrinterName(target)) {
     printFile(console, arguments[0]);
   } else {
-    copyFile(console, arguments[0], target, prepared);
+    copyFile(console, arguments[0], target);
   }
 }
 
@@ -389,35 +328,7 @@ void deleteCommand(Console& console, const std::vector<std::string>& arguments) 
 
 }  // namespace
 
-PreparedCopy::PreparedCopy(std::string source, std::string target)
-    : work_(std::make_unique<CopyWork>(CopyWork{std::move(source), std::move(target), {}, {}, {}, {}, false})) {
-  try {
-    thread_ = std::thread([this] {
-      try {
-        doCopyWork(*work_, true);
-      } catch (...) {
-        work_->out.reset();  // not done: the copy is made again when it is due
-      }
-    });
-  } catch (const std::system_error&) {
-    work_.reset();  // no thread to be had: the copy is made when it is due
-  }
-}
-
-PreparedCopy::~PreparedCopy() { wait(); }
-
-void PreparedCopy::wait() {
-  if (thread_.joinable()) thread_.join();
-}
-
-std::unique_ptr<CopyWork> PreparedCopy::takeUp() {
-  wait();
-  return std::move(work_);
-}
-
-void runCommand(Console& console, std::string_view commandLine) { runCommand(console, commandLine, nullptr); }
-
-void runCommand(Console& console, std::string_view commandLine, PreparedCopy* prepared) {
+void runCommand(Console& console, std::string_view commandLine) {
   std::size_t start = 0;
   while (start < commandLine.size() && isBlank(commandLine[start])) ++start;
   std::size_t end = start;
@@ -426,7 +337,7 @@ void runCommand(Console& console, std::string_view commandLine, PreparedCopy* pr
   const std::string_view rest = commandLine.substr(end);
 
   if (word == "COPY") {
-    copyCommand(console, splitAtBlanks(rest), prepared);
+    copyCommand(console, splitAtBlanks(rest));
   } else if (word == "DEL" || word == "ERASE") {
     deleteCommand(console, splitAtBlanks(rest));
   } else if (word == "DIR") {

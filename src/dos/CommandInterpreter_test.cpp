@@ -19,7 +19,7 @@
 #include "console/Console.h"
 #include "console/HeadlessBackend.h"
 #include "support/HeadlessConsole.h"
-#include "host/OutputFile.h"
+#include "support/HostCallFaults.h"
 
 namespace qnbw {
 namespace {
@@ -79,11 +79,10 @@ class CommandTest : public testing::TempDirTest {
 
   // Runs the command on a fresh screen; the rows it shows, blanks trimmed,
   // without the empty rows at the bottom.
-  std::vector<std::string> run(std::string_view command, std::string_view keys = {},
-                               PreparedCopy* prepared = nullptr) {
+  std::vector<std::string> run(std::string_view command, std::string_view keys = {}) {
     WatchingBackend backend(keys);
     Console console(backend);
-    runCommand(console, command, prepared);
+    runCommand(console, command);
     keysLeft_ = backend.keysLeft();
     std::vector<std::string> rows;
     for (int row = 1; row <= screenRows; ++row) rows.push_back(trimmed(console.screen().rowText(row)));
@@ -142,11 +141,12 @@ TEST_F(CommandTest, CopyOfAMissingSourceMakesNoTarget) {
 TEST_F(CommandTest, FailedCopyLeavesNoPartOfAFile) {
   writeBytes("ALPHA.QBW", "new contents of the data file");
   writeBytes("ALPHA.BAK", "old back-up");
-  failWritesAfterForTesting(5, ENOSPC);
-  EXPECT_EQ(run("copy ALPHA.QBW ALPHA.BAK"), (Rows{"Insufficient disk space", "        0 file(s) copied"}));
-  failWritesAfterForTesting(5, ENOSPC);
-  EXPECT_EQ(run("copy ALPHA.QBW NEW.BAK"), (Rows{"Insufficient disk space", "        0 file(s) copied"}));
-  failWritesAfterForTesting(-1, 0);
+  for (const char* command : {"copy ALPHA.QBW ALPHA.BAK", "copy ALPHA.QBW NEW.BAK"}) {
+    SCOPED_TRACE(command);
+    testing::HostCallFaults faults;
+    faults.failWritesAfter(5, ENOSPC);
+    EXPECT_EQ(run(command), (Rows{"Insufficient disk space", "        0 file(s) copied"}));
+  }
   EXPECT_EQ(readBytes("ALPHA.BAK"), "old back-up");
   EXPECT_EQ(names(), (Names{"ALPHA.BAK", "ALPHA.QBW"}));
 
@@ -165,56 +165,6 @@ TEST_F(CommandTest, FailedCopyLeavesNoPartOfAFile) {
     SCOPED_TRACE(c.command);
     EXPECT_EQ(run(c.command).at(0), c.message);
   }
-  EXPECT_EQ(names(), (Names{"ALPHA.BAK", "ALPHA.QBW"}));
-}
-
-// A copy made ahead is put in place by the command and shows what the
-// copy would; until then, and when dropped, nothing of it is seen.
-TEST_F(CommandTest, APreparedCopyIsTakenUpByItsCommand) {
-  writeDated("ALPHA.QBW", "data file");
-  writeBytes("ALPHA.BAK", "older back-up");
-  {
-    PreparedCopy prepared("ALPHA.QBW", "ALPHA.BAK");
-    prepared.wait();
-    EXPECT_EQ(readBytes("ALPHA.BAK"), "older back-up");
-    EXPECT_EQ(run("copy ALPHA.QBW ALPHA.BAK", {}, &prepared), Rows{"        1 file(s) copied"});
-  }
-  EXPECT_EQ(readBytes("ALPHA.BAK"), "data file");
-  EXPECT_EQ(fs::last_write_time("ALPHA.BAK"), fs::last_write_time("ALPHA.QBW"));
-
-  {
-    PreparedCopy unused("ALPHA.QBW", "OTHER.BAK");
-    unused.wait();
-  }
-  EXPECT_EQ(names(), (Names{"ALPHA.BAK", "ALPHA.QBW"}));
-
-  // Another command than the one prepared copies as usual.
-  PreparedCopy other("ALPHA.QBW", "OTHER.BAK");
-  EXPECT_EQ(run("copy ALPHA.QBW THIRD.BAK", {}, &other), Rows{"        1 file(s) copied"});
-  EXPECT_EQ(readBytes("THIRD.BAK"), "data file");
-}
-
-TEST_F(CommandTest, APreparedCopyOfASourceChangedSinceIsMadeAgain) {
-  writeBytes("EXTEN.QBW", "as it was");
-  PreparedCopy prepared("EXTEN.QBW", "EXTEN.BAK");
-  prepared.wait();
-  writeBytes("EXTEN.QBW", "as it is now");
-  EXPECT_EQ(run("copy EXTEN.QBW EXTEN.BAK", {}, &prepared), Rows{"        1 file(s) copied"});
-  EXPECT_EQ(readBytes("EXTEN.BAK"), "as it is now");
-  EXPECT_EQ(names(), (Names{"EXTEN.BAK", "EXTEN.QBW"}));
-}
-
-TEST_F(CommandTest, APreparedCopyThatFailedShowsItsFailure) {
-  writeBytes("ALPHA.QBW", "new contents of the data file");
-  writeBytes("ALPHA.BAK", "old back-up");
-  failWritesAfterForTesting(5, ENOSPC);
-  PreparedCopy prepared("ALPHA.QBW", "ALPHA.BAK");
-  prepared.wait();
-  failWritesAfterForTesting(-1, 0);
-  // The disk had no room when the copy was made; it is not made again.
-  EXPECT_EQ(run("copy ALPHA.QBW ALPHA.BAK", {}, &prepared),
-            (Rows{"Insufficient disk space", "        0 file(s) copied"}));
-  EXPECT_EQ(readBytes("ALPHA.BAK"), "old back-up");
   EXPECT_EQ(names(), (Names{"ALPHA.BAK", "ALPHA.QBW"}));
 }
 

@@ -12,7 +12,7 @@
 
 #include "support/ProgramRun.h"
 #include "host/DosNames.h"
-#include "host/OutputFile.h"
+#include "support/HostCallFaults.h"
 #include "text/TextOps.h"
 
 namespace qnbw {
@@ -476,13 +476,15 @@ TEST_F(ManualEntryTest, AManualEntryThatFailsChangesNeitherFile) {
     startFiles({"B.ARC"}, {"B.ARC"});
     if (c.damage == Damage::Missing) std::filesystem::remove(dir_ / "EXTEN.QBW");
     if (c.damage == Damage::NotOurs) writeFile("EXTEN.QBW", "NOT OURS\r\n");
-    // Room for ALPHA.QBW and its work file, not for EXTEN.QBW as well.
-    if (c.damage == Damage::DiskFull) failWritesAfterForTesting(120, ENOSPC);
-    // Room for the work file's one name only.
-    if (c.damage == Damage::DiskFullAtAlpha) failWritesAfterForTesting(20, ENOSPC);
     const std::string exten = exists("EXTEN.QBW") ? readFile("EXTEN.QBW") : "";
-    enter("a.zip\r\r\r");
-    failWritesAfterForTesting(-1, 0);
+    {
+      testing::HostCallFaults faults;
+      // Room for ALPHA.QBW and its work file, not for EXTEN.QBW as well.
+      if (c.damage == Damage::DiskFull) faults.failWritesAfter(120, ENOSPC);
+      // Room for the work file's one name only.
+      if (c.damage == Damage::DiskFullAtAlpha) faults.failWritesAfter(20, ENOSPC);
+      enter("a.zip\r\r\r");
+    }
     bool shown = false;
     for (int r = 1; r <= 25; ++r) shown = shown || row(r).find(c.shown) != std::string::npos;
     EXPECT_TRUE(shown) << screenText();

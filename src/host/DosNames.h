@@ -7,7 +7,6 @@
 
 namespace qnbw {
 
-
 // The host path for a DOS-style name: "\" separates directories, a drive
 // prefix "C:" maps through the environment variable QNBW_DRIVE_C, and each
 // existing component is found whatever the case of its name. A component
@@ -32,9 +31,6 @@ bool isBadDosName(std::string_view dosName);
 
 // The current directory as the host shows it (as `pwd` prints it).
 std::string currentDirectoryText();
-
-// Raises the ProgramError for a host errno: missing file 53, missing
-// directory 76, no access or a directory where a file is wanted 75, bad name
 
 // Opens for random access, creating a missing file, and closes at once: the
 // test of a back-up name. BadFileName for a name DOS would refuse.

@@ -5,16 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "base/Errors.h"
 #include "host/DosNames.h"
+#include "host/HostCalls.h"
 #include "host/HostErrors.h"
 #include "host/Temporaries.h"
 #include "host/WriteAll.h"
@@ -22,61 +19,156 @@
 namespace qnbw {
 namespace {
 
+// The mode a new file gets. The mask is read by setting it and setting it
+// back, which nothing can see: the program has one thread.
 mode_t newFileMode() {
-  // The system tells the mask; setting it to read it back would change it
-  // for a moment for every thread, and a back-up copy may be made on one.
-  mode_t mask = 0;
-  bool found = false;
-  if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
-    char line[256];
-    unsigned value = 0;
-    while (!found && std::fgets(line, sizeof line, status) != nullptr) {
-      found = std::sscanf(line, "Umask: %o", &value) == 1;
-    }
-    std::fclose(status);
-    mask = static_cast<mode_t>(value);
-  }
-  if (!found) {
-    mask = ::umask(0);
-    ::umask(mask);
-  }
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
   return 0644 & ~mask;
 }
 
-// Puts the temporary in its file's place; an errno when it cannot. A file
-// that is there already trades names with the temporary in one step, as a
-// rename would replace it, and *displaced tells that the temporary's name
-// now holds the old content.
-int putInPlace(const std::string& temporary, const std::string& path, bool& displaced) {
-  displaced = false;
+struct Placing {
+  int error = 0;           // an errno when the temporary could not be put in place
+  bool existed = false;    // something was there under the file's name
+  bool displaced = false;  // the names were traded: the temporary's name holds the old content
+};
+
+// Puts the temporary in its file's place. A regular file that is there
+// already trades names with the temporary in one step, as a rename would
+// replace it, so that it can be taken back and removed later.
+Placing putInPlace(const std::string& temporary, const std::string& path) {
+  Placing placing;
   struct stat st;
-  if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
-      displaced = true;
-      return 0;
+  placing.existed = ::lstat(path.c_str(), &st) == 0;
+  if (placing.existed && S_ISREG(st.st_mode)) {
+    if (hostCalls.exchange(temporary.c_str(), path.c_str()) == 0) {
+      placing.displaced = true;
+      return placing;
     }
     // A file system without the exchange, or the file just gone: a rename.
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOENT) return errno;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOENT) {
+      placing.error = errno;
+      return placing;
+    }
   }
-  return ::rename(temporary.c_str(), path.c_str()) == 0 ? 0 : errno;
+  if (hostCalls.rename(temporary.c_str(), path.c_str()) != 0) placing.error = errno;
+  return placing;
 }
 
 // Takes back a file put in place by putInPlace: the old content trades
 // names with the new once more, or a file that was not there before goes
 // again. False when it cannot be done: a rename that replaced a file where
 // the names cannot be traded left no old content to bring back.
-bool takeBack(const std::string& temporary, const std::string& path, bool displaced, bool existedBefore) {
-  if (displaced) {
-    return ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0;
-  }
-  return !existedBefore && ::rename(path.c_str(), temporary.c_str()) == 0;
+bool takeBack(const std::string& temporary, const std::string& path, const Placing& placing) {
+  if (placing.displaced) return hostCalls.exchange(temporary.c_str(), path.c_str()) == 0;
+  return !placing.existed && hostCalls.rename(path.c_str(), temporary.c_str()) == 0;
 }
 
-// The test hook's state: bytes still allowed, or negative when disarmed.
-std::atomic<long> writeBudget = -1;
-std::atomic<int> writeBudgetErrno = 0;
-
 }  // namespace
+
+// The steps of commitTogether, over the files of the set not committed
+// yet. A step that fails raises, with every temporary of the set discarded.
+class CommitOfSet {
+ public:
+  explicit CommitOfSet(std::span<OutputFile* const> files) {
+    for (OutputFile* file : files) {
+      if (!file->committed_) members_.push_back({file, {}});
+    }
+  }
+
+  // A file whose write failed is discarded already.
+  void checkWritten() {
+    for (const Member& member : members_) {
+      OutputFile& file = *member.file;
+      if (file.fd_ < 0) failAll(file, file.failedErrno_ != 0 ? file.failedErrno_ : EBADF, "write");
+    }
+  }
+
+  // The disk takes the bytes of every file at once; then each is waited for.
+  void flush() {
+    for (const Member& member : members_) member.file->startWriteBack();
+    for (const Member& member : members_) {
+      OutputFile& file = *member.file;
+      if (replaces(file) && hostCalls.fsync(file.fd_) != 0) failAll(file, errno, "flush");
+    }
+  }
+
+  // A close that fails has let go of the descriptor all the same.
+  void close() {
+    for (const Member& member : members_) {
+      OutputFile& file = *member.file;
+      const int result = hostCalls.close(file.fd_);
+      file.fd_ = -1;
+      if (result != 0) failAll(file, errno, "close");
+    }
+  }
+
+  // Each in place in turn; a rename that fails takes back those before it,
+  // so that the set stays old. The old contents stay under the
+  // temporaries' names until the last is through.
+  void rename() {
+    for (std::size_t i = 0; i < members_.size(); ++i) {
+      OutputFile& file = *members_[i].file;
+      if (!replaces(file)) continue;
+      members_[i].placing = putInPlace(file.tempPath_, file.path_);
+      if (members_[i].placing.error != 0) takeBackAndFail(i);
+    }
+  }
+
+  // The directory is not flushed: a crash before the file system writes it
+  // out leaves the old file, whole, and the next update catches up from its
+  // stamp. Old or new, never a part, is what the flush before the rename buys.
+  void disposeOldContents() {
+    for (const Member& member : members_) {
+      OutputFile& file = *member.file;
+      if (replaces(file)) {
+        if (member.placing.displaced) {
+          dispose(file.tempPath_, file.pendingSlot_);
+        } else {
+          clearPending(file.pendingSlot_);
+        }
+        file.tempPath_.clear();
+        file.pendingSlot_ = -1;
+        file.releaseLock();
+      }
+      file.committed_ = true;
+    }
+  }
+
+ private:
+  struct Member {
+    OutputFile* file;
+    Placing placing;
+  };
+
+  static bool replaces(const OutputFile& file) { return file.mode_ == OutputFile::Mode::Replace; }
+
+  // Every other file is discarded before the failure is raised, so that
+  // nothing of the set is put in place.
+  [[noreturn]] void failAll(OutputFile& failed, int hostErrno, std::string_view operation) {
+    for (const Member& member : members_) {
+      if (member.file != &failed && replaces(*member.file)) member.file->discard();
+    }
+    failed.fail(hostErrno, operation);
+  }
+
+  [[noreturn]] void takeBackAndFail(std::size_t failedAt) {
+    for (std::size_t earlier = failedAt; earlier-- > 0;) {
+      OutputFile& before = *members_[earlier].file;
+      if (!replaces(before)) continue;
+      // Should it fail too, that file stays new: the set is then out of
+      // step, as a run ended between the renames would leave it.
+      (void)takeBack(before.tempPath_, before.path_, members_[earlier].placing);
+      before.discard();
+    }
+    for (std::size_t later = failedAt + 1; later < members_.size(); ++later) {
+      if (replaces(*members_[later].file)) members_[later].file->discard();
+    }
+    members_[failedAt].file->fail(members_[failedAt].placing.error, "rename over");
+  }
+
+  std::vector<Member> members_;
+};
 
 OutputFile::OutputFile(std::string_view dosName, Mode mode) : mode_(mode) {
   if (isBadDosName(dosName)) raiseBadName(dosName);
@@ -134,17 +226,15 @@ OutputFile::OutputFile(std::string_view dosName, Mode mode) : mode_(mode) {
 }
 
 OutputFile::~OutputFile() {
-  awaitFlush();
   if (mode_ == Mode::Replace && !committed_) {
     discard();
   } else if (fd_ >= 0) {
-    ::close(fd_);
+    hostCalls.close(fd_);
   }
 }
 
 void OutputFile::discard() noexcept {
-  awaitFlush();  // the descriptor is the flush's until it is through
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) hostCalls.close(fd_);
   fd_ = -1;
   if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
   tempPath_.clear();
@@ -169,17 +259,16 @@ void OutputFile::write(std::string_view bytes) {
     if (failedErrno_ != 0) raisePathError(failedErrno_, "write", path_);
     throw ProgramError(ErrorCode::DeviceIoError, "write after commit: " + path_);
   }
-  if (flushStarted_) throw ProgramError(ErrorCode::DeviceIoError, "write after flush: " + path_);
-  while (!bytes.empty()) {
-    std::string_view chunk = bytes;
-    if (writeBudget >= 0) {
-      if (writeBudget == 0) fail(writeBudgetErrno, "write");
-      chunk = chunk.substr(0, static_cast<std::size_t>(writeBudget));
-    }
-    if (const int error = writeAll(fd_, chunk)) fail(error, "write");
-    if (writeBudget >= 0) writeBudget -= static_cast<long>(chunk.size());
-    bytes.remove_prefix(chunk.size());
-  }
+  if (const int error = writeAll(fd_, bytes, hostCalls.write)) fail(error, "write");
+  written_ += static_cast<off_t>(bytes.size());
+}
+
+void OutputFile::startWriteBack() noexcept {
+  if (mode_ != Mode::Replace || fd_ < 0 || writeBackFrom_ == written_) return;
+  // Only a start: the flush of the commit waits for the bytes, and reports
+  // what kept them off the disk.
+  (void)::sync_file_range(fd_, writeBackFrom_, 0, SYNC_FILE_RANGE_WRITE);
+  writeBackFrom_ = written_;
 }
 
 void OutputFile::commit() {
@@ -187,117 +276,13 @@ void OutputFile::commit() {
   commitTogether({&self, 1});
 }
 
-int OutputFile::syncToDisk() noexcept {
-  if (mode_ != Mode::Replace) return 0;
-  if (flushStarted_) {
-    awaitFlush();
-    return flushErrno_;
-  }
-  return ::fsync(fd_) == 0 ? 0 : errno;
-}
-
-void OutputFile::startFlush() {
-  if (mode_ != Mode::Replace || fd_ < 0 || flushStarted_) return;
-  try {
-    flusher_ = std::thread([this] { flushErrno_ = ::fsync(fd_) == 0 ? 0 : errno; });
-    flushStarted_ = true;
-  } catch (const std::system_error&) {
-    // No thread to be had: the commit flushes as it goes.
-  }
-}
-
-void OutputFile::flushNow() {
-  if (mode_ != Mode::Replace || fd_ < 0 || flushStarted_) return;
-  flushErrno_ = ::fsync(fd_) == 0 ? 0 : errno;
-  flushStarted_ = true;
-}
-
-void OutputFile::awaitFlush() noexcept {
-  if (flusher_.joinable()) flusher_.join();
-}
-
 void commitTogether(std::span<OutputFile* const> files) {
-  std::vector<OutputFile*> open;
-  for (OutputFile* file : files) {
-    if (!file->committed_) open.push_back(file);
-  }
-  // The first failure, in the order given, is the one raised; every other
-  // file is discarded before it, so that nothing of the set is put in place.
-  const auto failAll = [&](OutputFile* failed, int hostErrno, std::string_view operation) {
-    for (OutputFile* file : open) {
-      if (file != failed && file->mode_ == OutputFile::Mode::Replace) file->discard();
-    }
-    failed->fail(hostErrno, operation);
-  };
-  for (OutputFile* file : open) {
-    if (file->fd_ < 0) {
-      failAll(file, file->failedErrno_ != 0 ? file->failedErrno_ : EBADF, "write");
-    }
-  }
-
-  // A flush mostly waits for the disk, and the disk can take several at
-  // once: each file not yet flushing begins now, the last on this thread.
-  for (std::size_t i = 0; i + 1 < open.size(); ++i) open[i]->startFlush();
-  std::vector<int> syncErrors(open.size(), 0);
-  for (std::size_t i = open.size(); i-- > 0;) syncErrors[i] = open[i]->syncToDisk();
-  for (std::size_t i = 0; i < open.size(); ++i) {
-    if (syncErrors[i] != 0) failAll(open[i], syncErrors[i], "flush");
-  }
-  for (OutputFile* file : open) {
-    const int result = ::close(file->fd_);
-    file->fd_ = -1;
-    if (result != 0) failAll(file, errno, "close");
-  }
-
-  // Each in place in turn; a rename that fails takes back those before it,
-  // so that the set stays old. Their old contents are kept under the
-  // temporaries' names until the last is through.
-  std::vector<bool> displaced(open.size(), false);
-  std::vector<bool> existed(open.size(), false);
-  for (std::size_t i = 0; i < open.size(); ++i) {
-    OutputFile* file = open[i];
-    if (file->mode_ != OutputFile::Mode::Replace) continue;
-    existed[i] = entryExists(file->path_);
-    bool inPlace = false;
-    const int error = putInPlace(file->tempPath_, file->path_, inPlace);
-    displaced[i] = inPlace;
-    if (error == 0) continue;
-    for (std::size_t earlier = i; earlier-- > 0;) {
-      OutputFile* before = open[earlier];
-      if (before->mode_ != OutputFile::Mode::Replace) continue;
-      // Should it fail too, that file stays new: the set is then out of
-      // step, as a run ended between the renames would leave it.
-      (void)takeBack(before->tempPath_, before->path_, displaced[earlier], existed[earlier]);
-      before->discard();
-    }
-    for (std::size_t later = i + 1; later < open.size(); ++later) {
-      if (open[later]->mode_ == OutputFile::Mode::Replace) open[later]->discard();
-    }
-    file->fail(error, "rename over");
-  }
-  for (std::size_t i = 0; i < open.size(); ++i) {
-    OutputFile* file = open[i];
-    if (file->mode_ == OutputFile::Mode::Replace) {
-      if (displaced[i]) {
-        dispose(file->tempPath_, file->pendingSlot_);
-      } else {
-        clearPending(file->pendingSlot_);
-      }
-      file->tempPath_.clear();
-      file->pendingSlot_ = -1;
-      file->releaseLock();
-    }
-    // The directory is not flushed: a crash before the file system writes
-    // it out leaves the old file, whole, and the next update catches up
-    // from its stamp. Old or new, never a part, is what the flush before
-    // the rename buys.
-    file->committed_ = true;
-  }
-}
-
-void failWritesAfterForTesting(long bytes, int hostErrno) {
-  writeBudget = bytes < 0 ? -1 : bytes;
-  writeBudgetErrno = hostErrno;
+  CommitOfSet set(files);
+  set.checkWritten();
+  set.flush();
+  set.close();
+  set.rename();
+  set.disposeOldContents();
 }
 
 }  // namespace qnbw

@@ -11,8 +11,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "base/Errors.h"
@@ -25,29 +23,11 @@ namespace {
 
 // Temporaries of Replace files being written, for the signal handlers: a
 // fixed buffer, since a handler may neither allocate nor lock. A slot is
-// taken atomically: a back-up copy may be written on a thread of its own.
+// marked in use only once its path is there.
 constexpr int pendingSlots = 8;
 char pendingPaths[pendingSlots][PATH_MAX];
-std::atomic<int> pendingInUse[pendingSlots];
-static_assert(std::atomic<int>::is_always_lock_free, "the signal handlers read the marks");
-
-// Old contents displaced by commits and being removed on threads of their
-// own; joined by awaitDisposals, and at the latest when the program ends.
-struct Disposals {
-  bool inBackground = false;
-  std::vector<std::thread> threads;
-  ~Disposals() {
-    for (std::thread& thread : threads) {
-      if (thread.joinable()) thread.join();
-    }
-  }
-};
-Disposals disposals;
-
-void removeDisplaced(const std::string& path, int slot) noexcept {
-  ::unlink(path.c_str());
-  clearPending(slot);
-}
+std::atomic<bool> pendingInUse[pendingSlots];
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handlers read the marks");
 
 // The name of a temporary of the file layer: "." and the file's name, then
 // ".qnbw-" and the six letters and digits that make it unique.
@@ -74,11 +54,9 @@ int registerPending(const std::string& path) {
   }
   if (absolute.size() >= PATH_MAX) return -1;
   for (int slot = 0; slot < pendingSlots; ++slot) {
-    // Taken (2) while the path is copied in; in use (1) once it is there.
-    int expected = 0;
-    if (pendingInUse[slot].compare_exchange_strong(expected, 2)) {
+    if (!pendingInUse[slot]) {
       std::memcpy(pendingPaths[slot], absolute.c_str(), absolute.size() + 1);
-      pendingInUse[slot] = 1;
+      pendingInUse[slot] = true;
       return slot;
     }
   }
@@ -86,30 +64,20 @@ int registerPending(const std::string& path) {
 }
 
 void clearPending(int slot) {
-  if (slot >= 0) pendingInUse[slot] = 0;
+  if (slot >= 0) pendingInUse[slot] = false;
 }
 
-// The old content a commit displaced, now under the temporary's name. On
-// some file systems freeing a file's blocks takes as long as writing them
-// (those that discard freed blocks at once, for one); the program need not
-// wait for it.
-void dispose(const std::string& path, int slot) {
-  if (disposals.inBackground) {
-    try {
-      disposals.threads.emplace_back([path, slot] { removeDisplaced(path, slot); });
-      return;
-    } catch (const std::system_error&) {
-      // No thread to be had: removed at once.
-    }
-  }
-  removeDisplaced(path, slot);
+// The old content a commit displaced, now under the temporary's name.
+void dispose(const std::string& path, int slot) noexcept {
+  ::unlink(path.c_str());
+  clearPending(slot);
 }
 
 void discardPendingTemporary() noexcept {
   for (int slot = 0; slot < pendingSlots; ++slot) {
-    if (pendingInUse[slot] == 1) {
+    if (pendingInUse[slot]) {
       ::unlink(pendingPaths[slot]);
-      pendingInUse[slot] = 0;
+      pendingInUse[slot] = false;
     }
   }
 }
@@ -162,15 +130,6 @@ WorkFileHold::WorkFileHold(std::string_view dosName) {
 
 WorkFileHold::~WorkFileHold() {
   if (fd_ >= 0) ::close(fd_);
-}
-
-void disposeInBackground(bool on) { disposals.inBackground = on; }
-
-void awaitDisposals() {
-  for (std::thread& thread : disposals.threads) {
-    if (thread.joinable()) thread.join();
-  }
-  disposals.threads.clear();
 }
 
 }  // namespace qnbw

@@ -1,14 +1,12 @@
 #include "host/WriteAll.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 
 namespace qnbw {
 
-int writeAll(int fd, std::string_view bytes) noexcept {
+int writeAll(int fd, std::string_view bytes, WriteCall write) noexcept {
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno;

@@ -3,14 +3,19 @@
 // terminal back.
 #pragma once
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <string_view>
 
 namespace qnbw {
 
+using WriteCall = ssize_t (*)(int fd, const void* bytes, size_t count);
+
 // Writes every byte, again after an interrupted or a short write. 0 when
 // all were written, otherwise the host's error number of the write that
-// failed (EIO for a descriptor that takes nothing more). Async-signal-safe:
-// write(2) alone.
-int writeAll(int fd, std::string_view bytes) noexcept;
+// failed (EIO for a descriptor that takes nothing more). Async-signal-safe
+// with write(2), the call made unless another is given.
+int writeAll(int fd, std::string_view bytes, WriteCall write = ::write) noexcept;
 
 }  // namespace qnbw

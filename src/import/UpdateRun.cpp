@@ -12,7 +12,6 @@
 #include "passes/Loading.h"
 #include "passes/MergeSteps.h"
 #include "turn/ProgramState.h"
-#include "passes/BackUp.h"
 #include "host/DirectoryLock.h"
 #include "store/DataFile.h"
 
@@ -89,11 +88,7 @@ void runUpdate(ProgramState& state) {
   // One writer at a time from the first file read to the last put in
   // place; let go while a question waits for its key.
   DirectoryLock lock;
-  // Neither data file changes before its back-up is due, so both copies
-  // can be made while the first pass reads the log.
   const bool bothFiles = state.settings.extensionListEnabled();
-  prepareBackUp(state, alphaFileName);
-  if (state.settings.sortByExtension != "DISABLED") prepareBackUp(state, extenFileName);
   DataFileHeader header = loadingStage(state);
   const int oldCount = state.fileList().count();
   LogRecording recording;

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "support/ProgramRun.h"
-#include "host/OutputFile.h"
+#include "support/HostCallFaults.h"
 
 namespace qnbw {
 namespace {
@@ -154,9 +154,9 @@ TEST_F(UpdateRunTest, FullDiskDuringTheRewrite) {
     writeFile("ALPHA.QBW", emptyFile);
     HeadlessBackend menuKeys("1");
     Console fullConsole{menuKeys};
-    failWritesAfterForTesting(30, ENOSPC);
+    testing::HostCallFaults faults;
+    faults.failWritesAfter(30, ENOSPC);
     const int status = runToEnd(fullConsole, commandLine).status;
-    failWritesAfterForTesting(-1, 0);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(testing::trimmedRow(fullConsole.screen(), 3), "ERROR: Disk full.");
     if (commandLine.empty()) {

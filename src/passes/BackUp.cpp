@@ -1,6 +1,5 @@
 #include "passes/BackUp.h"
 
-#include <memory>
 #include <string>
 
 #include "base/Errors.h"
@@ -39,7 +38,6 @@ void askAgainAfterBadName(ProgramState& state, int number) {
   console.moveCursor(console.cursorRow() - 2, 25);
   state.backUp.backUpName = console.inputText("");
   console.lineEnd();
-  state.backUp.retry = true;
 }
 
 bool isBadNameError(const ProgramError& error) {
@@ -56,20 +54,6 @@ std::string defaultBackUpName(std::string_view dataFileName) {
   return leftPart(dataFileName, static_cast<long>(dataFileName.size()) - 4) + ".BAK";
 }
 
-std::unique_ptr<PreparedCopy>& preparedBackUp(ProgramState& state, std::string_view dataFileName) {
-  return dataFileName == extenFileName ? state.backUp.extenPrepared : state.backUp.alphaPrepared;
-}
-
-void prepareBackUp(ProgramState& state, std::string_view dataFileName) {
-  std::unique_ptr<PreparedCopy>& prepared = preparedBackUp(state, dataFileName);
-  prepared.reset();
-  if (backedUpMark(state, dataFileName) || state.settings.backUpOldData != "YES" ||
-      state.settings.backUpNaming != "no") {
-    return;
-  }
-  prepared = std::make_unique<PreparedCopy>(std::string(dataFileName), defaultBackUpName(dataFileName));
-}
-
 void backUpDataFile(ProgramState& state, std::string_view dataFileName) {
   BackUpState& backUp = state.backUp;
   bool& backedUp = backedUpMark(state, dataFileName);
@@ -80,9 +64,6 @@ void backUpDataFile(ProgramState& state, std::string_view dataFileName) {
   std::string reply = state.settings.backUpNaming == "no"
                           ? defaultName
                           : askForName(state.console, dataFileName, defaultName);
-  // A copy made ahead is done with its files before the name is tested.
-  std::unique_ptr<PreparedCopy>& prepared = preparedBackUp(state, dataFileName);
-  if (prepared) prepared->wait();
   for (;;) {
     if (upperCase(reply) == "N") return;
     backUp.backUpName = reply.empty() ? defaultName : reply;
@@ -93,11 +74,9 @@ void backUpDataFile(ProgramState& state, std::string_view dataFileName) {
       if (!isBadNameError(error)) throw;
       askAgainAfterBadName(state, error.number());
     }
-    backUp.retry = false;
     reply = backUp.backUpName;
   }
-  runCommand(state.console, "copy " + std::string(dataFileName) + " " + backUp.backUpName, prepared.get());
-  prepared.reset();
+  runCommand(state.console, "copy " + std::string(dataFileName) + " " + backUp.backUpName);
   backedUp = true;
 }
 

@@ -148,7 +148,6 @@ TEST_F(BackUpTest, ABadNameIsAskedForAgainOnTheTrapsScreen) {
       EXPECT_EQ(row(5), "Enter back-up filename for ALPHA.QBW: A*B");
     }
     EXPECT_EQ(keys.beeps(), c.beeps);
-    EXPECT_FALSE(state.backUp.retry);
     EXPECT_FALSE(keys.keysLeft());
     if (c.file) {
       EXPECT_EQ(readFile(c.file), alpha);

@@ -9,7 +9,7 @@
 #include "store/FileList.h"
 #include "support/Builders.h"
 #include "support/HeadlessConsole.h"
-#include "host/OutputFile.h"
+#include "support/HostCallFaults.h"
 
 namespace qnbw {
 namespace {
@@ -162,15 +162,9 @@ TEST_F(DataFileTest, AFullDiskLeavesTheOldFileWhole) {
   ProgramState& state = stateWith();
   loadDataFile(state, "ALPHA.QBW", LoadProgress::FirstFile);
   state.fileList().append(FileNameEntry("C.ZIP"));
-  failWritesAfterForTesting(40, ENOSPC);
-  int number = 0;
-  try {
-    writeDataFile("ALPHA.QBW", EntryStamp{950101, 0}, state.fileList());
-  } catch (const ProgramError& error) {
-    number = error.number();
-  }
-  failWritesAfterForTesting(-1, 0);
-  EXPECT_EQ(number, 61);
+  testing::HostCallFaults faults;
+  faults.failWritesAfter(40, ENOSPC);
+  EXPECT_EQ(testing::errorNumberOf([&] { writeDataFile("ALPHA.QBW", EntryStamp{950101, 0}, state.fileList()); }), 61);
   EXPECT_EQ(readFile("ALPHA.QBW"), old);
   int files = 0;
   for (auto& entry : std::filesystem::directory_iterator(dir_)) {

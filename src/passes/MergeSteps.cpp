@@ -63,22 +63,18 @@ void writeWorkFile(ProgramState& state, const FileList& list, int oldCount) {
   state.workFileHold.emplace(workFileName);
 }
 
-// A data file written by the first pass, to be put in place with the other
-// once the last pass is through; its flush to disk goes on meanwhile.
+// A data file written by a pass, to be put in place with the other once the
+// last pass is through; the disk takes its bytes meanwhile.
 void keepPending(ProgramState& state, std::unique_ptr<OutputFile> file) {
-  file->startFlush();
+  file->startWriteBack();
   state.pendingDataFiles.push_back(std::move(file));
 }
 
-// The back-up and the new EXTEN.QBW. Nothing but the commit
-// follows, so the new file is written first and flushes to disk while the
-// back-up is made and flushed. The screen and any failure come as if it
-// were written after the back-up: the line end behind the count, then the
-// write's error.
+// The back-up and the new EXTEN.QBW. Nothing but the commit follows, so
+// the new file is written first and goes to the disk while the back-up is
+// made and flushed. The screen and any failure come as if it were written
+// after the back-up: the line end behind the count, then the write's error.
 void backUpAndWriteLastPending(ProgramState& state, std::string_view fileName, const EntryStamp& stamp) {
-  // A back-up copy made ahead is done with its files first: one thread at
-  // a time creates files.
-  if (const std::unique_ptr<PreparedCopy>& prepared = preparedBackUp(state, fileName)) prepared->wait();
   bool counted = false;
   std::exception_ptr failure;
   try {
@@ -191,7 +187,7 @@ MergeResult mergeAlphabetical(ProgramState& state, int oldCount, const EntryStam
   if (extensionPassFollows) {
     // Put in place with EXTEN.QBW after the extension pass, so that a run
     // that cannot go on (the keyboard closed at a question, an error)
-    // changes neither file; its flush goes on during that pass.
+    // changes neither file; the disk takes its bytes during that pass.
     keepPending(state, prepareDataFile(alphaFileName, lastEntryStamp, state.fileList()));
   } else {
     keepPending(state, prepareDataFile(alphaFileName, lastEntryStamp, state.fileList()));

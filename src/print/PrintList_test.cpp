@@ -15,7 +15,7 @@
 #include "store/EntryForms.h"
 #include "support/ProgramRun.h"
 #include "host/Clock.h"
-#include "host/OutputFile.h"
+#include "support/HostCallFaults.h"
 #include "textfile/TextWriter.h"
 
 namespace qnbw {
@@ -57,7 +57,6 @@ class PrintTest : public testing::ProgramTest {
     writeFile("EXTEN.QBW", dataFileOf({"AB.C", "READ.ME", "ZAP.ARC"}));
   }
   void TearDown() override {
-    failWritesAfterForTesting(-1, 0);
     if (savedPath_) {
       ::setenv("PATH", savedPath_->c_str(), 1);
     } else {
@@ -322,8 +321,11 @@ TEST_F(PrintTest, MoreNamesThanTheCapacity) {
 
 TEST_F(PrintTest, AFullDiskLeavesTheOldPrintFile) {
   writeFile("ALPHAPRN.QBW", "the print before\r\n");
-  failWritesAfterForTesting(100, ENOSPC);
-  printUntilKeysEnd("220");
+  {
+    testing::HostCallFaults faults;
+    faults.failWritesAfter(100, ENOSPC);
+    printUntilKeysEnd("220");
+  }
   expectRows({{16, "Enter top margin (0-9 lines) or (A)bort: 0"},
               {17, ""},
               {18, ""},

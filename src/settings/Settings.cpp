@@ -54,10 +54,10 @@ void reloadUsageLog(Settings& settings) {
   settings.usageLogPath = reader.readTextField();
 }
 
-void saveSettings(const Settings& s) {
-  OutputFile file("setup.qbw", OutputFile::Mode::Replace);
+std::unique_ptr<OutputFile> prepareSettingsFile(const Settings& s) {
+  auto file = std::make_unique<OutputFile>("setup.qbw", OutputFile::Mode::Replace);
   {
-    TextWriter writer(file);
+    TextWriter writer(*file);
     auto line = [&](const std::string& text) {
       writer.writeTextField(text);
       writer.endLine();
@@ -76,8 +76,10 @@ void saveSettings(const Settings& s) {
     for (int i = 0; i < s.restrictionCount && i < maxRestrictions; ++i) line(s.restrictions[i]);
     writer.flush();
   }
-  file.commit();
+  return file;
 }
+
+void saveSettings(const Settings& settings) { prepareSettingsFile(settings)->commit(); }
 
 namespace {
 

@@ -3,9 +3,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace qnbw {
+
+class OutputFile;
 
 inline constexpr int maxRestrictions = 10;
 
@@ -46,6 +49,9 @@ Settings loadSettings();
 void reloadUsageLog(Settings& settings);
 // Replaces setup.qbw whole with the record.
 void saveSettings(const Settings& settings);
+// The same content, written but not yet put in the old file's place: that
+// happens at commit(), and not at all if the file is dropped first.
+std::unique_ptr<OutputFile> prepareSettingsFile(const Settings& settings);
 
 // What a session saves that loaded `loaded` and changed it to `edited`
 // while the file now holds `current`: its own changes on top of the file,

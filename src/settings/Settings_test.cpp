@@ -6,7 +6,7 @@
 
 #include "base/Errors.h"
 #include "support/TempDir.h"
-#include "host/OutputFile.h"
+#include "support/HostCallFaults.h"
 
 namespace qnbw {
 namespace {
@@ -142,15 +142,9 @@ TEST_F(SettingsTest, AFailedSaveLeavesTheOldFile) {
   writeFile("SETUP.QBW", exampleFile);
   Settings s = loadSettings();
   s.usageLogName = "OTHER.USE";
-  failWritesAfterForTesting(10, ENOSPC);
-  int number = 0;
-  try {
-    saveSettings(s);
-  } catch (const ProgramError& error) {
-    number = error.number();
-  }
-  failWritesAfterForTesting(-1, 0);
-  EXPECT_EQ(number, 61);
+  testing::HostCallFaults faults;
+  faults.failWritesAfter(10, ENOSPC);
+  EXPECT_EQ(testing::errorNumberOf([&] { saveSettings(s); }), 61);
   EXPECT_EQ(readFile("SETUP.QBW"), exampleFile);
 }
 

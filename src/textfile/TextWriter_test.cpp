@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "base/Errors.h"
+#include "support/HostCallFaults.h"
 #include "support/TempDir.h"
 #include "textfile/FieldReader.h"
 #include "host/OutputFile.h"
@@ -152,7 +153,8 @@ TEST_F(TextWriterFile, DestructorHandsOverWhatIsLeft) {
 
 TEST_F(TextWriterFile, FullDiskIsError61WhenTheBytesGoOut) {
   const std::string path = (dir_ / "FULL.TXT").string();
-  failWritesAfterForTesting(10, ENOSPC);
+  testing::HostCallFaults faults;
+  faults.failWritesAfter(10, ENOSPC);
   int number = 0;
   {
     OutputFile file(path, OutputFile::Mode::Replace);
@@ -165,7 +167,6 @@ TEST_F(TextWriterFile, FullDiskIsError61WhenTheBytesGoOut) {
     }
     writer.writeText("more");
   }  // the destructor swallows a second failure
-  failWritesAfterForTesting(-1, 0);
   EXPECT_EQ(number, 61);
   EXPECT_FALSE(std::filesystem::exists(path));
 }

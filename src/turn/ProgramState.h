@@ -14,7 +14,6 @@
 #include "host/FileIdentity.h"
 #include "settings/Settings.h"
 #include "store/DataFile.h"
-#include "dos/CommandInterpreter.h"
 #include "store/FileList.h"
 #include "host/OutputFile.h"
 #include "host/Temporaries.h"
@@ -37,13 +36,8 @@ struct UpdateCounters {
 
 struct BackUpState {
   std::string backUpName;
-  bool retry = false;
   bool alphaBackedUp = false;
   bool extenBackedUp = false;
-  // The copies of the data files an update backs up without a question,
-  // made while it reads the log; dropped unused with the turn.
-  std::unique_ptr<PreparedCopy> alphaPrepared;
-  std::unique_ptr<PreparedCopy> extenPrepared;
 };
 
 // What a turn read of a data file and what it adds to it, so that the

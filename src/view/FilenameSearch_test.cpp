@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/ProgramRun.h"
-#include "host/OutputFile.h"
+#include "support/HostCallFaults.h"
 #include "text/TextOps.h"
 
 namespace qnbw {
@@ -340,9 +340,11 @@ TEST_F(FilenameSearchTest, LeadingCharactersAreAskedForAndSavedAtOnce) {
 TEST_F(FilenameSearchTest, AFullDiskLeavesTheSettingsFileAsItWas) {
   start("3", {"A.ZIP"});
   const std::string settings = readFile("SETUP.QBW");
-  failWritesAfterForTesting(10, ENOSPC);
-  search("N\r5\r");
-  failWritesAfterForTesting(-1, 0);
+  {
+    testing::HostCallFaults faults;
+    faults.failWritesAfter(10, ENOSPC);
+    search("N\r5\r");
+  }
   EXPECT_NE(screenText().find("ERROR: Disk full."), std::string::npos) << screenText();
   EXPECT_EQ(readFile("SETUP.QBW"), settings);
 }

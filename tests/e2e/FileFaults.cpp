@@ -265,7 +265,7 @@ int flushed(int fd, FdFn real) {
       return -1;
     }
   }
-  // Outside the lock: flushes of several files run at once.
+  // Outside the lock: a flush may take long, and the lock guards only the counts.
   const int result = real(fd);
   if (!name.empty()) {
     std::lock_guard<std::mutex> hold(s.lock);

@@ -243,36 +243,59 @@ TEST_F(TwoRunsTest, AWriterKilledHoldingTheLockHoldsUpNoOne) {
   expectBothFiles(withLogNames({"B.ARC", "D.ZIP"}), "941201", "120000");
 }
 
-// Two updates started together give one update's result, and each back-up
-// is a whole list, as one of them found it.
-TEST_F(TwoRunsTest, TwoUpdatesAtOnceGiveOneUpdatesResult) {
+// Started with nothing on standard input and the output dropped.
+pid_t spawnQuietly(std::vector<std::string> argv) {
+  std::vector<char*> args;
+  for (std::string& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return spawned == 0 ? pid : -1;
+}
+
+int exitStatusOf(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Two writers started together, five times: each gives its own result, as
+// if it had run alone before or after the other.
+TEST_F(TwoRunsTest, WritersStartedTogetherGiveBothResults) {
   const std::string original = readFile("ALPHA.QBW");
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    writeFiles(settingsText("700", "ENABLED", "YES", "no"));
-    std::vector<pid_t> pids;
-    for (int n = 0; n < 2; ++n) {
-      std::vector<std::string> argv{QNBW_BINARY, "/U"};
-      std::vector<char*> args;
-      for (std::string& a : argv) args.push_back(a.data());
-      args.push_back(nullptr);
-      posix_spawn_file_actions_t actions;
-      posix_spawn_file_actions_init(&actions);
-      posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-      pid_t pid = 0;
-      ASSERT_EQ(posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ), 0);
-      posix_spawn_file_actions_destroy(&actions);
-      pids.push_back(pid);
+  struct Case {
+    const char* what;
+    std::vector<std::string> other;
+    std::set<std::string> names;
+  };
+  const Case cases[] = {
+      {"two updates", {QNBW_BINARY, "/U"}, withLogNames({"B.ARC", "D.ZIP"})},
+      {"an update and --add", {QNBW_BINARY, "--add", "ADDED.ZIP"}, withLogNames({"ADDED.ZIP", "B.ARC", "D.ZIP"})},
+      {"an update and --remove", {QNBW_BINARY, "--remove", "B.ARC"}, withLogNames({"D.ZIP"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      writeFiles(settingsText("700", "ENABLED", "YES", "no"));
+      const pid_t update = spawnQuietly({QNBW_BINARY, "/U"});
+      const pid_t other = spawnQuietly(c.other);
+      ASSERT_GT(update, 0);
+      ASSERT_GT(other, 0);
+      EXPECT_EQ(exitStatusOf(update), 0);
+      EXPECT_EQ(exitStatusOf(other), 0);
+      expectBothFiles(c.names, "941201", "120000");
+      // Each back-up is a whole list, as one of the writers found it: the
+      // original, or what the other left.
+      const std::string bytes = readFile("ALPHA.BAK");
+      const DataFile backUp = parse(bytes);
+      EXPECT_EQ(bytes, dataFileText(backUp.date, backUp.time, backUp.order));
+      EXPECT_TRUE(bytes == original || backUp.names != parse(original).names) << bytes;
     }
-    for (const pid_t pid : pids) {
-      int status = 0;
-      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-    expectBothFiles(withLogNames({"B.ARC", "D.ZIP"}), "941201", "120000");
-    const std::string updated = readFile("ALPHA.QBW");
-    const std::string backUp = readFile("ALPHA.BAK");
-    EXPECT_TRUE(backUp == original || backUp == updated) << backUp;
   }
 }
 

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "Processes.h"
 #include "TerminalTestFixture.h"
 
 namespace qnbw {
@@ -178,15 +177,11 @@ TEST_F(ViewTerminalTest, ANewLeadingCharacterCountLandsInTheSettingsFile) {
               {10, "Input argument to search for, or (N)arrow/Broaden search:"}});
   // Every other line as it was, the restrictions included.
   EXPECT_EQ(readFile("SETUP.QBW"), settings("DISABLED", "7"));
-  // The old content goes on a thread of its own, while the search goes on.
-  const auto onlyTheFiles = [&] {
-    for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
-      const std::string name = entry.path().filename().string();
-      if (name != "SETUP.QBW" && name != "ALPHA.QBW") return false;
-    }
-    return true;
-  };
-  EXPECT_TRUE(e2e::waitUntil(onlyTheFiles)) << "a temporary left behind";
+  // The old content went with the save, before the screen came back.
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "SETUP.QBW" || name == "ALPHA.QBW") << "left behind: " << name;
+  }
   session_->sendKeys({"Enter"});
   quit();
 }

@@ -1,6 +1,6 @@
 // For tests of whole turns: the program run on a headless console until it
-// ends. Only tests of the shell and the folders above it include this; the
-// lower folders' tests keep to TempDir.h, HeadlessConsole.h and Builders.h.
+// ends. Only tests of the passes and the folders above them include this;
+// the lower folders' tests keep to the other headers here.
 #pragma once
 
 #include <gtest/gtest.h>

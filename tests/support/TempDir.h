@@ -74,8 +74,8 @@ inline int asUserBoundByPermissions(const std::function<int()>& action) {
 
 // Each test runs in a fresh directory (dir_, without links in its path),
 // which is its current directory. Afterwards the directory is gone, whatever
-// permissions the test left in it, and the current directory, every
-// environment variable and the write-failure hook are as they were.
+// permissions the test left in it, and the current directory and every
+// environment variable are as they were.
 class TempDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
