@@ -27,9 +27,9 @@ std::string askForName(Console& console, std::string_view dataFileName, std::str
 
 // The trap's screen for a name the file system refuses; the new reply goes
 // back to the back-up step instead of ending the operation.
-void askAgainAfterBadName(ProgramState& state, int number) {
+void askAgainAfterBadName(ProgramState& state, ErrorCode code) {
   Console& console = state.console;
-  openErrorScreen(state, number);
+  openErrorScreen(state, code);
   console.writeLine("Bad file name.");
   console.writeLine();
   console.writeLine();
@@ -57,13 +57,12 @@ std::string defaultBackUpName(std::string_view dataFileName) {
 void backUpDataFile(ProgramState& state, std::string_view dataFileName) {
   BackUpState& backUp = state.backUp;
   bool& backedUp = backedUpMark(state, dataFileName);
-  if (backedUp || state.settings.backUpOldData != "YES") return;
+  if (backedUp || !state.settings.backUpsOn()) return;
 
   const std::string defaultName = defaultBackUpName(dataFileName);
   // The fixed name passes the reply's check unchanged.
-  std::string reply = state.settings.backUpNaming == "no"
-                          ? defaultName
-                          : askForName(state.console, dataFileName, defaultName);
+  std::string reply = state.settings.asksBackUpName() ? askForName(state.console, dataFileName, defaultName)
+                                                      : defaultName;
   for (;;) {
     if (upperCase(reply) == "N") return;
     backUp.backUpName = reply.empty() ? defaultName : reply;
@@ -72,7 +71,7 @@ void backUpDataFile(ProgramState& state, std::string_view dataFileName) {
       break;
     } catch (const ProgramError& error) {
       if (!isBadNameError(error)) throw;
-      askAgainAfterBadName(state, error.number());
+      askAgainAfterBadName(state, error.code);
     }
     reply = backUp.backUpName;
   }

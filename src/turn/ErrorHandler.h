@@ -23,9 +23,5 @@ std::string endMessage(ErrorCode code, std::string_view detail);
 // The trap's opening lines: the screen cleared or not by the menu choice,
 // the beep and "ERROR: ".
 void openErrorScreen(ProgramState& state, ErrorCode code);
-// The same for an error known by its number.
-inline void openErrorScreen(ProgramState& state, int number) {
-  openErrorScreen(state, static_cast<ErrorCode>(number));
-}
 
 }  // namespace qnbw
