@@ -70,8 +70,6 @@ std::string sourceMessageFor(const ProgramError& error, std::string_view source)
   return notThere(error) ? clipped("File not found - " + std::string(source)) : messageFor(error);
 }
 
-// ---- copy ----
-
 bool isPrinterName(std::string_view name) {
   std::string device = upperCase(name);
   if (!device.empty() && device.back() == ':') device.pop_back();
@@ -307,8 +305,6 @@ void copyCommand(Console& console, const std::vector<std::string>& arguments) {
     copyFile(console, arguments[0], target);
   }
 }
-
-// ---- del ----
 
 void deleteCommand(Console& console, const std::vector<std::string>& arguments) {
   if (arguments.empty()) {

@@ -170,13 +170,7 @@ TEST_F(BackUpTest, TheReplyOnTheTrapsScreenStandsAtColumn25) {
 TEST_F(BackUpTest, OtherErrorsGoToTheTrap) {
   ProgramState& state = stateWith("YES", "yes");
   keys.type("NOWHERE\\X.BAK\r");
-  int number = 0;
-  try {
-    backUpDataFile(state, "ALPHA.QBW");
-  } catch (const ProgramError& error) {
-    number = error.number();
-  }
-  EXPECT_EQ(number, 76);
+  EXPECT_EQ(testing::errorNumberOf([&] { backUpDataFile(state, "ALPHA.QBW"); }), 76);
   EXPECT_FALSE(state.backUp.alphaBackedUp);
 }
 

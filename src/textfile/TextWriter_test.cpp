@@ -160,11 +160,7 @@ TEST_F(TextWriterFile, FullDiskIsError61WhenTheBytesGoOut) {
     OutputFile file(path, OutputFile::Mode::Replace);
     TextWriter writer(file);
     writer.writeText(std::string(100, 'x'));
-    try {
-      writer.flush();
-    } catch (const ProgramError& error) {
-      number = error.number();
-    }
+    number = testing::errorNumberOf([&] { writer.flush(); });
     writer.writeText("more");
   }  // the destructor swallows a second failure
   EXPECT_EQ(number, 61);
