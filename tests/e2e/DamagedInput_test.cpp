@@ -20,6 +20,7 @@
 #include "Files.h"
 #include "PlainRun.h"
 #include "support/Builders.h"
+#include "support/Rows.h"
 #include "support/TempDir.h"
 
 namespace qnbw::e2e {
@@ -29,7 +30,7 @@ namespace fs = std::filesystem;
 using testing::dataFileText;
 using testing::settingsText;
 
-using Rows = std::vector<std::pair<int, std::string>>;
+using testing::Rows;
 
 const std::string header = "Quennelbrightwhistler v2.5\r\n";
 const std::string emptyData = dataFileText("0", "0", {});

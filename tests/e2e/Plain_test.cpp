@@ -11,6 +11,7 @@
 #include "PlainRun.h"
 #include "Processes.h"
 #include "support/Builders.h"
+#include "support/Rows.h"
 #include "support/TempDir.h"
 
 namespace qnbw::e2e {
@@ -22,7 +23,7 @@ using testing::logLine;
 
 const std::string emptyData = dataFileText("0", "0", {});
 
-using Rows = std::vector<std::pair<int, std::string>>;
+using testing::Rows;
 
 class PlainTest : public testing::TempDirTest {
  protected:

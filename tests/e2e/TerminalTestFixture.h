@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "Tmux.h"
+#include "support/Rows.h"
 
 namespace qnbw {
 
 // Sanitizer builds on a busy machine can be slow to draw.
 inline constexpr auto patience = std::chrono::seconds(10);
 
-// Rows numbered from 1, with the text each should read.
-using Rows = std::vector<std::pair<int, std::string>>;
+using testing::Rows;
 
 // What tmux knows of the pane beyond its text: the cursor, the alternate
 // screen, trailing blanks with their colours.

@@ -5,30 +5,18 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
 
 #include "base/Errors.h"
 #include "console/Console.h"
 #include "console/HeadlessBackend.h"
 #include "console/Screen.h"
+#include "support/Rows.h"
 #include "support/TempDir.h"
 
 namespace qnbw::testing {
 
-// The text without its trailing blanks.
-inline std::string trimmed(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return std::string(text);
-}
-
 // The row's 80 characters without trailing blanks.
 inline std::string trimmedRow(const Screen& screen, int row) { return trimmed(screen.rowText(row)); }
-
-// Rows by number (from 1), each with the text it reads without trailing
-// blanks.
-using Rows = std::vector<std::pair<int, std::string>>;
 
 // How a step ended its turn: it returned, restarted the turn, or ended the
 // program (with the status and message of the end).
