@@ -12,10 +12,7 @@
 #include "entry/EntryPasses.h"
 #include "dos/CommandInterpreter.h"
 #include "host/DirectoryLock.h"
-#include "host/FileIdentity.h"
-#include "host/InputFile.h"
-#include "textfile/FieldReader.h"
-#include "turn/Alerts.h"
+#include "passes/Loading.h"
 #include "turn/ProgramState.h"
 #include "store/DataFile.h"
 #include "store/FileList.h"
@@ -104,13 +101,17 @@ void refuse(Console& console, std::string_view message) {
   console.moveCursor(row, 1);
 }
 
-void capacityReached(Entry& entry) {
+void capacityReachedLines(Entry& entry) {
   Console& console = entry.console;
   console.writeLine();
   console.write("The maximum file capacity of");
   console.writeNumber(entry.maxRecords());
   console.writeLine("has been reached.");
-  console.inputText("Hit <Enter> to continue: ");
+}
+
+void capacityReached(Entry& entry) {
+  capacityReachedLines(entry);
+  entry.console.inputText("Hit <Enter> to continue: ");
 }
 
 // Offered when the last new name was deleted.
@@ -266,17 +267,7 @@ EntryStamp takeUpAlphabeticalFile(Entry& entry) {
   std::vector<FileNameEntry> told;
   for (;;) {
     FileList current(entry.list.capacity());
-    std::optional<DataFileHeader> header;
-    bool fits = true;
-    {
-      InputFile file(alphaFileName);
-      entry.state.dataFileWork[std::string(alphaFileName)].readAs = identityOfDescriptor(file.descriptor());
-      FieldReader reader(file);
-      header = readDataFileHeader(reader);
-      if (header) fits = readDataFileNames(reader, current, entry.maxRecords());
-    }
-    if (!header) incompatibleFileAlert(entry.state);
-    if (!fits) capacityAlert(entry.state, alphaFileName);
+    const DataFileHeader header = readDataFileInto(entry.state, alphaFileName, current, true);
     std::vector<FileNameEntry> left;
     entry.list.entries() = current.entries();
     entry.loaded = current.count();
@@ -291,13 +282,10 @@ EntryStamp takeUpAlphabeticalFile(Entry& entry) {
                     [&](const FileNameEntry& name) { return std::find(told.begin(), told.end(), name) != told.end(); })) {
       entry.state.counters.newNameCount = static_cast<float>(entry.newCount());
       if (entry.newCount() == 0) restart();
-      return header->stamp;
+      return header.stamp;
     }
     Console& console = entry.console;
-    console.writeLine();
-    console.write("The maximum file capacity of");
-    console.writeNumber(entry.maxRecords());
-    console.writeLine("has been reached.");
+    capacityReachedLines(entry);
     console.writeLine("Another QNBW has added filenames meanwhile; these were not entered:");
     for (const FileNameEntry& name : left) console.writeLine(name.text());
     told = left;

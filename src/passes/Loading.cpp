@@ -1,5 +1,6 @@
 #include "passes/Loading.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -36,6 +37,27 @@ int startWorkingText(Console& console, LoadProgress progress) {
 
 }  // namespace
 
+DataFileHeader readDataFileInto(ProgramState& state, std::string_view fileName, FileList& list, bool testHeader,
+                                const std::function<void()>& started, const std::function<void()>& beforeEach,
+                                bool echoCapacityKey) {
+  std::optional<DataFileHeader> header;
+  bool fits = true;
+  {
+    InputFile file(fileName);
+    state.dataFileWork[std::string(fileName)].readAs = identityOfDescriptor(file.descriptor());
+    FieldReader reader(file);
+    header = testHeader ? readDataFileHeader(reader) : readDataFileFields(reader);
+    if (header) {
+      if (started) started();
+      fits = readDataFileNames(reader, list, state.settings.maxRecords, beforeEach);
+    }
+  }
+  // The file is closed before either alert.
+  if (!header) incompatibleFileAlert(state);
+  if (!fits) capacityAlert(state, fileName, echoCapacityKey);
+  return *header;
+}
+
 DataFileHeader readIntoList(ProgramState& state, std::string_view fileName, LoadProgress progress) {
   Console& console = state.console;
   if (progress == LoadProgress::ManualSecondPass) {
@@ -43,24 +65,14 @@ DataFileHeader readIntoList(ProgramState& state, std::string_view fileName, Load
     console.writeLine("Reading " + std::string(fileName));
   }
   const bool display = progress == LoadProgress::Display;
-  std::optional<DataFileHeader> header;
-  bool fits = true;
-  {
-    InputFile file(fileName);
-    state.dataFileWork[std::string(fileName)].readAs = identityOfDescriptor(file.descriptor());
-    FieldReader reader(file);
-    header = display ? readDataFileFields(reader) : readDataFileHeader(reader);
-    if (header) {
-      if (!display) state.spinnerCounter = 0;
-      const int spinnerRow = startWorkingText(console, progress);
-      fits = readDataFileNames(reader, state.fileList(), state.settings.maxRecords,
-                               [&] { console.spinnerStep(state.spinnerCounter, spinnerRow, display); });
-    }
-  }
-  // The file is closed before either alert.
-  if (!header) incompatibleFileAlert(state);
-  if (!fits) capacityAlert(state, fileName, progress == LoadProgress::Print);
-  return *header;
+  int spinnerRow = 0;
+  return readDataFileInto(
+      state, fileName, state.fileList(), !display,
+      [&] {
+        if (!display) state.spinnerCounter = 0;
+        spinnerRow = startWorkingText(console, progress);
+      },
+      [&] { console.spinnerStep(state.spinnerCounter, spinnerRow, display); }, progress == LoadProgress::Print);
 }
 
 DataFileHeader loadDataFile(ProgramState& state, std::string_view fileName, LoadProgress progress) {

@@ -2,6 +2,7 @@
 // the alerts for a file that is not ours or holds too many names.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "store/DataFile.h"
@@ -9,6 +10,7 @@
 namespace qnbw {
 
 struct ProgramState;
+class FileList;
 
 // Who loads a data file, which decides how the load shows: where
 // "Working ..." stands and the spinner turns.
@@ -22,6 +24,16 @@ enum class LoadProgress {
   // not compared.
   Display,
 };
+
+// What every reading of a data file into a list shares, with no screen of
+// its own: the header test (unless testHeader is off), the names, the
+// identity of what was read noted for the turn (so that a commit can tell
+// a file another run replaced), and the incompatible-file and capacity
+// alerts once the file is closed. started runs once the header has passed,
+// before the first name; beforeEach before each name.
+DataFileHeader readDataFileInto(ProgramState& state, std::string_view fileName, FileList& list, bool testHeader,
+                                const std::function<void()>& started = {},
+                                const std::function<void()>& beforeEach = {}, bool echoCapacityKey = false);
 
 // What every loader of a data file shares: the header test (none for the
 // display) and the names into the list, the spinner turning behind
