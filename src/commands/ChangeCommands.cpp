@@ -8,7 +8,6 @@
 
 #include "base/Names.h"
 #include "commands/ShellText.h"
-#include "host/DirectoryLock.h"
 #include "host/DosNames.h"
 #include "passes/DataFileChange.h"
 #include "turn/LockWaiting.h"
@@ -61,8 +60,7 @@ DataFilesChange changeFor(const Settings& settings, const std::vector<FileNameEn
 std::optional<DataFilesOutcome> changeUnderLock(const DataFilesChange& wanted, const LockLimit& lockLimit,
                                                 CommandResult& result) {
   const std::chrono::milliseconds limit = lockLimit();
-  // At least a moment: the lock's own zero would wait for ever.
-  setLockWait({{}, {}, std::max(limit, std::chrono::milliseconds(1)), [] { throw LockGaveUp{}; }});
+  waitAtMost(limit, [] { throw LockGaveUp{}; });
   try {
     DataFilesOutcome outcome = changeDataFiles(wanted);
     if (outcome.problem == DataFileProblem::None) return outcome;

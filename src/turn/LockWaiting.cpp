@@ -1,5 +1,6 @@
 #include "turn/LockWaiting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +46,14 @@ std::string lockGivenUpMessage(std::chrono::milliseconds waited) {
          secondsText(waited) + " s, nothing was changed";
 }
 
+void waitAtMost(std::chrono::milliseconds limit, std::function<void()> onTimeout) {
+  LockWait wait;
+  // At least a moment: the lock's own zero would wait for ever.
+  wait.limit = std::max(limit, std::chrono::milliseconds(1));
+  wait.onTimeout = std::move(onTimeout);
+  setLockWait(std::move(wait));
+}
+
 void installLockWait(Console& console, bool unattended) {
   LockWait wait;
   if (unattended) {
@@ -54,10 +63,7 @@ void installLockWait(Console& console, bool unattended) {
     } catch (const std::invalid_argument& wrong) {
       throw EndProgram{1, std::string("qnbw: ") + wrong.what()};
     }
-    // At least a moment: the lock's own zero would wait for ever.
-    wait.limit = std::max(limit, std::chrono::milliseconds(1));
-    wait.onTimeout = [limit] { throw EndProgram{1, lockGivenUpMessage(limit)}; };
-    return setLockWait(std::move(wait));
+    return waitAtMost(limit, [limit] { throw EndProgram{1, lockGivenUpMessage(limit)}; });
   }
   wait.onWaiting = [&console] {
     Screen shown = console.screen();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,10 @@ std::string lockGivenUpMessage(std::chrono::milliseconds waited);
 // is there; the screen itself is left as it was).
 inline constexpr std::string_view lockWaitingText =
     "Another QNBW is changing the files in this directory.  Waiting ...";
+
+// Makes every lock of this process wait at most `limit` (0: give up at
+// once), then call onTimeout, which must throw.
+void waitAtMost(std::chrono::milliseconds limit, std::function<void()> onTimeout);
 
 // Makes every lock of this process wait as the run should. An unattended
 // run with a QNBW_LOCK_WAIT it cannot read ends at once (status 1).
