@@ -3,7 +3,6 @@
 // it leaves; the quiet update; the wait for another writer's lock.
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -338,21 +337,6 @@ TEST_F(CommandsTest, AQuietUpdatePrintsOnlyTheNamesItRecorded) {
 
 // The directory's lock, held here by another open of the directory, as
 // another program would hold it.
-class DirectoryHeld {
- public:
-  explicit DirectoryHeld(const fs::path& dir) : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0);
-  }
-  ~DirectoryHeld() { release(); }
-  void release() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
-
 TEST_F(CommandsTest, AWriterGivesUpOnAnotherProgramsLockAfterItsWaitAndChangesNothing) {
   install(settingsText("700", "ENABLED", "YES"));
   const Files before = filesIn(dir_);

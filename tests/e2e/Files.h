@@ -1,5 +1,11 @@
-// The files of a test's directory, to compare before and after a run.
+// The files of a test's directory, to compare before and after a run, and
+// the directory's lock held as another program would hold it.
 #pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -22,5 +28,24 @@ inline Files filesIn(const std::filesystem::path& dir) {
   }
   return files;
 }
+
+// Holds the directory's lock from construction until released or dropped.
+class DirectoryHeld {
+ public:
+  explicit DirectoryHeld(const std::filesystem::path& dir)
+      : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0);
+  }
+  ~DirectoryHeld() { release(); }
+  DirectoryHeld(const DirectoryHeld&) = delete;
+  DirectoryHeld& operator=(const DirectoryHeld&) = delete;
+  void release() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
 
 }  // namespace qnbw::e2e

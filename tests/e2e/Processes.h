@@ -1,8 +1,17 @@
 // For end-to-end tests: waiting for a condition without guessing how long it
-// takes, and what the kernel tells of a running program's signal handling.
+// takes, what the kernel tells of a running program's signal handling, and
+// what a program is started with: a pseudo-terminal, the environment with
+// its TERM as a test wants it, and the vectors of texts posix_spawn takes.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/types.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <vector>
 
 #include <chrono>
 #include <csignal>
@@ -10,6 +19,8 @@
 #include <fstream>
 #include <string>
 #include <thread>
+
+extern char** environ;
 
 namespace qnbw::e2e {
 
@@ -35,6 +46,39 @@ inline bool catchesSignal(pid_t pid, int signal) {
     return (caught >> (signal - 1) & 1) != 0;
   }
   return false;
+}
+
+// A new pseudo-terminal: its master side, open, and the name of the other.
+struct PseudoTerminal {
+  int master = -1;
+  std::string name;
+};
+inline std::optional<PseudoTerminal> openPseudoTerminal() {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0) return std::nullopt;
+  if (::grantpt(master) != 0 || ::unlockpt(master) != 0 || ::ptsname(master) == nullptr) {
+    ::close(master);
+    return std::nullopt;
+  }
+  return PseudoTerminal{master, ::ptsname(master)};
+}
+
+// This process's environment with TERM as given (none: unset).
+inline std::vector<std::string> environmentWithTerm(const std::optional<std::string>& term) {
+  std::vector<std::string> environment;
+  for (char** e = environ; *e; ++e) {
+    if (std::strncmp(*e, "TERM=", 5) != 0) environment.emplace_back(*e);
+  }
+  if (term) environment.push_back("TERM=" + *term);
+  return environment;
+}
+
+// The texts as posix_spawn takes them, null at the end; valid while they are.
+inline std::vector<char*> pointersTo(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (std::string& text : texts) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
 }
 
 }  // namespace qnbw::e2e

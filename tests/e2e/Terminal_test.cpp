@@ -32,6 +32,10 @@ namespace qnbw {
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::environmentWithTerm;
+using e2e::openPseudoTerminal;
+using e2e::pointersTo;
+using e2e::PseudoTerminal;
 
 // The main menu as capture() shows it, every row of 25.
 Rows mainMenuRows() {
@@ -109,25 +113,14 @@ struct PtyResult {
 // and error, and TERM as given (none: unset). Nothing is typed.
 PtyResult runOnPty(const fs::path& dir, const std::vector<std::string>& args, const std::optional<std::string>& term) {
   PtyResult result;
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (master < 0) return result;
-  if (::grantpt(master) != 0 || ::unlockpt(master) != 0 || ::ptsname(master) == nullptr) {
-    ::close(master);
-    return result;
-  }
-  const std::string terminal = ::ptsname(master);
-  std::vector<std::string> environment;
-  for (char** e = environ; *e; ++e) {
-    if (std::strncmp(*e, "TERM=", 5) != 0) environment.emplace_back(*e);
-  }
-  if (term) environment.push_back("TERM=" + *term);
-  std::vector<char*> envp;
-  for (std::string& e : environment) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  const std::optional<PseudoTerminal> pty = openPseudoTerminal();
+  if (!pty) return result;
+  const int master = pty->master;
+  const std::string& terminal = pty->name;
+  std::vector<std::string> environment = environmentWithTerm(term);
+  const std::vector<char*> envp = pointersTo(environment);
   std::vector<std::string> argvText = args;
-  std::vector<char*> argv;
-  for (std::string& a : argvText) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  const std::vector<char*> argv = pointersTo(argvText);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

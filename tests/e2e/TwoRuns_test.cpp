@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 #include "Files.h"
 #include "PlainRun.h"
 #include "Preload.h"
+#include "Processes.h"
 #include "Tmux.h"
 #include "support/Builders.h"
 #include "support/TempDir.h"
@@ -65,22 +65,6 @@ DataFile parse(const std::string& bytes) {
 
 // The log's four completed downloads, after the data files' stamp.
 const std::vector<std::string> logNames = {"UPD1.ZIP", "UPD2.ARC", "UPD3.LZH", "UPD4.TXT"};
-
-// Holds the directory's lock as another program would, until dropped.
-class HeldLock {
- public:
-  explicit HeldLock(const fs::path& dir) : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
-  }
-  ~HeldLock() { release(); }
-  void release() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
 
 class TwoRunsTest : public TmuxTest {
  protected:
@@ -211,7 +195,7 @@ TEST_F(TwoRunsTest, TwoSessionsSettingsSavesBothStay) {
 
 TEST_F(TwoRunsTest, AnUpdateGivesUpAfterItsWaitWithEveryFileAsItWas) {
   const Files before = filesIn(dir_);
-  HeldLock other(dir_);
+  DirectoryHeld other(dir_);
   const auto start = std::chrono::steady_clock::now();
   const PlainResult cron = update({"QNBW_LOCK_WAIT=1"});
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
@@ -222,7 +206,7 @@ TEST_F(TwoRunsTest, AnUpdateGivesUpAfterItsWaitWithEveryFileAsItWas) {
 }
 
 TEST_F(TwoRunsTest, AnInteractiveRunSaysItWaitsAndGoesOnOnceTheLockIsFree) {
-  HeldLock other(dir_);
+  DirectoryHeld other(dir_);
   TmuxSession& s = session();
   s.sendText("1");
   waitFor(s, "Another QNBW is changing the files in this directory.  Waiting ...");
@@ -245,9 +229,7 @@ TEST_F(TwoRunsTest, AWriterKilledHoldingTheLockHoldsUpNoOne) {
 
 // Started with nothing on standard input and the output dropped.
 pid_t spawnQuietly(std::vector<std::string> argv) {
-  std::vector<char*> args;
-  for (std::string& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
+  const std::vector<char*> args = pointersTo(argv);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);

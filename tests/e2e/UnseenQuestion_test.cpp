@@ -21,6 +21,7 @@
 
 #include "Files.h"
 #include "PlainRun.h"
+#include "Processes.h"
 #include "TerminalTestFixture.h"
 #include "support/Builders.h"
 
@@ -28,6 +29,10 @@ namespace qnbw {
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::environmentWithTerm;
+using e2e::openPseudoTerminal;
+using e2e::pointersTo;
+using e2e::PseudoTerminal;
 using e2e::Files;
 using e2e::filesIn;
 using testing::dataFileText;
@@ -125,25 +130,17 @@ struct KeyboardRun {
 KeyboardRun runWithKeyboardOnly(const fs::path& dir, const std::vector<std::string>& args,
                                 const std::optional<std::string>& term, bool errorsOnTerminal) {
   KeyboardRun result;
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0 || ::ptsname(master) == nullptr) {
+  const std::optional<PseudoTerminal> pty = openPseudoTerminal();
+  if (!pty) {
     ADD_FAILURE() << "no pseudo-terminal";
-    if (master >= 0) ::close(master);
     return result;
   }
-  const std::string terminal = ::ptsname(master);
-  std::vector<std::string> environment;
-  for (char** e = environ; *e; ++e) {
-    if (std::strncmp(*e, "TERM=", 5) != 0) environment.emplace_back(*e);
-  }
-  if (term) environment.push_back("TERM=" + *term);
-  std::vector<char*> envp;
-  for (std::string& e : environment) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  const int master = pty->master;
+  const std::string& terminal = pty->name;
+  std::vector<std::string> environment = environmentWithTerm(term);
+  const std::vector<char*> envp = pointersTo(environment);
   std::vector<std::string> argvText = args;
-  std::vector<char*> argv;
-  for (std::string& a : argvText) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  const std::vector<char*> argv = pointersTo(argvText);
 
   int out[2], err[2];
   if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
