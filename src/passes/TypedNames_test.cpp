@@ -6,15 +6,12 @@
 #include <string>
 
 #include "settings/Settings.h"
+#include "support/Restricted.h"
 
 namespace qnbw {
 namespace {
 
-Settings restrictedBy(std::initializer_list<std::string> rules) {
-  Settings settings;
-  for (const std::string& rule : rules) settings.restrictions[settings.restrictionCount++] = rule;
-  return settings;
-}
+using testing::restrictedBy;
 
 TEST(CheckTypedName, TheTestsInTheirOrder) {
   using enum NameVerdict;

@@ -6,15 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "settings/Settings.h"
+#include "support/Restricted.h"
 
 namespace qnbw {
 namespace {
 
-Settings settingsWith(std::initializer_list<std::string> rules) {
-  Settings s;
-  for (const std::string& rule : rules) s.restrictions[s.restrictionCount++] = rule;
-  return s;
-}
+using testing::restrictedBy;
 
 TEST(RestrictionMode, RestrictionOneDecides) {
   Settings stale;
@@ -25,12 +22,12 @@ TEST(RestrictionMode, RestrictionOneDecides) {
     RestrictionMode mode;
   };
   const Case cases[] = {
-      {"no list", settingsWith({}), RestrictionMode::None},
-      {"plus", settingsWith({"+ZIP", "+ARC"}), RestrictionMode::Plus},
-      {"minus", settingsWith({"-QWK"}), RestrictionMode::Minus},
-      {"mixed", settingsWith({"-QWK", "+ZIP"}), RestrictionMode::Minus},
-      {"no sign", settingsWith({"*ZIP"}), RestrictionMode::None},
-      {"empty rule", settingsWith({""}), RestrictionMode::None},
+      {"no list", restrictedBy({}), RestrictionMode::None},
+      {"plus", restrictedBy({"+ZIP", "+ARC"}), RestrictionMode::Plus},
+      {"minus", restrictedBy({"-QWK"}), RestrictionMode::Minus},
+      {"mixed", restrictedBy({"-QWK", "+ZIP"}), RestrictionMode::Minus},
+      {"no sign", restrictedBy({"*ZIP"}), RestrictionMode::None},
+      {"empty rule", restrictedBy({""}), RestrictionMode::None},
       {"beyond the count", stale, RestrictionMode::None},
   };
   for (const Case& c : cases) {
@@ -45,14 +42,14 @@ TEST(IsRestricted, BothModes) {
     const char* name;
     bool restricted;
   };
-  const Settings minus = settingsWith({"-QWK", "-GIF"});
-  const Settings plus = settingsWith({"+ZIP", "+ARC"});
+  const Settings minus = restrictedBy({"-QWK", "-GIF"});
+  const Settings plus = restrictedBy({"+ZIP", "+ARC"});
   const Case cases[] = {
       {minus, "MAIL.QWK", true},   {minus, "PIC.GIF", true},    {minus, "README", false},
       {minus, "FOO.ZIP", false},   {plus, "FOO.ZIP", false},    {plus, "OLD.ARC", false},
-      {plus, "README", true},      {plus, "FOO.QWK", true},     {settingsWith({"+zip"}), "FOO.ZIP", true},
-      {settingsWith({"-GZ"}), "A.GZ", true},                    {settingsWith({"-GZ"}), "A.TAR.GZ", false},
-      {settingsWith({}), "README", false},                      {settingsWith({"*ZIP"}), "FOO.ZIP", false},
+      {plus, "README", true},      {plus, "FOO.QWK", true},     {restrictedBy({"+zip"}), "FOO.ZIP", true},
+      {restrictedBy({"-GZ"}), "A.GZ", true},                    {restrictedBy({"-GZ"}), "A.TAR.GZ", false},
+      {restrictedBy({}), "README", false},                      {restrictedBy({"*ZIP"}), "FOO.ZIP", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + c.settings.restrictions[0]);
