@@ -38,8 +38,10 @@ std::size_t stopWords(std::size_t n) { return n / 64 + 3; }
 // from it; the other control codes are passed over.
 bool endsOrDrops(char c) { return c == ',' || c == '\r' || c == '\n' || c == 0; }
 
-// Leading blanks, tabs and line feeds and trailing blanks go.
+// Leading blanks, tabs and line feeds and trailing blanks go, after the
+// field is cut to its longest.
 std::string_view trimField(const char* start, std::size_t length) {
+  length = std::min(length, FieldReader::longestField);
   std::size_t first = 0;
   while (first < length && (start[first] == ' ' || start[first] == '\t' || start[first] == '\n')) {
     ++first;
@@ -62,7 +64,7 @@ std::size_t halfFor(const InputFile& file) {
 
 }  // namespace
 
-FieldReader::FieldReader(InputFile& file)
+FieldReader::FieldReader(InputFile& file, LineEnds ends)
     : file_(&file),
       buffer_(2 * (halfFor(file) + slack)),
       stops_(stopWords(buffer_.size() / 2 - slack)),
@@ -70,11 +72,13 @@ FieldReader::FieldReader(InputFile& file)
       base_(half_ + slack) {
   pos_ = end_ = base_;
   buffer_[end_] = '\r';
+  lineFeedEnds_ = ends == LineEnds::CarriageReturnOrLineFeed;
   markStops();
 }
 
-FieldReader FieldReader::fromText(std::string_view bytes) {
+FieldReader FieldReader::fromText(std::string_view bytes, LineEnds ends) {
   FieldReader reader;
+  reader.lineFeedEnds_ = ends == LineEnds::CarriageReturnOrLineFeed;
   const std::size_t mark = bytes.find(endOfFileMark);
   if (mark != std::string_view::npos) bytes = bytes.substr(0, mark);
   reader.buffer_.assign(bytes.size() + slack, '\0');
@@ -84,7 +88,19 @@ FieldReader FieldReader::fromText(std::string_view bytes) {
   reader.buffer_[reader.end_] = '\r';
   reader.ended_ = true;
   reader.markStops();  // a byte 26 is already cut off
+  reader.noteLineEnds(bytes.data(), bytes.size());
   return reader;
+}
+
+// Looked for only until the first is found: a file without any is one
+// that a reader of lines cannot use, and says so.
+void FieldReader::noteLineEnds(const char* bytes, std::size_t count) {
+  if (lineEndSeen_) return;
+  lineEndSeen_ = std::memchr(bytes, '\r', count) != nullptr || std::memchr(bytes, '\n', count) != nullptr;
+}
+
+void FieldReader::keep(const char* bytes, std::size_t count) {
+  scratch_.append(bytes, std::min(count, longestField - std::min(longestField, scratch_.size())));
 }
 
 bool FieldReader::fill() {
@@ -105,6 +121,7 @@ bool FieldReader::fill() {
       stops_[(end_ - base_) / 64] |= std::uint64_t{1} << ((end_ - base_) % 64);
     }
   }
+  noteLineEnds(into, end_ - base_);
   return end_ > pos_;
 }
 
@@ -152,6 +169,8 @@ void FieldReader::consumeSeparator() {
   } else if (c == '\r') {
     ++pos_;
     if (peek() == '\n') ++pos_;
+  } else if (c == '\n' && lineFeedEnds_) {
+    ++pos_;
   }
 }
 
@@ -178,19 +197,24 @@ struct Marks32 {
   int other;
 };
 
+// lineFeeds: all ones where a line feed alone ends a line, else zero.
 __attribute__((target("avx2"))) inline Marks32 marks32(const char* at, std::size_t lastOffset, __m256i wordFirst,
-                                                       __m256i wordLast) {
+                                                       __m256i wordLast, __m256i lineFeeds) {
   const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
   const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - 1));
   const __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + lastOffset));
   const __m256i returns = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r'));
   const __m256i feeds = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n'));
-  const __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(',')), returns);
+  const __m256i ends0 = _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(',')), returns);
   const __m256i controls = _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(13)), bytes);
   const __m256i feedAfterReturn = _mm256_and_si256(feeds, _mm256_cmpeq_epi8(before, _mm256_set1_epi8('\r')));
   const __m256i word = _mm256_and_si256(_mm256_cmpeq_epi8(bytes, wordFirst), _mm256_cmpeq_epi8(last, wordLast));
-  // Every control byte but a carriage return and a line feed behind one.
-  const __m256i odd = _mm256_andnot_si256(_mm256_or_si256(returns, feedAfterReturn), controls);
+  // A line feed alone, where it ends a line.
+  const __m256i feedAlone = _mm256_and_si256(_mm256_andnot_si256(feedAfterReturn, feeds), lineFeeds);
+  const __m256i ends = _mm256_or_si256(ends0, feedAlone);
+  // Every control byte but a carriage return and a line feed behind one
+  // (or alone, where it ends a line).
+  const __m256i odd = _mm256_andnot_si256(_mm256_or_si256(_mm256_or_si256(returns, feedAfterReturn), feedAlone), controls);
   const __m256i other =
       _mm256_or_si256(odd, _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('"')), word));
   return {_mm256_movemask_epi8(ends), _mm256_movemask_epi8(other)};
@@ -204,17 +228,19 @@ __attribute__((target("avx2"))) inline Marks32 marks32(const char* at, std::size
 // return may not be read yet. Looks at the byte before each one, so not at
 // the buffer's first.
 __attribute__((target("avx2"))) std::size_t plainFieldsWide(const char* bytes, std::size_t from, std::size_t end,
-                                                            std::string_view word, std::size_t& fieldStart) {
+                                                            std::string_view word, bool lineFeedEnds,
+                                                            std::size_t& fieldStart) {
   fieldStart = from;
   if (from == 0 || bytes[from] == '\n') return 0;
+  const __m256i lineFeeds = _mm256_set1_epi8(lineFeedEnds ? -1 : 0);
   const __m256i wordFirst = _mm256_set1_epi8(word.front());
   const __m256i wordLast = _mm256_set1_epi8(word.back());
   const std::size_t lastOffset = word.size() - 1;
   std::size_t count = 0;
   std::size_t lastEnd = 0;  // after the last end counted, or 0
   for (std::size_t at = from; at + 64 < end; at += 64) {
-    const Marks32 low = marks32(bytes + at, lastOffset, wordFirst, wordLast);
-    const Marks32 high = marks32(bytes + at + 32, lastOffset, wordFirst, wordLast);
+    const Marks32 low = marks32(bytes + at, lastOffset, wordFirst, wordLast, lineFeeds);
+    const Marks32 high = marks32(bytes + at + 32, lastOffset, wordFirst, wordLast, lineFeeds);
     std::uint64_t ends = joinMasks(low.ends, high.ends);
     const std::uint64_t other = joinMasks(low.other, high.other);
     if (other != 0) ends &= (std::uint64_t{1} << std::countr_zero(other)) - 1;
@@ -254,7 +280,7 @@ std::size_t FieldReader::skipFieldsWithout(std::string_view word, std::size_t po
   for (;;) {
 #if defined(__x86_64__)
     // Most of a long file passes in bulk; what the bulk cannot judge, one field at a time.
-    if (haveWideSkip && !word.empty()) passed += plainFieldsWide(bytes, p, end_, word, p);
+    if (haveWideSkip && !word.empty()) passed += plainFieldsWide(bytes, p, end_, word, lineFeedEnds_, p);
 #endif
     const std::size_t stop = nextStop(p);
     if (stop >= end_) break;  // the field may go on beyond the buffer
@@ -266,6 +292,8 @@ std::size_t FieldReader::skipFieldsWithout(std::string_view word, std::size_t po
     if (c == '\r') {
       if (next >= end_) break;  // its line feed may not be read yet
       next += bytes[next] == '\n';
+    } else if (c == '\n' && lineFeedEnds_) {
+      // A line feed alone ends the line; one behind a carriage return went with it.
     } else if (c != ',') {
       break;  // a line feed, byte 0 or tab inside: the usual rules decide
     }
@@ -297,7 +325,7 @@ std::string_view FieldReader::readTextFieldView() {
     const char c = bytes[stop];
     // The line feed of a line end must be in the buffer too; the byte
     // behind the last one is the sentinel, never a line feed.
-    if (stop < end_ && (c == ',' || (c == '\r' && (stop + 1 < end_ || ended_)))) {
+    if (stop < end_ && (c == ',' || (c == '\n' && lineFeedEnds_) || (c == '\r' && (stop + 1 < end_ || ended_)))) {
       pos_ = stop + 1 + static_cast<std::size_t>((c == '\r') & (bytes[stop + 1] == '\n'));
       return trimField(bytes + p, stop - p);
     }
@@ -313,18 +341,33 @@ std::string_view FieldReader::slowTextField() {
   scratch_.clear();
   if (c == '"') {
     ++pos_;
-    while ((c = peek()) >= 0) {
-      ++pos_;
-      if (c == '"') break;
-      scratch_ += static_cast<char>(c);
+    while (pos_ < end_ || fill()) {
+      const char* from = buffer_.data() + pos_;
+      const void* quote = std::memchr(from, '"', end_ - pos_);
+      const std::size_t run =
+          quote ? static_cast<std::size_t>(static_cast<const char*>(quote) - from) : end_ - pos_;
+      keep(from, run);
+      pos_ += run;
+      if (quote) {
+        ++pos_;
+        break;
+      }
     }
     consumeSeparator();
     return scratch_;
   }
   bool afterLineFeed = false;
-  for (;;) {
-    c = peek();
-    if (c < 0) break;
+  while (pos_ < end_ || fill()) {
+    const char* bytes = buffer_.data();
+    // The bytes up to the next that may end the field go in one step.
+    const std::size_t stop = std::min(nextStop(pos_), end_);
+    if (stop > pos_) {
+      keep(bytes + pos_, stop - pos_);
+      pos_ = stop;
+      afterLineFeed = false;
+      continue;
+    }
+    c = static_cast<unsigned char>(bytes[pos_]);
     if (c == ',') {
       ++pos_;
       break;
@@ -335,9 +378,10 @@ std::string_view FieldReader::slowTextField() {
       break;
     }
     ++pos_;
+    if (c == '\n' && lineFeedEnds_) break;
     afterLineFeed = c == '\n';
     // Line feeds, a carriage return right behind one, and bytes 0 are dropped.
-    if (c != '\n' && c != '\r' && c != 0) scratch_ += static_cast<char>(c);
+    if (c != '\n' && c != '\r' && c != 0) keep(bytes + pos_ - 1, 1);
   }
   return trimField(scratch_.data(), scratch_.size());
 }
@@ -349,11 +393,11 @@ std::string_view FieldReader::numberFieldText() {
   bool afterLineFeed = false;
   for (;;) {
     const int c = peek();
-    if (c < 0 || c == ' ' || c == ',' || (c == '\r' && !afterLineFeed)) break;
+    if (c < 0 || c == ' ' || c == ',' || (c == '\r' && !afterLineFeed) || (c == '\n' && lineFeedEnds_)) break;
     ++pos_;
     afterLineFeed = c == '\n';
     // The number's reading ignores them anyway.
-    if (c != '\n' && c != '\r') scratch_ += static_cast<char>(c);
+    if (c != '\n' && c != '\r' && scratch_.size() < longestField) scratch_ += static_cast<char>(c);
   }
   consumeSeparator();
   return scratch_;

@@ -15,10 +15,19 @@ class InputFile;
 
 class FieldReader {
  public:
+  // The program's own files end their lines in CR LF, and a line feed alone
+  // is dropped from a field; a log that went through a tool converting line
+  // ends may end them in LF alone, which then ends a line too.
+  enum class LineEnds { CarriageReturn, CarriageReturnOrLineFeed };
+  // Longer than any field a reader of the program's files or of the log can
+  // use (a path, a name, a log item); the characters of a field beyond it are
+  // passed over, never held, whatever the file holds.
+  static constexpr std::size_t longestField = 64 * 1024;
+
   // Streams the file through a buffer of its own; the file must outlive the reader.
-  explicit FieldReader(InputFile& file);
+  explicit FieldReader(InputFile& file, LineEnds ends = LineEnds::CarriageReturn);
   // Reads the bytes given (tests, typed lines).
-  static FieldReader fromText(std::string_view bytes);
+  static FieldReader fromText(std::string_view bytes, LineEnds ends = LineEnds::CarriageReturn);
 
   // The next field as text. InputPastEndOfFile when the stream has ended.
   std::string readTextField();
@@ -42,10 +51,15 @@ class FieldReader {
                                 const std::function<bool(std::string_view)>& passOver = {});
   // True when no byte remains or the next byte is 26; consumes nothing.
   bool atEnd() { return pos_ == end_ && !fill(); }
+  // True once a carriage return or a line feed was among the bytes read in.
+  bool lineEndSeen() const { return lineEndSeen_; }
 
  private:
   FieldReader() = default;
   std::string_view slowTextField();
+  // Appends to the field being read, up to longestField characters.
+  void keep(const char* bytes, std::size_t count);
+  void noteLineEnds(const char* bytes, std::size_t count);
   std::string_view numberFieldText();
   // The next byte without consuming it, -1 when the stream has ended.
   int peek();
@@ -70,6 +84,8 @@ class FieldReader {
   std::size_t end_ = 0;
   // Nothing follows end_: the physical end or a byte 26 was reached.
   bool ended_ = false;
+  bool lineFeedEnds_ = false;
+  bool lineEndSeen_ = false;
   std::string scratch_;
 };
 
