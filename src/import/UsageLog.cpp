@@ -1,5 +1,8 @@
 #include "import/UsageLog.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -65,6 +68,33 @@ class NameTaker {
   const std::function<void()>& redraw_;
 };
 
+// A log without a single line end holds no line of Telix's: it is said, on
+// the screen's last row where the update goes on, or on standard error at
+// the end of an unattended run.
+void sayNoLineEnds(ProgramState& state, const std::string& logPath) {
+  if (state.unattended()) {
+    // Once, though both passes found it.
+    const std::string note = "qnbw: " + logPath +
+                             " holds no line end, so no download could be read from it; check that the settings "
+                             "name Telix's usage log";
+    if (std::find(state.endNotes.begin(), state.endNotes.end(), note) == state.endNotes.end()) {
+      state.endNotes.push_back(note);
+    }
+    return;
+  }
+  Console& console = state.console;
+  const int row = console.cursorRow();
+  const int column = console.cursorColumn();
+  console.moveCursor(24, 1);
+  console.write("The usage log holds no line end: check its name and path (menu choice 3).");
+  console.moveCursor(row, column);
+}
+
+bool holdsBytes(const InputFile& log) {
+  struct stat status {};
+  return ::fstat(log.descriptor(), &status) == 0 && status.st_size > 0;
+}
+
 }  // namespace
 
 SpinnerPlace analyzingSpinnerPlace(std::string_view fileName, std::string_view logPath) {
@@ -112,19 +142,27 @@ ReadResult readDownloads(ProgramState& state, std::string_view fileName, const E
   InputFile log(logPath);
   state.counters.newNameCount = 0;
   NameTaker taker(state, spinner, drawScreen);
+  // Telix writes CR LF; a log whose line ends were converted to LF alone
+  // reads the same.
+  constexpr FieldReader::LineEnds logLineEnds = FieldReader::LineEnds::CarriageReturnOrLineFeed;
+  bool withoutLineEnds = false;
   if (replaying && replaying->replays(log, fileStamp)) {
     // Same log, same stamp: the same records at the same steps.
     replaying->replay(taker);
+    withoutLineEnds = replaying->withoutLineEnds;
   } else if (recording) {
     LogRecorder<NameTaker> recorder(*recording, log, fileStamp, taker);
-    FieldReader reader(log);
+    FieldReader reader(log, logLineEnds);
     scanUsageLog(reader, fileStamp, recorder);
+    withoutLineEnds = recording->withoutLineEnds = !reader.lineEndSeen() && holdsBytes(log);
   } else {
-    FieldReader reader(log);
+    FieldReader reader(log, logLineEnds);
     scanUsageLog(reader, fileStamp, taker);
+    withoutLineEnds = !reader.lineEndSeen() && holdsBytes(log);
   }
 
   wipeAnalyzingMarks(console, spinner);
+  if (withoutLineEnds) sayNoLineEnds(state, logPath);
   return taker.result;
 }
 

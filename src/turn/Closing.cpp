@@ -64,6 +64,7 @@ void quitProgram(ProgramState& state) {
     console.moveCursor(21, 1);
   }
   EndProgram end{0, {}, {}};
+  for (const std::string& note : state.endNotes) end.message += (end.message.empty() ? "" : "\n") + note;
   std::vector<FileNameEntry>& names = state.recordedNames;
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());

@@ -78,6 +78,9 @@ struct ProgramState {
   std::map<std::string, DataFileWork, std::less<>> dataFileWork;
   // The names a quiet update's passes add to their files.
   std::vector<FileNameEntry> recordedNames;
+  // Lines for standard error at the end of an unattended run, each one
+  // thing a user should know of the run.
+  std::vector<std::string> endNotes;
 
   bool unattended() const { return isUnattended(commandLine); }
   bool quiet() const { return isQuiet(commandLine); }

@@ -213,9 +213,11 @@ std::vector<Damage> logDamage() {
       {"QuotedName", {{"TELIX.USE", record("00:17:17", {"\"ABC.ZIP", "DEF.ZIP"})}}, {"/U"}, "", 1, keyboardEnded,
        {{6, "\"ABC.ZIP is either illegal or too long to be a filename."},
         {8, "Please rename it, or hit <Enter> to remove it:"}}},
+      // The item is cut to the reader's longest field: 65,500 of the name's
+      // characters are asked about.
       {"MegabyteFileName", {{"TELIX.USE", record("00:17:17", {"C:\\DL\\" + megabyte('N')})}}, {"/U"}, "", 1,
        keyboardEnded,
-       {{22, std::string(16, 'N') + " is either illegal or too long to be a filename."},
+       {{21, std::string(60, 'N') + " is either illegal o"}, {22, "r too long to be a filename."},
         {24, "Please rename it, or hit <Enter> to remove it:"}}},
   };
 }
