@@ -9,6 +9,8 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 #include "base/Errors.h"
@@ -73,7 +75,6 @@ FieldReader::FieldReader(InputFile& file, LineEnds ends)
   pos_ = end_ = base_;
   buffer_[end_] = '\r';
   lineFeedEnds_ = ends == LineEnds::CarriageReturnOrLineFeed;
-  markStops();
 }
 
 FieldReader FieldReader::fromText(std::string_view bytes, LineEnds ends) {
@@ -87,7 +88,6 @@ FieldReader FieldReader::fromText(std::string_view bytes, LineEnds ends) {
   reader.end_ = bytes.size();
   reader.buffer_[reader.end_] = '\r';
   reader.ended_ = true;
-  reader.markStops();  // a byte 26 is already cut off
   reader.noteLineEnds(bytes.data(), bytes.size());
   return reader;
 }
@@ -113,35 +113,72 @@ bool FieldReader::fill() {
   pos_ = base_;
   end_ = base_ + count;
   buffer_[end_] = '\r';
-  if (markStops()) {
-    if (const void* mark = std::memchr(into, endOfFileMark, count)) {
-      end_ = static_cast<std::size_t>(static_cast<const char*>(mark) - buffer_.data());
-      ended_ = true;
-      buffer_[end_] = '\r';
-      stops_[(end_ - base_) / 64] |= std::uint64_t{1} << ((end_ - base_) % 64);
-    }
+  markedTo_ = 0;
+  if (!lineEndSeen_) {
+    // Until the first line end, a byte 26 is looked for at once: what
+    // follows it must not count.
+    const void* mark = std::memchr(into, endOfFileMark, count);
+    noteLineEnds(into, mark ? static_cast<std::size_t>(static_cast<const char*>(mark) - into) : count);
   }
-  noteLineEnds(into, end_ - base_);
   return end_ > pos_;
 }
 
-// Marks the bytes of the current half from base_ through the sentinel, 64
-// at a time; bits behind the sentinel are never looked at. Tells whether a
-// byte 26 may be among them, which saves a search of every fill for one.
-bool FieldReader::markStops() {
-  return markStopBits(buffer_.data() + base_, (end_ - base_) / 64 + 1, stops_.data());
+void FieldReader::endAt(std::size_t at) {
+  end_ = at;
+  ended_ = true;
+  buffer_[end_] = '\r';
+  // The sentinel's bit, in a word that may be marked already.
+  const std::size_t offset = end_ - base_;
+  if (offset / 64 < markedTo_) stops_[offset / 64] |= std::uint64_t{1} << (offset % 64);
+}
+
+bool FieldReader::reachedEnd() {
+  for (;;) {
+    if (pos_ < end_) {
+      if (buffer_[pos_] != endOfFileMark) return false;
+      endAt(pos_);
+      return true;
+    }
+    if (!fill()) return true;
+  }
+}
+
+void FieldReader::markWords(std::size_t first, std::size_t upTo) {
+  // Through the sentinel's word; a few at a time spare calls for short fields.
+  constexpr std::size_t atLeast = 16;
+  const std::size_t total = (end_ - base_) / 64 + 1;
+  upTo = std::min(std::max(upTo, first + atLeast), total);
+  char* bytes = buffer_.data() + base_;
+  if (markStopBits(bytes + 64 * first, upTo - first, stops_.data() + first)) {
+    const std::size_t from = std::max(pos_ - base_, 64 * first);
+    const std::size_t to = std::min(end_ - base_, 64 * upTo);
+    if (from < to) {
+      if (const void* mark = std::memchr(bytes + from, endOfFileMark, to - from)) {
+        markedTo_ = upTo;
+        endAt(static_cast<std::size_t>(static_cast<const char*>(mark) - buffer_.data()));
+        return;
+      }
+    }
+  }
+  markedTo_ = upTo;
 }
 
 // The first byte at or after `at` that may end a field; the sentinel
 // guarantees one within the marked words.
-inline std::size_t FieldReader::nextStop(std::size_t at) const {
+inline std::size_t FieldReader::nextStop(std::size_t at) {
   const std::size_t offset = at - base_;
   std::size_t word = offset / 64;
+  // Words behind the one asked for are never needed again.
+  if (word + 2 > markedTo_) markWords(std::max(word, markedTo_), word + 2);
   const std::uint64_t here = stops_[word] & (~std::uint64_t{0} << (offset % 64));
   const std::uint64_t next = stops_[word + 1];
   if ((here | next) == 0) {
     word += 2;
-    while (stops_[word] == 0) ++word;
+    for (;;) {
+      if (word >= markedTo_) markWords(word, word + 1);
+      if (stops_[word] != 0) break;
+      ++word;
+    }
     return base_ + word * 64 + static_cast<std::size_t>(std::countr_zero(stops_[word]));
   }
   // Most fields end in this word or the next; choosing between them without
@@ -153,7 +190,7 @@ inline std::size_t FieldReader::nextStop(std::size_t at) const {
 }
 
 int FieldReader::peek() {
-  if (pos_ == end_ && !fill()) return -1;
+  if (reachedEnd()) return -1;
   return static_cast<unsigned char>(buffer_[pos_]);
 }
 
@@ -206,7 +243,8 @@ __attribute__((target("avx2"))) inline Marks32 marks32(const char* at, std::size
   const __m256i returns = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r'));
   const __m256i feeds = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n'));
   const __m256i ends0 = _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(',')), returns);
-  const __m256i controls = _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(13)), bytes);
+  // Up to 26, so that a byte 26, which ends the file, stops the bulk too.
+  const __m256i controls = _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(26)), bytes);
   const __m256i feedAfterReturn = _mm256_and_si256(feeds, _mm256_cmpeq_epi8(before, _mm256_set1_epi8('\r')));
   const __m256i word = _mm256_and_si256(_mm256_cmpeq_epi8(bytes, wordFirst), _mm256_cmpeq_epi8(last, wordLast));
   // A line feed alone, where it ends a line.
@@ -261,6 +299,34 @@ const bool haveWideSkip = __builtin_cpu_supports("avx2");
 }  // namespace
 #endif
 
+namespace {
+
+// The first byte at or after `at` that may end a field (a comma, a control
+// code up to 13) or ends the file (26), looked for where a field is passed
+// over in place; the sentinel guarantees one, and the slack behind it the
+// loads.
+inline std::size_t stopFrom(const char* bytes, std::size_t at) {
+#if defined(__SSE2__)
+  const __m128i comma = _mm_set1_epi8(',');
+  const __m128i thirteen = _mm_set1_epi8(13);
+  const __m128i mark = _mm_set1_epi8(endOfFileMark);
+  for (;; at += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, mark)),
+                                      _mm_cmpeq_epi8(_mm_min_epu8(v, thirteen), v));
+    if (const int found = _mm_movemask_epi8(hits)) return at + static_cast<std::size_t>(std::countr_zero(
+                                                           static_cast<unsigned>(found)));
+  }
+#else
+  for (;; ++at) {
+    const auto c = static_cast<unsigned char>(bytes[at]);
+    if (c == ',' || c <= 13 || c == endOfFileMark) return at;
+  }
+#endif
+}
+
+}  // namespace
+
 std::size_t FieldReader::skipFieldsWithout(std::string_view word, std::size_t position,
                                            const std::function<bool(std::string_view)>& passOver) {
   const char* bytes = buffer_.data();
@@ -282,7 +348,8 @@ std::size_t FieldReader::skipFieldsWithout(std::string_view word, std::size_t po
     // Most of a long file passes in bulk; what the bulk cannot judge, one field at a time.
     if (haveWideSkip && !word.empty()) passed += plainFieldsWide(bytes, p, end_, word, lineFeedEnds_, p);
 #endif
-    const std::size_t stop = nextStop(p);
+    const std::size_t stop = stopFrom(bytes, p);
+    if (bytes[stop] == endOfFileMark) endAt(stop);
     if (stop >= end_) break;  // the field may go on beyond the buffer
     std::size_t start = p;
     while (bytes[start] == ' ') ++start;  // a stop is never a blank
@@ -344,8 +411,12 @@ std::string_view FieldReader::slowTextField() {
     while (pos_ < end_ || fill()) {
       const char* from = buffer_.data() + pos_;
       const void* quote = std::memchr(from, '"', end_ - pos_);
-      const std::size_t run =
-          quote ? static_cast<std::size_t>(static_cast<const char*>(quote) - from) : end_ - pos_;
+      std::size_t run = quote ? static_cast<std::size_t>(static_cast<const char*>(quote) - from) : end_ - pos_;
+      if (const void* mark = std::memchr(from, endOfFileMark, run)) {
+        run = static_cast<std::size_t>(static_cast<const char*>(mark) - from);
+        endAt(pos_ + run);
+        quote = nullptr;
+      }
       keep(from, run);
       pos_ += run;
       if (quote) {
@@ -360,7 +431,9 @@ std::string_view FieldReader::slowTextField() {
   while (pos_ < end_ || fill()) {
     const char* bytes = buffer_.data();
     // The bytes up to the next that may end the field go in one step.
-    const std::size_t stop = std::min(nextStop(pos_), end_);
+    // The stop first: finding it may end the stream at a byte 26.
+    std::size_t stop = nextStop(pos_);
+    stop = std::min(stop, end_);
     if (stop > pos_) {
       keep(bytes + pos_, stop - pos_);
       pos_ = stop;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -245,7 +246,7 @@ Fields referenceTextFields(std::string_view bytes, LineEnds ends = LineEnds::Car
 }
 
 std::string randomText(std::mt19937& random, std::size_t length) {
-  static const char alphabet[] = "abc   ,,\r\r\r\n\n\"\t\0";
+  static const char alphabet[] = "abc   ,,\r\r\r\n\n\"\t\x1a\0";
   std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 2);
   std::string text;
   for (std::size_t i = 0; i < length; ++i) text += alphabet[pick(random)];
@@ -326,7 +327,12 @@ TEST_F(FieldReaderFile, StreamsALongFileAcrossItsBuffer) {
   std::string bytes;
   for (int line = 0; bytes.size() < 3 * 1024 * 1024; ++line) {
     bytes += "94-03-15 14:22:01  Download " + std::to_string(line);
-    if (line % 97 == 0) bytes += randomText(random, 60);
+    if (line % 97 == 0) {
+      // The file's end comes only at its end.
+      std::string odd = randomText(random, 60);
+      std::replace(odd.begin(), odd.end(), '\x1a', 'z');
+      bytes += odd;
+    }
     bytes += line % 5 == 0 ? ", ZMODEM\r\n" : "\r\n";
   }
   bytes += "\x1a" "not data\r\n";
