@@ -232,6 +232,7 @@ std::uint64_t joinMasks(int low, int high) {
 struct Marks32 {
   int ends;
   int other;
+  int word;
 };
 
 // lineFeeds: all ones where a line feed alone ends a line, else zero.
@@ -253,44 +254,79 @@ __attribute__((target("avx2"))) inline Marks32 marks32(const char* at, std::size
   // Every control byte but a carriage return and a line feed behind one
   // (or alone, where it ends a line).
   const __m256i odd = _mm256_andnot_si256(_mm256_or_si256(_mm256_or_si256(returns, feedAfterReturn), feedAlone), controls);
-  const __m256i other =
-      _mm256_or_si256(odd, _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('"')), word));
-  return {_mm256_movemask_epi8(ends), _mm256_movemask_epi8(other)};
+  const __m256i other = _mm256_or_si256(odd, _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('"')));
+  return {_mm256_movemask_epi8(ends), _mm256_movemask_epi8(other), _mm256_movemask_epi8(word)};
 }
 
+// The bits below bit n, n from 0 to 64.
+inline std::uint64_t below(std::size_t n) { return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1; }
+
 // The plain fields from `from` on, 64 bytes at a time: fields that end at a
-// comma or a line end inside the buffer and hold no quote, no other control
-// byte and no place where the word may begin. Tells how many, and where the
-// field after them begins; stops at the first 64 bytes that hold anything
-// else, or near the end of the buffer, where the byte behind a carriage
-// return may not be read yet. Looks at the byte before each one, so not at
-// the buffer's first.
+// comma or a line end inside the buffer and hold no quote and no other
+// control byte; a field where the word may begin (by its first and last
+// bytes) is looked at in place when it ends within the same 64 bytes, and
+// passed when it does not hold the word at `offset` or `passOver` lets it
+// go. Tells how many, and where the field after them begins; stops at the
+// first field it cannot pass, or near the end of the buffer, where the byte
+// behind a carriage return may not be read yet. Looks at the byte before
+// each one, so not at the buffer's first.
 __attribute__((target("avx2"))) std::size_t plainFieldsWide(const char* bytes, std::size_t from, std::size_t end,
-                                                            std::string_view word, bool lineFeedEnds,
-                                                            std::size_t& fieldStart) {
+                                                            std::string_view word, std::size_t offset,
+                                                            const std::function<bool(std::string_view)>& passOver,
+                                                            bool lineFeedEnds, std::size_t& fieldStart) {
   fieldStart = from;
   if (from == 0 || bytes[from] == '\n') return 0;
   const __m256i lineFeeds = _mm256_set1_epi8(lineFeedEnds ? -1 : 0);
   const __m256i wordFirst = _mm256_set1_epi8(word.front());
   const __m256i wordLast = _mm256_set1_epi8(word.back());
   const std::size_t lastOffset = word.size() - 1;
+  const std::size_t reach = offset + word.size();
+  // Where the field after an end at `endAt` begins: a line feed behind a
+  // carriage return goes with it.
+  const auto startAfter = [&](std::size_t endAt) {
+    return endAt + 1 + static_cast<std::size_t>(bytes[endAt] == '\r' && bytes[endAt + 1] == '\n');
+  };
   std::size_t count = 0;
-  std::size_t lastEnd = 0;  // after the last end counted, or 0
+  std::size_t start = from;  // of the field being passed
   for (std::size_t at = from; at + 64 < end; at += 64) {
     const Marks32 low = marks32(bytes + at, lastOffset, wordFirst, wordLast, lineFeeds);
     const Marks32 high = marks32(bytes + at + 32, lastOffset, wordFirst, wordLast, lineFeeds);
     std::uint64_t ends = joinMasks(low.ends, high.ends);
     const std::uint64_t other = joinMasks(low.other, high.other);
-    if (other != 0) ends &= (std::uint64_t{1} << std::countr_zero(other)) - 1;
+    // Nothing at or behind the first other byte is passed in bulk.
+    std::size_t limit = other != 0 ? static_cast<std::size_t>(std::countr_zero(other)) : 64;
+    std::uint64_t candidates = joinMasks(low.word, high.word) & below(limit);
+    while (candidates != 0) {
+      const auto k = static_cast<std::size_t>(std::countr_zero(candidates));
+      const std::uint64_t endsAfter = ends & ~below(k) & below(limit);
+      if (endsAfter == 0) {
+        limit = k;  // the field goes on beyond these 64 bytes
+        break;
+      }
+      const std::uint64_t endsBefore = ends & below(k);
+      std::size_t first = endsBefore != 0 ? startAfter(at + 63 - static_cast<std::size_t>(std::countl_zero(endsBefore)))
+                                          : start;
+      const auto fieldEnd = static_cast<std::size_t>(std::countr_zero(endsAfter));
+      const std::size_t stop = at + fieldEnd;
+      while (bytes[first] == ' ') ++first;  // a stop is never a blank
+      // Trailing blanks cannot take away the word's own characters, so the
+      // untrimmed field tells.
+      if (stop - first >= reach && std::equal(word.begin(), word.end(), bytes + first + offset)) {
+        if (!passOver || !passOver(trimField(bytes + first, stop - first))) {
+          limit = k;
+          break;
+        }
+      }
+      candidates &= ~below(fieldEnd + 1);
+    }
+    ends &= below(limit);
     if (ends != 0) {
       count += static_cast<std::size_t>(std::popcount(ends));
-      lastEnd = at + 64 - static_cast<std::size_t>(std::countl_zero(ends));
+      start = startAfter(at + 63 - static_cast<std::size_t>(std::countl_zero(ends)));
     }
-    if (other != 0) break;
+    if (limit < 64) break;
   }
-  if (lastEnd != 0) {
-    fieldStart = lastEnd + static_cast<std::size_t>(bytes[lastEnd - 1] == '\r' && bytes[lastEnd] == '\n');
-  }
+  fieldStart = start;
   return count;
 }
 
@@ -346,7 +382,7 @@ std::size_t FieldReader::skipFieldsWithout(std::string_view word, std::size_t po
   for (;;) {
 #if defined(__x86_64__)
     // Most of a long file passes in bulk; what the bulk cannot judge, one field at a time.
-    if (haveWideSkip && !word.empty()) passed += plainFieldsWide(bytes, p, end_, word, lineFeedEnds_, p);
+    if (haveWideSkip && !word.empty()) passed += plainFieldsWide(bytes, p, end_, word, offset, passOver, lineFeedEnds_, p);
 #endif
     const std::size_t stop = stopFrom(bytes, p);
     if (bytes[stop] == endOfFileMark) endAt(stop);
@@ -431,8 +467,9 @@ std::string_view FieldReader::slowTextField() {
   while (pos_ < end_ || fill()) {
     const char* bytes = buffer_.data();
     // The bytes up to the next that may end the field go in one step.
-    // The stop first: finding it may end the stream at a byte 26.
+    // Finding the stop may end the stream at a byte 26, here too.
     std::size_t stop = nextStop(pos_);
+    if (pos_ >= end_) continue;
     stop = std::min(stop, end_);
     if (stop > pos_) {
       keep(bytes + pos_, stop - pos_);

@@ -431,6 +431,16 @@ TEST_F(FieldReaderFile, AFieldLongerThanAnyReaderUsesIsCutAndTheRestPassedOver) 
   EXPECT_TRUE(reader.atEnd());
 }
 
+TEST_F(FieldReaderFile, AByte26FirstInARefillEndsTheFieldBeforeIt) {
+  // The second field runs to the end of the first buffer; the next one
+  // begins with the byte 26.
+  const std::string first(64 * 1024 - 10, 'x');
+  InputFile file(write(first + "\r\n" + std::string(8, 'y') + "\x1a" "zzz\r\n"));
+  FieldReader reader(file);
+  EXPECT_EQ(allTextFields(reader), (Fields{first, "yyyyyyyy"}));
+  EXPECT_TRUE(reader.atEnd());
+}
+
 TEST_F(FieldReaderFile, NumbersAndEmptyFile) {
   InputFile numbers(write(" 950315 \r\n 134502 \r\n"));
   FieldReader reader(numbers);
