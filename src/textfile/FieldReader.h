@@ -51,6 +51,11 @@ class FieldReader {
   // for one kind of field.
   std::size_t skipFieldsWithout(std::string_view word, std::size_t position,
                                 const std::function<bool(std::string_view)>& passOver = {});
+  // The ways of passing fields in bulk that this processor has, one field
+  // at a time ("fields") first and the widest registers last, which every
+  // reader takes unless told; so that each can be held to the others.
+  static std::vector<std::string_view> passingWays();
+  static void passInBulkBy(std::string_view way);
   // True when no byte remains or the next byte is 26; consumes nothing.
   bool atEnd() { return (pos_ == end_ || buffer_[pos_] == endOfFileMark) && reachedEnd(); }
   // True once a carriage return or a line feed was among the bytes read in.

@@ -273,7 +273,19 @@ TEST(FieldReader, AgreesWithTheRulesOnRandomText) {
 // Skipping fields must pass over exactly those a reader would read and
 // find without the word, or with it and let go, and stop at every other
 // one that has it. Long runs of plain lines pass in bulk.
-TEST(FieldReader, SkipsOnlyFieldsWithoutTheWord) {
+// Each way of passing fields in bulk, the widest left in place at the end.
+class EachPassingWay : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override { FieldReader::passInBulkBy(GetParam()); }
+  void TearDown() override { FieldReader::passInBulkBy(FieldReader::passingWays().back()); }
+};
+
+std::vector<std::string> passingWays() {
+  const std::vector<std::string_view> ways = FieldReader::passingWays();
+  return {ways.begin(), ways.end()};
+}
+
+TEST_P(EachPassingWay, SkipsOnlyFieldsWithoutTheWord) {
   std::mt19937 random(2024);
   static const char* const pieces[] = {"94-03-15  14:22:01  Download using Zmodem",
                                        "94-03-16  14:22:01  Download using Kermit",
@@ -312,6 +324,8 @@ TEST(FieldReader, SkipsOnlyFieldsWithoutTheWord) {
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(FieldReader, EachPassingWay, ::testing::ValuesIn(passingWays()));
+
 class FieldReaderFile : public testing::TempDirTest {
  protected:
   std::string write(const std::string& bytes, const char* name = "TELIX.USE") {
@@ -320,7 +334,19 @@ class FieldReaderFile : public testing::TempDirTest {
   }
 };
 
-TEST_F(FieldReaderFile, StreamsALongFileAcrossItsBuffer) {
+class FieldReaderFileEachWay : public FieldReaderFile, public ::testing::WithParamInterface<std::string> {
+ protected:
+  void SetUp() override {
+    FieldReaderFile::SetUp();
+    FieldReader::passInBulkBy(GetParam());
+  }
+  void TearDown() override {
+    FieldReader::passInBulkBy(FieldReader::passingWays().back());
+    FieldReaderFile::TearDown();
+  }
+};
+
+TEST_P(FieldReaderFileEachWay, StreamsALongFileAcrossItsBuffer) {
   // Usage log lines with a few odd ones, long enough that fields and line
   // ends straddle every refill of the reader's buffer.
   std::mt19937 random(7);
@@ -371,6 +397,8 @@ TEST_F(FieldReaderFile, StreamsALongFileAcrossItsBuffer) {
     EXPECT_EQ(index, expected.size());
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(FieldReader, FieldReaderFileEachWay, ::testing::ValuesIn(passingWays()));
 
 TEST_F(FieldReaderFile, AViewSurvivesAtEndReadingAhead) {
   // The first line fills a whole buffer, so atEnd has to read on.
