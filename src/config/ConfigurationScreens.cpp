@@ -80,7 +80,7 @@ void drawMenu(Configuration& config) {
   console.lineEnd();
   console.write("5. Format for Displaying Filenames:");
   console.tabTo(39);
-  console.writeLine(settings.displayFormat == 1 ? "12-Column Format" : "Standard");
+  console.writeLine(settings.twelveColumnFormat() ? "12-Column Format" : "Standard");
   console.write("6. View/Edit Extension Restrictions:");
   if (settings.restrictionCount == 0) {
     console.tabTo(39);

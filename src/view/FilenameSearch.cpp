@@ -108,7 +108,7 @@ void listHit(ProgramState& state, const FileNameEntry& entry, const SearchArgume
     console.writeLine(argument.text);
     console.setColor(7, 0);
   } else {
-    console.writeLine(entryForm(entry, state.settings.displayFormat));
+    console.writeLine(entryForm(entry, state.settings.twelveColumnFormat()));
   }
 }
 
