@@ -6,7 +6,6 @@
 #include <exception>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "app/Program.h"
@@ -14,6 +13,7 @@
 #include "base/Names.h"
 #include "commands/Commands.h"
 #include "commands/ShellText.h"
+#include "console/Backend.h"
 #include "console/Console.h"
 #include "console/EndSignals.h"
 #include "console/PlainBackend.h"
@@ -42,8 +42,7 @@ std::string recordedLines(const std::vector<std::string>& names) {
   return lines;
 }
 
-template <typename TheBackend>
-int run(TheBackend& backend, const std::string& commandLine, bool quiet) {
+int run(qnbw::Backend& backend, const std::string& commandLine, bool quiet) {
   qnbw::Console console(backend);
   int status = 1;
   std::string message;
@@ -60,7 +59,7 @@ int run(TheBackend& backend, const std::string& commandLine, bool quiet) {
     message = "qnbw: unexpected error";
   }
   if (quiet) {
-    if constexpr (std::is_same_v<TheBackend, qnbw::RedirectedBackend>) backend.giveBackTerminal();
+    backend.giveBack();
     if (qnbw::writeAll(STDOUT_FILENO, recordedLines(recorded)) != 0 && status == 0) {
       status = 1;
       message = "qnbw: cannot write to standard output";
