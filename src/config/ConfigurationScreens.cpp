@@ -37,9 +37,17 @@ struct Configuration {
   bool changesPending = false;
 };
 
-void drawMenu(Configuration& config) {
+// Before each drawing of the menu: an empty path becomes the current
+// directory, and the path the menu shows is the default of the usage log
+// screen.
+void takeMenuPath(Configuration& config) {
+  if (config.settings.usageLogPath.empty()) config.settings.usageLogPath = config.currentDirectory;
+  config.defaultPath = config.settings.usageLogPath;
+}
+
+void drawMenu(const Configuration& config) {
   Console& console = config.console;
-  Settings& settings = config.settings;
+  const Settings& settings = config.settings;
   console.clearScreen();
   console.titleBar(" Quennelbrightwhistler Configuration ");
   console.lineEnd();
@@ -51,9 +59,6 @@ void drawMenu(Configuration& config) {
   console.writeLine("-CURRENT SETTINGS-");
   console.setColor(7, 0);
   console.writeLine();
-
-  if (settings.usageLogPath.empty()) settings.usageLogPath = config.currentDirectory;
-  config.defaultPath = settings.usageLogPath;
 
   console.write("1. Filename of Your Telix Usage Log: ");
   console.tabTo(39);
@@ -213,6 +218,7 @@ void configurationMenu(ProgramState& state) {
   // command interpreter prints, with no work file left behind.
   config.currentDirectory = currentDirectoryText();
   for (;;) {
+    takeMenuPath(config);
     drawMenu(config);
     const std::string key = console.readKey();
     console.write(key);
