@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "base/Errors.h"
-#include "config/ConfigRules.h"
+#include "settings/SettingRules.h"
 #include "config/RestrictionEditor.h"
 #include "console/Console.h"
 #include "settings/Settings.h"

@@ -1,8 +1,8 @@
-#include "config/ConfigRules.h"
+#include "settings/SettingRules.h"
 
+#include "base/Capacity.h"
 #include "host/DosNames.h"
 #include "settings/Settings.h"
-#include "store/FileList.h"
 #include "text/NumberText.h"
 #include "text/TextOps.h"
 

@@ -1,5 +1,6 @@
-// What the configuration makes of the user's answers, apart from its
-// screens: the toggles, the usage log name and path, the capacity.
+// What the configuration and the shell's --set make of a value given for a
+// setting, apart from any screen: the toggles, the usage log name and path,
+// the capacity.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "config/ConfigRules.h"
+#include "settings/SettingRules.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 namespace qnbw {
 namespace {
 
-TEST(ConfigRules, TogglesTakeTheOtherSide) {
+TEST(SettingRules, TogglesTakeTheOtherSide) {
   struct TextCase {
     const char* before;
     const char* sort;
@@ -30,7 +30,7 @@ TEST(ConfigRules, TogglesTakeTheOtherSide) {
   for (const auto& [before, after] : formats) EXPECT_EQ(toggledDisplayFormat(before), after) << before;
 }
 
-TEST(ConfigRules, UsageLogName) {
+TEST(SettingRules, UsageLogName) {
   struct Case {
     const char* reply;
     std::optional<std::string> name;
@@ -50,7 +50,7 @@ TEST(ConfigRules, UsageLogName) {
   }
 }
 
-TEST(ConfigRules, UsageLogPath) {
+TEST(SettingRules, UsageLogPath) {
   struct Case {
     const char* reply;
     const char* path;
@@ -75,7 +75,7 @@ TEST(ConfigRules, UsageLogPath) {
   }
 }
 
-TEST(ConfigRules, CapacityAnswers) {
+TEST(SettingRules, CapacityAnswers) {
   struct Case {
     float reply;
     float current;
