@@ -27,6 +27,8 @@ constexpr std::string_view capacityAdvice[] = {
     "If you run out of memory, try lowering the maximum.",
 };
 
+constexpr std::string_view missingDirectoryNote = "That directory cannot be found; the path is taken all the same.";
+
 // What lives while the configuration runs, beside the settings record.
 struct Configuration {
   Console& console;
@@ -151,9 +153,12 @@ void usageLogScreen(Configuration& config) {
     console.writeLine();
     console.write("Enter path where ");
     console.write(settings.usageLogName);
-    settings.usageLogPath = usageLogPathAnswer(console.inputText(" may be found: "), config.defaultPath);
+    settings.usageLogPath =
+        usageLogPathAnswer(console.inputText(" may be found: "), config.defaultPath, homeDirectory());
 
     console.lineEnd();
+    // Taken all the same, as any path is: the directory may come later.
+    if (!usageLogDirectoryFound(settings.usageLogPath)) console.write(missingDirectoryNote);
     console.lineEnd();
     console.writeLine("Quennelbrightwhistler will use the following path and usage log name:");
     console.writeLine();

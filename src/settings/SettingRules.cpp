@@ -1,6 +1,9 @@
 #include "settings/SettingRules.h"
 
+#include <cstdlib>
+
 #include "base/Capacity.h"
+#include "base/Errors.h"
 #include "host/DosNames.h"
 #include "settings/Settings.h"
 #include "text/NumberText.h"
@@ -22,8 +25,21 @@ std::optional<std::string> usageLogNameAnswer(std::string_view reply) {
   return upperCase(reply);
 }
 
-std::string usageLogPathAnswer(std::string_view reply, std::string_view defaultPath) {
-  std::string path(reply.empty() ? defaultPath : reply);
+std::string homeExpanded(std::string_view path, std::string_view home) {
+  if (home.empty() || !path.starts_with('~') || (path.size() > 1 && path[1] != '/')) return std::string(path);
+  while (home.size() > 1 && home.back() == '/') home.remove_suffix(1);
+  path.remove_prefix(1);
+  if (home == "/" && !path.empty()) return std::string(path);
+  return std::string(home) + std::string(path);
+}
+
+std::string homeDirectory() {
+  const char* home = std::getenv("HOME");
+  return home == nullptr ? std::string() : std::string(home);
+}
+
+std::string usageLogPathAnswer(std::string_view reply, std::string_view defaultPath, std::string_view home) {
+  std::string path = reply.empty() ? std::string(defaultPath) : homeExpanded(reply, home);
   // C:\ becomes C:, which the log's "\" completes again; a lone "/" or "\"
   // is the root itself and would otherwise become no path at all.
   if (path.size() > 1 && isPathSeparator(path.back())) path.pop_back();
@@ -31,9 +47,21 @@ std::string usageLogPathAnswer(std::string_view reply, std::string_view defaultP
   return upperCase(path);
 }
 
+bool usageLogDirectoryFound(std::string_view path) {
+  if (path.empty()) return true;
+  try {
+    return isDirectory(hostPath(path));
+  } catch (const ProgramError&) {
+    return false;  // an unmapped drive, or a directory on the way missing
+  }
+}
+
 CapacityAnswer capacityAnswer(float reply, float current) {
-  float value = static_cast<float>(wholePart(reply));
-  if (value == 0) value = current;
+  const float value = static_cast<float>(wholePart(reply));
+  return clampedCapacity(value == 0 ? current : value);
+}
+
+CapacityAnswer clampedCapacity(float value) {
   CapacityAnswer answer;
   if (value < 100) {
     answer.tooLow = true;
@@ -45,6 +73,12 @@ CapacityAnswer capacityAnswer(float reply, float current) {
   }
   answer.maxRecords = static_cast<float>(wholePart(value));
   return answer;
+}
+
+std::optional<float> matchLengthAnswer(double reply) {
+  const auto length = static_cast<float>(wholePart(reply));
+  if (length < minMatchLength || length > maxMatchLength) return std::nullopt;
+  return length;
 }
 
 }  // namespace qnbw

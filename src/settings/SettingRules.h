@@ -26,10 +26,23 @@ inline constexpr std::size_t usageLogNameLimit = 12;
 // A typed usage log name, upper case, "TELIX.USE" for an empty reply; none
 // when it is longer than 12 characters, the only test of the name.
 std::optional<std::string> usageLogNameAnswer(std::string_view reply);
-// A typed usage log path: an empty reply takes the default path; a trailing
-// "\" or "/" is removed, except from a root that is nothing else. A DOS path
-// is made upper case; a host path (from "/") keeps its case, which names it.
-std::string usageLogPathAnswer(std::string_view reply, std::string_view defaultPath);
+// "~" alone or before a "/" stands for the home directory, as the shell
+// reads it; every other path, and every path while home is empty, stays as
+// it is.
+std::string homeExpanded(std::string_view path, std::string_view home);
+// The home directory of the environment (HOME); empty when it is unset.
+std::string homeDirectory();
+
+// A typed usage log path: an empty reply takes the default path; "~" is
+// expanded from home; a trailing "\" or "/" is removed, except from a root
+// that is nothing else. A DOS path is made upper case, as the DOS program
+// stored it; a host path (from "/") keeps its case, which names it.
+std::string usageLogPathAnswer(std::string_view reply, std::string_view defaultPath, std::string_view home);
+
+// True when the path names a directory that exists, found as the log is:
+// a DOS path through its mapped drive, each name whatever its case. The
+// empty path is the current directory.
+bool usageLogDirectoryFound(std::string_view path);
 
 struct CapacityAnswer {
   float maxRecords = 0;
@@ -39,5 +52,14 @@ struct CapacityAnswer {
 // The reply to the capacity question, taken whole: 0 (an empty reply among
 // them) keeps the current value, below 100 gives 700, above 5461 gives 5461.
 CapacityAnswer capacityAnswer(float reply, float current);
+// A capacity given as a value, 0 among them: below 100 gives 700, above
+// 5461 gives 5461, and the rest is taken whole.
+CapacityAnswer clampedCapacity(float value);
+
+inline constexpr float minMatchLength = 1;
+inline constexpr float maxMatchLength = 12;
+// The search's number of leading characters that must match, taken whole:
+// none unless it is 1 to 12.
+std::optional<float> matchLengthAnswer(double reply);
 
 }  // namespace qnbw
