@@ -56,7 +56,7 @@ BENCHMARK(BM_DisplayPageChange)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_SearchWholeList(benchmark::State& state) {
   HeadlessBackend keys;
   Console console(keys);
-  ProgramState program(console, "");
+  ProgramState program(console);
   program.settings.searchMatchLength = 3;
   program.settings.displayFormat = 0;
   program.list.emplace(fullList);

@@ -72,15 +72,15 @@ void startProgram(ProgramState& state) {
   prepareOperation(state);
 }
 
-void runProgram(Console& console, std::string_view commandLine) {
+void runProgram(Console& console, RunMode mode) {
   bool settingsMissing = false;  // in any turn so far
-  installLockWait(console, isUnattended(commandLine));
+  installLockWait(console, mode.unattended);
   // The wait draws on this console: it goes with the run.
   struct LockWaitReset {
     ~LockWaitReset() { setLockWait({}); }
   } lockWaitReset;
   for (;;) {
-    ProgramState state{console, commandLine};
+    ProgramState state{console, mode};
     try {
       try {
         try {

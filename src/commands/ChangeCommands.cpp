@@ -59,15 +59,10 @@ DataFilesChange changeFor(const Settings& settings, const std::vector<FileNameEn
 // empty, with the result told, when the wait ran out or a file was refused.
 std::optional<DataFilesOutcome> changeUnderLock(const DataFilesChange& wanted, const LockLimit& lockLimit,
                                                 CommandResult& result) {
-  const std::chrono::milliseconds limit = lockLimit();
-  waitAtMost(limit, [] { throw LockGaveUp{}; });
-  try {
-    DataFilesOutcome outcome = changeDataFiles(wanted);
-    if (outcome.problem == DataFileProblem::None) return outcome;
-    result = failedWith(refusalLine(outcome.problemFile, outcome.problem, wanted.maxRecords));
-  } catch (const LockGaveUp&) {
-    result = failedWith(lockGivenUpMessage(limit));
-  }
+  std::optional<DataFilesOutcome> outcome;
+  if (!underLock(lockLimit, [&] { outcome = changeDataFiles(wanted); }, result)) return std::nullopt;
+  if (outcome->problem == DataFileProblem::None) return outcome;
+  result = failedWith(refusalLine(outcome->problemFile, outcome->problem, wanted.maxRecords));
   return std::nullopt;
 }
 
@@ -84,6 +79,18 @@ NameOutcome overall(const DataFilesOutcome& outcome, std::size_t at, bool adding
 }
 
 }  // namespace
+
+bool underLock(const LockLimit& lockLimit, const std::function<void()>& work, CommandResult& result) {
+  const std::chrono::milliseconds limit = lockLimit();
+  waitAtMost(limit, [] { throw LockGaveUp{}; });
+  try {
+    work();
+    return true;
+  } catch (const LockGaveUp&) {
+    result = failedWith(lockGivenUpMessage(limit));
+  }
+  return false;
+}
 
 CommandResult addNames(const std::vector<std::string>& names, const LockLimit& lockLimit) {
   const Settings settings = commandSettings();

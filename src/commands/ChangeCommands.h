@@ -15,6 +15,11 @@ namespace qnbw {
 // only when a change is to be made.
 using LockLimit = std::function<std::chrono::milliseconds()>;
 
+// Runs the work under the directory's lock, waiting for another program
+// that holds it as long as the limit allows; false, with the line of the
+// wait given up in the result, when the wait ran out.
+bool underLock(const LockLimit& lockLimit, const std::function<void()>& work, CommandResult& result);
+
 // Records the names as the manual entry does, after its tests of each; a
 // name refused gets a line saying why, the others are recorded and printed
 // as they are stored. Status 1 when any was refused.

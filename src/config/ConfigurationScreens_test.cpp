@@ -425,7 +425,7 @@ TEST_F(ConfigurationTest, ChangeWithTheSettingsFileGoneIsFileNotFound) {
   removing.type("31\r\rc");
   Console removingConsole{removing};
   try {
-    runProgram(removingConsole, "");
+    runProgram(removingConsole, interactiveRun);
   } catch (const EndProgram& end) {
     EXPECT_EQ(end.status, 1);  // the keys ran out at "Hit any key: "
   }

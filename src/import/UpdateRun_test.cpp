@@ -41,7 +41,7 @@ TEST_F(UpdateRunTest, UnattendedUpdateWritesBothFiles) {
   writeFile("SETUP.QBW", settingsText());
   writeFile("ALPHA.QBW", emptyFile);
   writeFile("EXTEN.QBW", emptyFile);
-  EXPECT_EQ(run("/U"), 0);
+  EXPECT_EQ(run(unattendedRun), 0);
   EXPECT_FALSE(keysRanOut());
   EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940316", "102030", {"A.ZIP", "B.ARC", "C.ZIP"}));
   EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("940316", "102030", {"B.ARC", "A.ZIP", "C.ZIP"}));
@@ -108,7 +108,7 @@ TEST_F(UpdateRunTest, UnattendedWithNothingNewReportsZero) {
   writeFile("SETUP.QBW", settingsText("700", "DISABLED"));
   const std::string current = dataFileText("940316", "102030", {"A.ZIP"});
   writeFile("ALPHA.QBW", current);
-  EXPECT_EQ(run("/U"), 0);
+  EXPECT_EQ(run(unattendedRun), 0);
   EXPECT_EQ(row(16), "             Data update completed.  Download filenames retrieved: 0");
   EXPECT_EQ(readFile("ALPHA.QBW"), current);
 }
@@ -119,7 +119,7 @@ TEST_F(UpdateRunTest, NothingNewLeavesNoBackUpBehind) {
   const std::string current = dataFileText("940316", "102030", {"A.ZIP"});
   writeFile("ALPHA.QBW", current);
   writeFile("EXTEN.QBW", current);
-  EXPECT_EQ(run("/U"), 0);
+  EXPECT_EQ(run(unattendedRun), 0);
   EXPECT_EQ(row(16), "             Data update completed.  Download filenames retrieved: 0");
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir_)) names.push_back(entry.path().filename());
@@ -132,7 +132,7 @@ TEST_F(UpdateRunTest, ExtensionFileBehindTheAlphabeticalOne) {
   const std::string alpha = dataFileText("940316", "102030", {"A.ZIP", "B.ARC", "C.ZIP"});
   writeFile("ALPHA.QBW", alpha);
   writeFile("EXTEN.QBW", dataFileText("940315", "091000", {"A.ZIP", "C.ZIP"}));
-  EXPECT_EQ(run("/U"), 0);
+  EXPECT_EQ(run(unattendedRun), 0);
   EXPECT_EQ(readFile("ALPHA.QBW"), alpha);
   EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("940316", "102030", {"B.ARC", "A.ZIP", "C.ZIP"}));
   // carriedCount is 0 here: the alphabetical pass merged nothing
@@ -142,24 +142,24 @@ TEST_F(UpdateRunTest, ExtensionFileBehindTheAlphabeticalOne) {
 TEST_F(UpdateRunTest, EveryNewNameADuplicateStillWritesTheNewStamp) {
   writeFile("SETUP.QBW", settingsText("700", "DISABLED"));
   writeFile("ALPHA.QBW", dataFileText("940301", "0", {"A.ZIP", "B.ARC", "C.ZIP"}));
-  EXPECT_EQ(run("/U"), 0);
+  EXPECT_EQ(run(unattendedRun), 0);
   EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940316", "102030", {"A.ZIP", "B.ARC", "C.ZIP"}));
   EXPECT_EQ(row(16), "             Data update completed.  Download filenames retrieved: 0");
 }
 
 TEST_F(UpdateRunTest, FullDiskDuringTheRewrite) {
-  for (const std::string commandLine : {"/U", ""}) {
-    SCOPED_TRACE(commandLine);
+  for (const RunMode mode : {unattendedRun, interactiveRun}) {
+    SCOPED_TRACE(mode.unattended ? "/U" : "the menu");
     writeFile("SETUP.QBW", settingsText("700", "DISABLED"));
     writeFile("ALPHA.QBW", emptyFile);
     HeadlessBackend menuKeys("1");
     Console fullConsole{menuKeys};
     testing::HostCallFaults faults;
     faults.failWritesAfter(30, ENOSPC);
-    const int status = runToEnd(fullConsole, commandLine).status;
+    const int status = runToEnd(fullConsole, mode).status;
     EXPECT_EQ(status, 1);
     EXPECT_EQ(testing::trimmedRow(fullConsole.screen(), 3), "ERROR: Disk full.");
-    if (commandLine.empty()) {
+    if (!mode.unattended) {
       EXPECT_EQ(testing::trimmedRow(fullConsole.screen(), 7), "Hit any key:");
     }
     EXPECT_EQ(readFile("ALPHA.QBW"), emptyFile);
@@ -171,7 +171,7 @@ TEST_F(UpdateRunTest, KeyboardClosedAtTheSecondBackUpQuestionChangesNeitherFile)
   writeFile("ALPHA.QBW", emptyFile);
   writeFile("EXTEN.QBW", emptyFile);
   keys.type("\r");  // the default name for ALPHA.QBW's back-up, then nothing more
-  EXPECT_EQ(run("/U"), 1);
+  EXPECT_EQ(run(unattendedRun), 1);
   EXPECT_TRUE(keysRanOut());
   EXPECT_EQ(row(3), "Analyzing EXTEN.QBW and TELIX.USE") << screenText();
   EXPECT_EQ(row(7), "Enter back-up filename for EXTEN.QBW:");
@@ -199,7 +199,7 @@ TEST_F(UpdateRunTest, FilesReplacedWhileAQuestionWaitsGetTheNamesAsTheyAreThen) 
     }
   });
   keys.type("\r\r");
-  EXPECT_EQ(run("/U"), 0) << screenText();
+  EXPECT_EQ(run(unattendedRun), 0) << screenText();
   EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940316", "102030", {"A.ZIP", "B.ARC", "C.ZIP", "OTHER.TXT"}));
   EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("940316", "102030", {"B.ARC", "OTHER.TXT", "A.ZIP", "C.ZIP"}));
   EXPECT_EQ(row(16), "             Data update completed.  Download filenames retrieved: 3");
@@ -209,7 +209,7 @@ TEST_F(UpdateRunTest, KeyboardClosedAtABackUpQuestionChangesNothing) {
   writeFile("SETUP.QBW", settingsText("700", "ENABLED", "YES", "yes"));
   writeFile("ALPHA.QBW", emptyFile);
   writeFile("EXTEN.QBW", emptyFile);
-  EXPECT_EQ(run("/U"), 1);
+  EXPECT_EQ(run(unattendedRun), 1);
   EXPECT_TRUE(keysRanOut());
   EXPECT_EQ(readFile("ALPHA.QBW"), emptyFile);
   EXPECT_EQ(readFile("EXTEN.QBW"), emptyFile);

@@ -22,7 +22,7 @@ class BackUpTest : public testing::HeadlessConsoleTest {
     writeFile("EXTEN.QBW", exten);
   }
   ProgramState& stateWith(const std::string& backUp, const std::string& naming, float menuChoice = 1) {
-    state_.emplace(console, "");
+    state_.emplace(console);
     state_->menuChoice = menuChoice;
     state_->settings.backUpOldData = backUp;
     state_->settings.backUpNaming = naming;

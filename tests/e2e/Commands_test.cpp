@@ -272,19 +272,19 @@ TEST_F(CommandsTest, ACommandLineWronglyMadeEndsWithStatus2AndTheWayToHelp) {
     Lines args;
     std::string line;
   };
+  // The whole table of them is the reading's own test; here the binary's
+  // status and streams, and that no update runs.
   const std::string help = "; qnbw --help lists the commands\n";
   const Case cases[] = {
       {{"--find"}, "qnbw: --find needs a pattern, as in qnbw --find '*.ZIP'" + help},
-      {{"--add"}, "qnbw: --add needs a name, as in qnbw --add FOO.ZIP" + help},
-      {{"--remove"}, "qnbw: --remove needs a name, as in qnbw --remove FOO.ZIP" + help},
       {{"--list", "--by-name"}, "qnbw: --list takes nothing after it but --by-extension" + help},
-      {{"--list", "--by-extension", "x"}, "qnbw: --list takes nothing after it but --by-extension" + help},
       {{"--help", "/U"}, "qnbw: --help takes nothing after it" + help},
-      {{"--version", "x"}, "qnbw: --version takes nothing after it" + help},
-      {{"--HELP"}, "qnbw: unknown command --HELP" + help},
-      {{"--quiet", "/U"}, "qnbw: unknown command --quiet" + help},
-      {{"--version/u"}, "qnbw: unknown command --version/u" + help},
+      {{"--HELP"}, "qnbw: unknown command --HELP; did you mean --help?\n"},
       {{"--"}, "qnbw: unknown command --" + help},
+      {{"-q"}, "qnbw: -q goes with /U, as in qnbw /U -q\n"},
+      {{"/U", "--find", "x"}, "qnbw: --find does not go with /U: it is a command of its own, as in qnbw --find '*.ZIP'\n"},
+      {{"/U", "--quite"}, "qnbw: unknown option --quite; did you mean --quiet?\n"},
+      {{"/U", "--set", "capacity=900"}, "qnbw: --set does not go with /U: it is a command of its own, as in qnbw --set capacity=1000\n"},
   };
   const Files before = filesIn(dir_);
   for (const Case& c : cases) {
@@ -306,14 +306,14 @@ TEST_F(CommandsTest, AQuietUpdatePrintsOnlyTheNamesItRecorded) {
   EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("880601", "100000", {"NEW1.ZIP", "NEW2.ARC"}));
 
   // Nothing new: nothing at all, so that cron has nothing to mail.
-  r = qnbw({"-q", "/u"});
+  r = qnbw({"--quiet", "/u"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
 
   // Only the extension list behind: the names it recorded there.
   writeFile("EXTEN.QBW", emptyFile);
-  r = qnbw({"/U", "-q"});
+  r = qnbw({"-Q", "/U"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "NEW1.ZIP\nNEW2.ARC\n");
   EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("880601", "100000", {"NEW2.ARC", "NEW1.ZIP"}));
@@ -325,14 +325,16 @@ TEST_F(CommandsTest, AQuietUpdatePrintsOnlyTheNamesItRecorded) {
   EXPECT_EQ(r.out, "");
   EXPECT_TRUE(r.err.starts_with("qnbw: error 53: ")) << r.err;
 
-  // Without the switch --quiet is passed over, as anything else is.
+  // Without the switch the quiet word is wrongly made: no menu waits for
+  // keys that cron never types.
   install(settingsText(), emptyFile, emptyFile);
+  r = runPlain(dir_, {QNBW_BINARY, "-q"}, "7");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "qnbw: -q goes with /U, as in qnbw /U -q\n");
   r = qnbw({"/U"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("Data update completed.  Download filenames retrieved: 2"), std::string::npos) << r.out;
-  r = runPlain(dir_, {QNBW_BINARY, "-q"}, "7");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("Thanks for using Quennelbrightwhistler"), std::string::npos) << r.out;
 }
 
 // The directory's lock, held here by another open of the directory, as
