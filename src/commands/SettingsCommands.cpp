@@ -242,19 +242,20 @@ CommandResult setSettings(const std::vector<std::string>& words, const LockLimit
   CommandResult result;
   for (const Assignment& a : assignments) {
     const std::string before = a.rule->shown(edited);
-    Settings trial = edited;
-    const Taken taken = a.rule->take(trial, a.value);
-    if (!taken.refusal.empty()) {
-      if (a.value != before) {
+    // As --settings printed it: the setting stays, whatever a hand or DOS
+    // put there, so that what was printed always goes back as it was.
+    if (a.value != before) {
+      Settings trial = edited;
+      const Taken taken = a.rule->take(trial, a.value);
+      if (!taken.refusal.empty()) {
         addLine(result.err, "qnbw: " + quotedArgument(a.given) + ": " + taken.refusal);
         result.status = statusNoneOrRefused;
         continue;
       }
-      // As --settings printed it: the setting stays, whatever a hand put there.
-    } else if (a.rule->shown(trial) != before) {
-      edited = trial;
+      // A value of the same meaning keeps the field's own text or number.
+      if (a.rule->shown(trial) != before) edited = trial;
+      if (!taken.note.empty()) addLine(result.err, taken.note);
     }
-    if (!taken.note.empty()) addLine(result.err, taken.note);
     addLine(result.out, std::string(a.rule->name) + "=" + a.rule->shown(edited));
   }
   if (edited != loaded) {

@@ -337,13 +337,61 @@ TEST_F(CommandsTest, AQuietUpdatePrintsOnlyTheNamesItRecorded) {
   EXPECT_NE(r.out.find("Data update completed.  Download filenames retrieved: 2"), std::string::npos) << r.out;
 }
 
+// The settings read and changed from the shell, as a script would.
+TEST_F(CommandsTest, SettingsPrintedGoBackAndAreChangedWithTheScreensChecks) {
+  install(settingsText("700", "ENABLED", "YES", "no", "-QWK\r\n", "C:\\TELIX"));
+  const std::string before = readFile("SETUP.QBW");
+  const PlainResult printed = qnbw({"--settings"});
+  EXPECT_EQ(printed.status, 0);
+  EXPECT_EQ(printed.err, "");
+  EXPECT_EQ(printed.out,
+            "log-name=TELIX.USE\nlog-path=C:\\TELIX\ncapacity=700\nsort-by-extension=enabled\nback-up=yes\n"
+            "back-up-name=fixed\nformat=standard\nmatch-length=3\nrestrictions=-QWK\n");
+  Lines lines{"--set"};
+  for (std::size_t start = 0; start < printed.out.size();) {
+    const std::size_t end = printed.out.find('\n', start);
+    lines.push_back(printed.out.substr(start, end - start));
+    start = end + 1;
+  }
+  const PlainResult back = qnbw(lines);
+  EXPECT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(back.out, printed.out);
+  EXPECT_EQ(readFile("SETUP.QBW"), before);
+
+  // The environment of cron: a HOME and little else.
+  fs::create_directories(dir_ / "home" / "telix");
+  const std::vector<std::string> cron = {"HOME=" + (dir_ / "home").string()};
+  PlainResult r = qnbw({"--set", "capacity=50", "log-path=~/telix", "format=12-column", "restrictions=+zip,+arc"}, cron);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "capacity=700\nlog-path=" + (dir_ / "home" / "telix").string() +
+                       "\nformat=12-column\nrestrictions=+ZIP,+ARC\n");
+  EXPECT_EQ(r.err, "qnbw: capacity=50 is too low; the capacity is set at 700\n");
+  r = qnbw({"--set", "capacity=9000", "log-path=~/Gone", "back-up=perhaps"}, cron);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "capacity=5461\nlog-path=" + (dir_ / "home" / "Gone").string() + "\n");
+  EXPECT_EQ(r.err, "qnbw: capacity=9000 is too high; the capacity is set at 5461, the most a data file holds\n"
+                   "qnbw: the directory " + (dir_ / "home" / "Gone").string() +
+                   " cannot be found; log-path is set to it all the same\n"
+                   "qnbw: back-up=perhaps: takes yes or no\n");
+  EXPECT_EQ(readFile("SETUP.QBW"), "TELIX.USE\r\n" + (dir_ / "home" / "Gone").string() +
+                                       "\r\n 5461 \r\n 1 \r\nENABLED\r\nYES\r\nno\r\n 3 \r\n+ZIP\r\n+ARC\r\n");
+
+  const std::string now = readFile("SETUP.QBW");
+  r = qnbw({"--set", "capacity"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "qnbw: --set takes NAME=VALUE, as in qnbw --set capacity=1000, not capacity; "
+                   "qnbw --help lists the settings\n");
+  EXPECT_EQ(readFile("SETUP.QBW"), now);
+}
+
 // The directory's lock, held here by another open of the directory, as
 // another program would hold it.
 TEST_F(CommandsTest, AWriterGivesUpOnAnotherProgramsLockAfterItsWaitAndChangesNothing) {
   install(settingsText("700", "ENABLED", "YES"));
   const Files before = filesIn(dir_);
   DirectoryHeld held(dir_);
-  for (const Lines& command : {Lines{"--add", "NEW.ZIP"}, Lines{"--remove", "FOO.ZIP"}}) {
+  for (const Lines& command : {Lines{"--add", "NEW.ZIP"}, Lines{"--remove", "FOO.ZIP"}, Lines{"--set", "capacity=900"}}) {
     SCOPED_TRACE(command[0]);
     const PlainResult r = qnbw(command, {"QNBW_LOCK_WAIT=0.2"});
     EXPECT_EQ(r.status, 2);
