@@ -1,6 +1,5 @@
 #include "commands/PairCommands.h"
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,7 +48,10 @@ Checked readForCheck(std::string_view fileName, bool mayBeMissing) {
   return file;
 }
 
-void checkFile(const Checked& file, float maxRecords, std::vector<std::string>& problems, bool& mendable) {
+// What mendable and refused say: a problem that the repair mends was
+// found; one that makes it leave both files as they are.
+void checkFile(const Checked& file, float maxRecords, std::vector<std::string>& problems, bool& mendable,
+               bool& refused) {
   const std::string name(file.fileName);
   if (file.missing) {
     problems.push_back(name + " is missing, and the extension list is on");
@@ -59,6 +61,7 @@ void checkFile(const Checked& file, float maxRecords, std::vector<std::string>& 
   if (file.content.problem == DataFileProblem::NotOurs) {
     problems.push_back(name + ": not a data file of this program (its first line does not begin with " +
                        std::string(productTag) + ")");
+    refused = true;
     return;
   }
   const std::size_t held = file.content.names.size();
@@ -68,6 +71,7 @@ void checkFile(const Checked& file, float maxRecords, std::vector<std::string>& 
                                                               : count(static_cast<float>(held));
     problems.push_back(name + ": " + names + " names, more than the capacity of " + count(maxRecords) +
                        " records; raise it in Configuration Setup");
+    refused = true;
     if (file.content.problem != DataFileProblem::None) return;
   }
   const DataFileFaults faults = faultsOf(file.content, orderOf(file.fileName));
@@ -128,8 +132,8 @@ CommandResult checkPair() {
   std::vector<Checked> files{readForCheck(alphaFileName, false)};
   if (settings.extensionListEnabled()) files.push_back(readForCheck(extenFileName, true));
   std::vector<std::string> problems;
-  bool mendable = false;
-  for (const Checked& file : files) checkFile(file, settings.maxRecords, problems, mendable);
+  bool mendable = false, refused = false;
+  for (const Checked& file : files) checkFile(file, settings.maxRecords, problems, mendable, refused);
   if (files.size() == 2 && files[0].usable() && files[1].usable()) {
     const std::size_t before = problems.size();
     checkLacking(files[1], files[0], problems);
@@ -140,9 +144,6 @@ CommandResult checkPair() {
   for (const std::string& line : problems) addLine(result.out, line);
   if (problems.empty()) return result;
   result.status = statusNoneOrRefused;
-  const bool refused = std::any_of(files.begin(), files.end(), [](const Checked& f) {
-    return !f.missing && f.content.problem != DataFileProblem::None;
-  });
   if (refused) {
     addLine(result.err, "qnbw: --repair mends no pair with a file over the capacity or not of this program");
   } else if (mendable) {
