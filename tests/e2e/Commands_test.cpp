@@ -218,6 +218,18 @@ TEST_F(CommandsTest, RemoveTakesNamesOutOfBothFiles) {
   EXPECT_EQ(readFile("ALPHA.BAK"), alphaFile);  // nothing rewritten, nothing backed up
 }
 
+// A name of 12 characters fills its entry, padding and all.
+TEST_F(CommandsTest, RemoveTakesOutANameOfTwelveCharacters) {
+  const std::string both = dataFileText("0", "0", {"A.ZIP", "ABCDEFGH.ZIP"});
+  install(settingsText(), both, both);
+  const PlainResult r = qnbw({"--remove", "abcdefgh.zip"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "ABCDEFGH.ZIP\n");
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("0", "0", {"A.ZIP"}));
+  EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("0", "0", {"A.ZIP"}));
+  EXPECT_EQ(qnbw({"--remove", "ABCDEFGH.ZIPX"}).err, "qnbw: ABCDEFGH.ZIPX: not recorded\n");
+}
+
 // A last name line without its line end is read, as the screens read it.
 TEST_F(CommandsTest, ALastLineWithoutItsLineEndIsRead) {
   install(settingsText(), alphaFile.substr(0, alphaFile.size() - 2), extenFile.substr(0, extenFile.size() - 4));
