@@ -21,6 +21,9 @@ namespace qnbw {
 
 namespace {
 
+// The lock's wait ran out; thrown from inside the wait.
+struct LockGaveUp {};
+
 // One name of the command line, with what became of it.
 struct Given {
   std::string argument;  // as typed
@@ -52,6 +55,26 @@ DataFilesChange changeFor(const Settings& settings, const std::vector<FileNameEn
   return change;
 }
 
+}  // namespace
+
+std::optional<DataFilesOutcome> changeUnderLock(const DataFilesChange& wanted, const LockLimit& lockLimit,
+                                                CommandResult& result,
+                                                const std::function<std::string(const DataFilesOutcome&)>& refusal) {
+  const std::chrono::milliseconds limit = lockLimit();
+  waitAtMost(limit, [] { throw LockGaveUp{}; });
+  try {
+    DataFilesOutcome outcome = changeDataFiles(wanted);
+    if (outcome.problem == DataFileProblem::None) return outcome;
+    result = failedWith(refusal ? refusal(outcome)
+                                : refusalLine(outcome.problemFile, outcome.problem, wanted.maxRecords));
+  } catch (const LockGaveUp&) {
+    result = failedWith(lockGivenUpMessage(limit));
+  }
+  return std::nullopt;
+}
+
+namespace {
+
 // The outcome of a name over the files it went to: the first of these
 // that any file gives.
 NameOutcome overall(const DataFilesOutcome& outcome, std::size_t at, bool adding,
@@ -65,24 +88,6 @@ NameOutcome overall(const DataFilesOutcome& outcome, std::size_t at, bool adding
 }
 
 }  // namespace
-
-std::optional<DataFilesOutcome> changeUnderLock(const DataFilesChange& wanted, const LockLimit& lockLimit,
-                                                CommandResult& result,
-                                                const std::function<std::string(const DataFilesOutcome&)>& refusal) {
-  // The lock's wait ran out; thrown from inside the wait.
-  struct LockGaveUp {};
-  const std::chrono::milliseconds limit = lockLimit();
-  waitAtMost(limit, [] { throw LockGaveUp{}; });
-  try {
-    DataFilesOutcome outcome = changeDataFiles(wanted);
-    if (outcome.problem == DataFileProblem::None) return outcome;
-    result = failedWith(refusal ? refusal(outcome)
-                                : refusalLine(outcome.problemFile, outcome.problem, wanted.maxRecords));
-  } catch (const LockGaveUp&) {
-    result = failedWith(lockGivenUpMessage(limit));
-  }
-  return std::nullopt;
-}
 
 CommandResult addNames(const std::vector<std::string>& names, const LockLimit& lockLimit) {
   const Settings settings = commandSettings();
