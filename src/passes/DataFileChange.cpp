@@ -92,7 +92,7 @@ std::unique_ptr<OutputFile> newFileOf(const PlannedFile& file) {
 }  // namespace
 
 DataFilesOutcome changeDataFiles(const DataFilesChange& change) {
-  const DirectoryLock lock;
+  DirectoryLock::requireHeld();
   const int capacity = listCapacity(change.maxRecords);
   DataFilesOutcome outcome;
   std::vector<PlannedFile> files;

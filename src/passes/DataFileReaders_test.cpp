@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/Errors.h"
+#include "host/DirectoryLock.h"
 #include "passes/DataFileChange.h"
 #include "passes/Loading.h"
 #include "store/DataFileContent.h"
@@ -53,7 +54,10 @@ class DataFileReadersTest : public testing::HeadlessConsoleTest {
     out.emplace_back("merge into the files as they are", [this] {
       FileChange nothing;
       nothing.add.emplace_back("ZZZ.ZIP");
-      changeDataFiles({nothing, std::nullopt, 700});
+      {
+        const DirectoryLock lock = DirectoryLock::take({});
+        changeDataFiles({nothing, std::nullopt, 700});
+      }
       Names names = textsOf(readDataFileContent("ALPHA.QBW", 700).names);
       std::erase(names, "ZZZ.ZIP     ");
       return names;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/DirectoryLock.h"
 #include "host/OutputFile.h"
 #include "passes/DataFileChange.h"
 #include "passes/MergeSteps.h"
@@ -55,6 +56,7 @@ class MergePathsTest : public testing::HeadlessConsoleTest {
     writeFile("ALPHA.QBW", dataFileText("930101", "0", old));
     writeFile("EXTEN.QBW", dataFileText("930101", "0", old));
     FileChange change{entriesOf(fresh), {}, stamp, ""};
+    const DirectoryLock lock = DirectoryLock::take({});
     changeDataFiles({change, change, 700});
     return readFile(order == MergeOrder::Alphabetical ? "ALPHA.QBW" : "EXTEN.QBW");
   }
