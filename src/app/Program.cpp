@@ -74,11 +74,9 @@ void startProgram(ProgramState& state) {
 
 void runProgram(Console& console, RunMode mode) {
   bool settingsMissing = false;  // in any turn so far
-  installLockWait(console, mode.unattended);
-  // The wait draws on this console: it goes with the run.
-  struct LockWaitReset {
-    ~LockWaitReset() { setLockWait({}); }
-  } lockWaitReset;
+  // A QNBW_LOCK_WAIT that cannot be read ends an unattended run before it
+  // does anything.
+  if (mode.unattended) unattendedLockWait();
   for (;;) {
     ProgramState state{console, mode};
     try {

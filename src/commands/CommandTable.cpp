@@ -4,6 +4,7 @@
 
 #include "base/Names.h"
 #include "commands/ListCommands.h"
+#include "commands/PairCommands.h"
 #include "commands/SettingsCommands.h"
 
 namespace qnbw {
@@ -28,6 +29,10 @@ constexpr Command commands[] = {
      addNames},
     {"--remove", "NAME...", "take recorded names out of both data files", Operands::OneOrMore, "", "a name",
      "FOO.ZIP", true, removeNames},
+    {"--check", "", "tell what is wrong with the data files, a line each", Operands::None, "", "", "", false,
+     [](const std::vector<std::string>&, const LockLimit&) { return checkPair(); }},
+    {"--repair", "", "mend that: both files get every name either holds", Operands::None, "", "", "", true,
+     [](const std::vector<std::string>&, const LockLimit& lockLimit) { return repairPair(lockLimit); }},
     {"--settings", "", "print every setting as NAME=VALUE, one a line", Operands::None, "", "", "", false,
      [](const std::vector<std::string>&, const LockLimit&) { return printSettings(); }},
     {"--set", "NAME=VALUE...", "change settings with the configuration's checks", Operands::OneOrMore, "",
@@ -46,9 +51,9 @@ constexpr std::string_view about =
 constexpr std::string_view exitStatus =
     "Exit status: 0 the update or the command ended normally; 1 the update ended\n"
     "on an error screen, an alert, the end of keyboard input or a lock held too\n"
-    "long, or a command matched nothing or refused a name or a value; 2 the\n"
-    "command line wrongly made, or a command met a data or settings file missing,\n"
-    "damaged or another program's, or any other error.\n"
+    "long, or a command matched nothing, refused a name or a value, or --check\n"
+    "found a problem; 2 the command line wrongly made, or a command met a data or\n"
+    "settings file missing, damaged or another program's, or any other error.\n"
     "Start it in a directory that holds SETUP.QBW, ALPHA.QBW and EXTEN.QBW;\n"
     "qnbw-init creates a new set of files. See qnbw(1).\n";
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "commands/Commands.h"
-#include "host/DirectoryLock.h"
 #include "support/HostCallFaults.h"
 #include "support/TempDir.h"
 
@@ -48,10 +47,6 @@ class SettingsCommandsTest : public testing::TempDirTest {
     std::filesystem::create_directories(dir_ / "home" / "telix");
     ::setenv("QNBW_DRIVE_C", dir_.c_str(), 1);
     ::setenv("HOME", (dir_ / "home").c_str(), 1);
-  }
-  void TearDown() override {
-    setLockWait({});
-    TempDirTest::TearDown();
   }
   static CommandResult set(const Words& words) {
     return runCommand(*commandNamed("--set"), words, [] { return std::chrono::milliseconds(0); });

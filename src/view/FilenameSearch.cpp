@@ -10,6 +10,7 @@
 #include "console/Console.h"
 #include "settings/SettingRules.h"
 #include "settings/Settings.h"
+#include "turn/LockWaiting.h"
 #include "turn/ProgramState.h"
 #include "store/EntryForms.h"
 #include "store/FileList.h"
@@ -55,7 +56,10 @@ void askMatchLength(ProgramState& state) {
         matchLengthAnswer(console.inputNumber("How many leading characters must match for a record to be displayed? "));
     if (matchLength) {
       state.settings.searchMatchLength = *matchLength;
-      state.loadedSettings = saveSettingsChanges(state.loadedSettings, state.settings);
+      {
+        const TurnLock lock(state);
+        state.loadedSettings = saveSettingsChanges(state.loadedSettings, state.settings);
+      }
       state.settings = state.loadedSettings;
       return;
     }
