@@ -95,7 +95,13 @@ const Command* commandNamed(std::string_view name) {
 const Command& helpCommand() { return *commandNamed("--help"); }
 
 std::string commandExample(const Command& command) {
-  return "qnbw " + std::string(command.name) + (command.example.empty() ? "" : " " + std::string(command.example));
+  std::string example = "qnbw ";
+  example += command.name;
+  if (!command.example.empty()) {
+    example += ' ';
+    example += command.example;
+  }
+  return example;
 }
 
 std::string helpText() {
