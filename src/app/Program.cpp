@@ -75,11 +75,9 @@ void startProgram(ProgramState& state) {
 
 void runProgram(Console& console, std::string_view commandLine) {
   bool settingsMissing = false;  // in any turn so far
-  installLockWait(console, isUnattended(commandLine));
-  // The wait draws on this console: it goes with the run.
-  struct LockWaitReset {
-    ~LockWaitReset() { setLockWait({}); }
-  } lockWaitReset;
+  // A QNBW_LOCK_WAIT that cannot be read ends an unattended run before it
+  // does anything.
+  if (isUnattended(commandLine)) unattendedLockWait();
   for (;;) {
     ProgramState state{console, commandLine};
     try {

@@ -93,7 +93,7 @@ std::unique_ptr<OutputFile> newFileOf(const PlannedFile& file, int capacity) {
 }  // namespace
 
 DataFilesOutcome changeDataFiles(const DataFilesChange& change) {
-  const DirectoryLock lock;
+  DirectoryLock::requireHeld();
   const int capacity = listCapacity(change.maxRecords);
   DataFilesOutcome outcome;
   std::vector<PlannedFile> files;

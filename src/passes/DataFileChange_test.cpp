@@ -1,13 +1,8 @@
 #include "passes/DataFileChange.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <stdexcept>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,8 +31,14 @@ FileChange removing(const std::vector<std::string>& names, const std::string& ba
   return {{}, entries(names), std::nullopt, backUp};
 }
 
+// The caller's lock, as a command or an update holds it.
 class DataFileChangeTest : public testing::TempDirTest {
  protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    lock_.emplace(DirectoryLock::take({}));
+  }
+  std::optional<DirectoryLock> lock_;
   void files(const std::string& alpha, const std::string& exten) {
     writeFile("ALPHA.QBW", alpha);
     writeFile("EXTEN.QBW", exten);
@@ -152,25 +153,6 @@ TEST_F(DataFileChangeTest, AFileThatCannotBeUsedChangesNothing) {
   std::filesystem::remove(dir_ / "EXTEN.QBW");
   EXPECT_EQ(testing::errorNumberOf([] { changeDataFiles({adding({"N"}), adding({"N"}), 700}); }), 53);
   EXPECT_EQ(readFile("ALPHA.QBW"), alpha);
-}
-
-// Another program holds the directory's lock (here another open of the
-// directory, which flock tells apart as it would another process).
-TEST_F(DataFileChangeTest, WaitsForTheLockAsTheRunSaysAndChangesNothingWhenItGivesUp) {
-  const std::string alpha = dataFileText("0", "0", {});
-  files(alpha, alpha);
-  const int other = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(other, 0);
-  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
-  int waits = 0;
-  setLockWait({[&] { ++waits; }, {}, std::chrono::milliseconds(50), [] { throw std::runtime_error("gave up"); }});
-  EXPECT_THROW(changeDataFiles({adding({"N"}), adding({"N"}), 700}), std::runtime_error);
-  EXPECT_EQ(waits, 1);
-  EXPECT_EQ(readFile("ALPHA.QBW"), alpha);
-  ::close(other);
-  changeDataFiles({adding({"N"}), adding({"N"}), 700});
-  setLockWait({});
-  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("0", "0", {"N"}));
 }
 
 TEST(BackUpNameWithoutQuestion, TheDefaultNameWhenBackUpsAreKept) {
