@@ -56,6 +56,7 @@ std::string checkedDownloadName(ProgramState& state, const std::string& name, co
     return validateDownloadName(state.console, name, redraw);
   } catch (const NoKeyboard&) {
     if (!state.unattended()) throw;
+    state.console.goOnWithoutKey();
     // The question may stand half asked; the analyzing screen goes back.
     redraw();
     std::string alias = downloadAlias(name);

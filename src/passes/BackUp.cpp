@@ -56,6 +56,7 @@ std::string replyOrDefault(ProgramState& state, std::string_view dataFileName, c
     return ask();
   } catch (const NoKeyboard&) {
     if (!state.unattended()) throw;
+    state.console.goOnWithoutKey();
     state.backUp.keyboardGone = true;
     state.console.lineEnd();
     state.noteUnanswered("qnbw: " + std::string(dataFileName) + " backed up as " + defaultBackUpName(dataFileName) +
