@@ -6,7 +6,7 @@
 
 #include "base/Errors.h"
 #include "console/Cp437.h"
-#include "host/WriteAll.h"
+#include "base/WriteAll.h"
 
 namespace qnbw {
 

@@ -8,7 +8,7 @@
 
 #include "base/Errors.h"
 #include "console/PlainBackend.h"
-#include "host/WriteAll.h"
+#include "base/WriteAll.h"
 
 namespace qnbw {
 namespace {

@@ -13,7 +13,7 @@
 #include "base/Errors.h"
 #include "console/EndSignals.h"
 #include "console/TerminalFrame.h"
-#include "host/WriteAll.h"
+#include "base/WriteAll.h"
 
 namespace qnbw {
 namespace {

@@ -42,8 +42,6 @@ void writeIntoCurrentFiles(ProgramState& state) {
       incompatibleFileAlert(state);
     case DataFileProblem::OverCapacity:
       capacityAlert(state, outcome.problemFile);
-    case DataFileProblem::CutShort:
-      throw ProgramError(ErrorCode::InputPastEndOfFile, outcome.problemFile + " is cut short");
   }
   const auto filledUp = [](const FileOutcome& file) {
     return std::find(file.added.begin(), file.added.end(), NameOutcome::NoRoom) != file.added.end();

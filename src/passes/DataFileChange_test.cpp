@@ -50,7 +50,7 @@ TEST_F(DataFileChangeTest, MergesIntoEachFileInItsOrderAndBacksUpWhatWasThere) {
   const std::string exten = dataFileText("880529", "4110", {"ZTC100.ARC", "README.TXT"});
   files(alpha, exten);
   writeFile("ALPHA.BAK", "an older ALPHA.QBW");
-  const std::vector<std::string> names{"NEW.ZIP", "ABC.ARC", "README.TXT", "new.zip"};
+  const std::vector<std::string> names{"NEW.ZIP", "ABC.ARC", "README.TXT", "NEW.ZIP"};
   const DataFilesOutcome outcome =
       changeDataFiles({adding(names, "ALPHA.BAK"), adding(names, "EXTEN.BAK"), 700});
 
@@ -68,17 +68,24 @@ TEST_F(DataFileChangeTest, MergesIntoEachFileInItsOrderAndBacksUpWhatWasThere) {
   EXPECT_EQ(readFile("EXTEN.BAK"), exten);
 }
 
-TEST_F(DataFileChangeTest, NamesCompareWhateverTheirCase) {
-  files(dataFileText("0", "0", {"foo.zip", "Bar.arc"}), dataFileText("0", "0", {"Bar.arc", "foo.zip"}));
+// Names are their bytes: a name in another case is another entry, as the
+// screens' merge keeps it; only a removal matches whatever the case.
+TEST_F(DataFileChangeTest, NamesAreTheirBytesButARemovalMatchesWhateverTheCase) {
+  files(dataFileText("0", "0", {"Bar.arc", "foo.zip"}), dataFileText("0", "0", {"Bar.arc", "foo.zip"}));
+  const DataFilesOutcome same = changeDataFiles({adding({"foo.zip"}), adding({"foo.zip"}), 700});
+  EXPECT_EQ(same.alpha.added, std::vector<NameOutcome>{AlreadyRecorded});
+  EXPECT_FALSE(same.alpha.written || same.exten->written);
   const DataFilesOutcome added = changeDataFiles({adding({"FOO.ZIP"}), adding({"FOO.ZIP"}), 700});
-  EXPECT_EQ(added.alpha.added, std::vector<NameOutcome>{AlreadyRecorded});
-  EXPECT_FALSE(added.alpha.written || added.exten->written);
+  EXPECT_EQ(added.alpha.added, std::vector<NameOutcome>{Recorded});
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("0", "0", {"Bar.arc", "FOO.ZIP", "foo.zip"}));
 
   const DataFilesOutcome removed = changeDataFiles({removing({"BAR.ARC", "NONE"}), removing({"BAR.ARC", "NONE"}), 700});
   EXPECT_EQ(removed.alpha.removed, (std::vector<NameOutcome>{Removed, NotRecorded}));
   EXPECT_EQ(removed.exten->removed, (std::vector<NameOutcome>{Removed, NotRecorded}));
-  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("0", "0", {"foo.zip"}));
-  EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("0", "0", {"foo.zip"}));
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("0", "0", {"FOO.ZIP", "foo.zip"}));
+  EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("0", "0", {"FOO.ZIP", "foo.zip"}));
+  changeDataFiles({removing({"Foo.Zip"}), removing({"Foo.Zip"}), 700});
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("0", "0", {}));
 }
 
 // Files out of step, as a run ended between their renames leaves them: each
@@ -137,7 +144,6 @@ TEST_F(DataFileChangeTest, AFileThatCannotBeUsedChangesNothing) {
   };
   const Case cases[] = {
       {"another program's", "Some other program\r\n 0 \r\n 0 \r\n 0 \r\n", DataFileProblem::NotOurs},
-      {"cut short", alpha.substr(0, alpha.size() - 3), DataFileProblem::CutShort},
       {"too full", dataFileText("0", "0", {"A", "B", "C"}), DataFileProblem::OverCapacity},
   };
   for (const Case& c : cases) {
@@ -150,6 +156,8 @@ TEST_F(DataFileChangeTest, AFileThatCannotBeUsedChangesNothing) {
     EXPECT_EQ(readFile("EXTEN.QBW"), c.exten);
     EXPECT_FALSE(exists("ALPHA.BAK") || exists("EXTEN.BAK"));
   }
+  writeFile("EXTEN.QBW", "Quennelbrightwhistler v2.5\r\n 0 \r\n");
+  EXPECT_EQ(testing::errorNumberOf([] { changeDataFiles({adding({"N"}), adding({"N"}), 700}); }), 62);
   std::filesystem::remove(dir_ / "EXTEN.QBW");
   EXPECT_EQ(testing::errorNumberOf([] { changeDataFiles({adding({"N"}), adding({"N"}), 700}); }), 53);
   EXPECT_EQ(readFile("ALPHA.QBW"), alpha);
