@@ -21,7 +21,7 @@
 #include "console/RedirectedBackend.h"
 #include "console/TerminalBackend.h"
 #include "host/Temporaries.h"
-#include "host/WriteAll.h"
+#include "base/WriteAll.h"
 #include "turn/LockWaiting.h"
 #include "turn/ProgramState.h"
 #include "turn/RunMode.h"
@@ -84,6 +84,8 @@ int runCommand(const qnbw::CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file being replaced when a signal ends the run leaves no temporary.
+  qnbw::setEndSignalCleanup(qnbw::discardPendingTemporary);
   const qnbw::CommandLine line = qnbw::readCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   switch (line.kind) {
     case qnbw::CommandLine::Kind::WronglyMade:

@@ -8,6 +8,7 @@
 #include "base/Names.h"
 #include "console/Console.h"
 #include "host/DirectoryLock.h"
+#include "turn/Alerts.h"
 #include "turn/Closing.h"
 #include "turn/ErrorHandler.h"
 #include "turn/LockWaiting.h"
@@ -89,6 +90,11 @@ void runProgram(Console& console, RunMode mode) {
           handleError(state, ErrorCode::OutOfMemory, "out of memory");
         }
       } catch (const RestartTurn&) {
+      } catch (NoKeyboard& gone) {
+        // A question without a rule for want of a keyboard: the line says
+        // which, and what to do.
+        if (state.unattended()) gone.message = unansweredQuestionLine(gone.question, gone.reason);
+        throw;
       }
     } catch (EndProgram& end) {
       // After the trap's screen and a restart the reason is long gone from

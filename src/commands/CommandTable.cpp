@@ -48,6 +48,12 @@ constexpr std::string_view about =
     "in ALPHA.QBW and EXTEN.QBW in the current directory: menus on an 80 x 25\n"
     "screen to update, display, search, enter and print them.\n";
 
+constexpr std::string_view withoutKeyboard =
+    "With no keyboard to answer (cron, systemd), /U goes on by rule: a download\n"
+    "name DOS cannot store is recorded under its alias (A-VERY-LONG-NAME.ZIP as\n"
+    "A-VER~40.ZIP, the same in every run; --find of the long name finds it) and\n"
+    "asked-for back-ups get ALPHA.BAK and EXTEN.BAK, each said on standard error.\n";
+
 constexpr std::string_view exitStatus =
     "Exit status: 0 the update or the command ended normally; 1 the update ended\n"
     "on an error screen, an alert, the end of keyboard input or a lock held too\n"
@@ -112,6 +118,8 @@ std::string helpText() {
   addItem(text, "/U", "update both data files from the usage log unattended");
   addItem(text, "/U --quiet, /U -q", "the same, printing only the names it recorded");
   for (const Command& command : commands) addItem(text, typedForm(command), command.summary);
+  text += "\n";
+  text += withoutKeyboard;
   text += "\nSettings, as --settings prints them and --set takes them (NAME=VALUE):\n";
   text += settingsHelp();
   text += "\nExamples:\n";

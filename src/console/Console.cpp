@@ -54,7 +54,8 @@ Key Console::readRawKey() {
   // The one place where the directory's lock is let go and taken again: no
   // lock is held while a key is awaited, so an open session never holds up
   // another run, and the lock is held again before the key is acted on. A
-  // key read that ends the run leaves it let go: nothing more is written.
+  // key read that ends the run leaves it let go: nothing more is written;
+  // where a rule answers in the key's place, goOnWithoutKey takes it again.
   keyWaitHook_->keyWaitBegins();
   const Key key = backend_.nextKey(screen_);
   keyWaitHook_->keyWaitEnded();

@@ -35,6 +35,11 @@ class Console {
     keyWaitHook_ = hook;
     return before;
   }
+  // A wait that ended in NoKeyboard left behind what the wait let go; a
+  // question's owner that goes on by a rule takes it again with this.
+  void goOnWithoutKey() {
+    if (keyWaitHook_ != nullptr) keyWaitHook_->keyWaitEnded();
+  }
 
   void clearScreen() { screen_.clear(); }
   void setColor(int fg, int bg) { screen_.setColor(fg, bg); }

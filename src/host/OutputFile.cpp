@@ -15,7 +15,7 @@
 #include "host/HostCalls.h"
 #include "host/HostErrors.h"
 #include "host/Temporaries.h"
-#include "host/WriteAll.h"
+#include "base/WriteAll.h"
 
 namespace qnbw {
 namespace {

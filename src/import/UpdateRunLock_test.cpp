@@ -84,5 +84,21 @@ TEST_F(UpdateRunLockTest, LetGoWhileAKeyIsAwaitedAndHeldAgainForEveryWrite) {
   EXPECT_TRUE(lockFree());  // and let go at the end
 }
 
+// With no keyboard the questions' rules answer them, and the run goes on
+// holding the lock again: the name's alias and the default back-up names
+// are written under it like any answer.
+TEST_F(UpdateRunLockTest, HeldAgainWhenARuleAnswersForWantOfAKeyboard) {
+  writeFile("SETUP.QBW", settingsText("700", "ENABLED", "YES", "yes"));
+  writeFile("ALPHA.QBW", dataFileText("0", "0", {}));
+  writeFile("EXTEN.QBW", dataFileText("0", "0", {}));
+  writeFile("TELIX.USE", testing::downloadRecord("94-03-16", "10:20:30", {"C:\\DL\\THISNAMEISLONG.ZIP"}));
+  EXPECT_EQ(run(unattendedRun), 0) << endMessage;
+  EXPECT_GT(writingCalls, 0);
+  EXPECT_EQ(unlockedCalls, 0) << "of " << writingCalls << " writing calls";
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940316", "102030", {"THISN~58.ZIP"}));
+  EXPECT_EQ(readFile("EXTEN.BAK"), dataFileText("0", "0", {}));
+  EXPECT_TRUE(lockFree());
+}
+
 }  // namespace
 }  // namespace qnbw
