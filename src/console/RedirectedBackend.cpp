@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "base/Errors.h"
+#include "console/Cp437.h"
 #include "console/PlainBackend.h"
 #include "base/WriteAll.h"
 
@@ -36,7 +37,8 @@ int keyboardTerminal() {
 }
 
 std::string unaskedQuestionMessage(const Screen& screen) {
-  return "qnbw: cannot ask \"" + waitingQuestion(screen) + "\": no terminal shows the screen";
+  // The question may show a name from a file: as its glyphs, never as controls.
+  return "qnbw: cannot ask \"" + shownName(waitingQuestion(screen)) + "\": no terminal shows the screen";
 }
 
 void RedirectedBackend::present(const Screen& screen) {
