@@ -52,7 +52,9 @@ void RedirectedBackend::progress(const Screen& screen) {
 Key RedirectedBackend::nextKey(const Screen& screen) {
   if (!terminal_) {
     // Typed blind, an answer would be a guess at a question never seen.
-    if (terminalFd_ < 0) throw NoKeyboard(unaskedQuestionMessage(screen), "no terminal shows the screen", waitingQuestion(screen));
+    if (terminalFd_ < 0) {
+      throw NoKeyboard(unaskedQuestionMessage(screen), "no terminal shows the screen", waitingQuestion(screen));
+    }
     terminal_.emplace(terminalFd_);
   }
   return terminal_->nextKey(screen);

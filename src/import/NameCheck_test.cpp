@@ -87,7 +87,8 @@ TEST(CheckedDownloadName, TheAliasOnlyUnattended) {
 
 TEST(AliasNote, OneShortSafeLine) {
   EXPECT_EQ(aliasNote("\x1b[2J" + std::string(100, 'N'), "N~1", false),
-            "qnbw: \xe2\x86\x90[2J" + std::string(76, 'N') + "... (104 characters) recorded as N~1: no keyboard to rename it");
+            "qnbw: \xe2\x86\x90[2J" + std::string(76, 'N') +
+                "... (104 characters) recorded as N~1: no keyboard to rename it");
 }
 
 }  // namespace
