@@ -7,6 +7,7 @@
 #include "base/Errors.h"
 #include "base/Names.h"
 #include "commands/ListCommands.h"
+#include "commands/ShellText.h"
 #include "commands/PairCommands.h"
 #include "turn/ErrorHandler.h"
 
@@ -91,7 +92,7 @@ CommandResult dispatch(const std::vector<std::string>& arguments, const LockLimi
     if (!rest.empty()) return usageError(command + " takes nothing after it");
     return command == "--check" ? checkPair() : repairPair(lockLimit);
   }
-  return usageError("unknown command " + command);
+  return usageError("unknown command " + quotedArgument(command));
 }
 
 }  // namespace
