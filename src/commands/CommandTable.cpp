@@ -56,10 +56,11 @@ constexpr std::string_view withoutKeyboard =
 
 constexpr std::string_view exitStatus =
     "Exit status: 0 the update or the command ended normally; 1 the update ended\n"
-    "on an error screen, an alert, the end of keyboard input or a lock held too\n"
-    "long, or a command matched nothing, refused a name or a value, or --check\n"
-    "found a problem; 2 the command line wrongly made, or a command met a data or\n"
-    "settings file missing, damaged or another program's, or any other error.\n"
+    "on an error, an alert, the files locked too long or the keyboard gone where\n"
+    "no rule answers, or a command matched nothing, refused a name or a value, or\n"
+    "--check found a problem; 2 the command line wrongly made, or a command met a\n"
+    "data or settings file missing, damaged or another program's, or any other\n"
+    "error; 128+n ended by signal n.\n"
     "Start it in a directory that holds SETUP.QBW, ALPHA.QBW and EXTEN.QBW;\n"
     "qnbw-init creates a new set of files. See qnbw(1).\n";
 

@@ -77,7 +77,7 @@ Taken takeCapacity(Settings& s, std::string_view value) {
   if (!number) return refused("not a number; the capacity is 100 to 5461 names");
   const CapacityAnswer answer = clampedCapacity(static_cast<float>(std::clamp(*number, -1e9, 1e9)));
   s.maxRecords = answer.maxRecords;
-  const std::string given = "qnbw: capacity=" + std::string(value);
+  const std::string given = "qnbw: " + quotedArgument("capacity=" + std::string(value));
   if (answer.tooLow) return {{}, given + " is too low; the capacity is set at 700"};
   if (answer.tooHigh) return {{}, given + " is too high; the capacity is set at 5461, the most a data file holds"};
   return {};

@@ -34,7 +34,11 @@ std::string rawName(std::string_view fileItem) {
 class NameTaker {
  public:
   NameTaker(ProgramState& state, SpinnerPlace spinner, const std::function<void()>& redraw)
-      : loadedCount(state.fileList().count()), state_(state), list_(state.fileList()), spinner_(spinner), redraw_(redraw) {}
+      : loadedCount(state.fileList().count()),
+        state_(state),
+        list_(state.fileList()),
+        spinner_(spinner),
+        redraw_(redraw) {}
 
   void scanSteps(std::uint64_t count) {
     state_.console.spinnerSteps(state_.spinnerCounter, logSpinner, spinner_.row, spinner_.column, true, count);

@@ -51,7 +51,8 @@ bool& backedUpMark(ProgramState& state, std::string_view dataFileName) {
 
 // The user's reply, or in an unattended run that no keyboard can answer
 // the default name (empty), as the shell's commands take it.
-std::string replyOrDefault(ProgramState& state, std::string_view dataFileName, const std::function<std::string()>& ask) {
+std::string replyOrDefault(ProgramState& state, std::string_view dataFileName,
+                           const std::function<std::string()>& ask) {
   try {
     return ask();
   } catch (const NoKeyboard&) {
@@ -86,9 +87,8 @@ void backUpDataFile(ProgramState& state, std::string_view dataFileName) {
 
   const std::string defaultName = defaultBackUpName(dataFileName);
   // The fixed name passes the reply's check unchanged.
-  std::string reply = state.settings.asksBackUpName()
-                          ? replyOrDefault(state, dataFileName, [&] { return askForName(state.console, dataFileName, defaultName); })
-                          : defaultName;
+  const auto ask = [&] { return askForName(state.console, dataFileName, defaultName); };
+  std::string reply = state.settings.asksBackUpName() ? replyOrDefault(state, dataFileName, ask) : defaultName;
   for (;;) {
     if (upperCase(reply) == "N") return;
     backUp.backUpName = reply.empty() ? defaultName : reply;
