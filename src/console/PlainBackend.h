@@ -21,12 +21,12 @@ class PlainBackend : public Backend {
       : inputFd_(inputFd), outputFd_(outputFd) {}
 
   void present(const Screen&) override {}
-  // Throws EndProgram{1, "qnbw: keyboard input ended"} at the end of input.
+  // Throws keyboardEnded(screen) at the end of input.
   Key nextKey(const Screen& screen) override;
   // No bell where nobody listens, and none in a file.
   void beep() override {}
   // Writes the final screen's text.
-  void finish(const Screen& finalScreen);
+  void finish(const Screen& finalScreen) override;
 
  private:
   int inputFd_;

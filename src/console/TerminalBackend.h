@@ -34,7 +34,7 @@ class TerminalBackend : public Backend {
 
   void present(const Screen& screen) override;
   void progress(const Screen& screen) override;
-  // Throws EndProgram{1, "qnbw: keyboard input ended"} at the end of input.
+  // Throws keyboardEnded(screen) at the end of input.
   // While the terminal is too small to show the screen, keys are dropped.
   Key nextKey(const Screen& screen) override;
   void beep() override;
@@ -44,7 +44,8 @@ class TerminalBackend : public Backend {
   void restore();
   // Restores, then prints the final screen with its colours on the main
   // screen so that the closing screen stays in view after the program has ended.
-  void finish(const Screen& finalScreen);
+  void finish(const Screen& finalScreen) override;
+  void giveBack() override { restore(); }
 
  private:
   void readSize();

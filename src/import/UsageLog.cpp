@@ -37,7 +37,11 @@ std::string rawName(std::string_view fileItem) {
 class NameTaker {
  public:
   NameTaker(ProgramState& state, SpinnerPlace spinner, const std::function<void()>& redraw)
-      : state_(state), list_(state.fileList()), spinner_(spinner), redraw_(redraw) {}
+      : loadedCount(state.fileList().count()),
+        state_(state),
+        list_(state.fileList()),
+        spinner_(spinner),
+        redraw_(redraw) {}
 
   void scanSteps(std::uint64_t count) {
     state_.console.spinnerSteps(state_.spinnerCounter, logSpinner, spinner_.row, spinner_.column, true, count);
@@ -45,10 +49,15 @@ class NameTaker {
 
   void completedDownload(std::string_view fileItem) {
     float& newNameCount = state_.counters.newNameCount;
-    if (static_cast<float>(list_.count() + 1) > state_.settings.maxRecords || list_.count() >= list_.capacity())
-      capacityExceededAlert(state_);
+    // Past the capacity the rest are only counted, for the alert to say
+    // once the log is read how many came.
+    if (beyondCapacity > 0 || static_cast<float>(list_.count() + 1) > state_.settings.maxRecords ||
+        list_.count() >= list_.capacity()) {
+      ++beyondCapacity;
+      return;
+    }
     newNameCount += 1;
-    std::string name = validateDownloadName(state_.console, rawName(fileItem), redraw_);
+    std::string name = checkedDownloadName(state_, rawName(fileItem), redraw_);
     if (name.size() > 1 && name.back() == '.') name.pop_back();
     if (name.empty() || name == "." || isRestricted(name, state_.settings)) {
       newNameCount -= 1;
@@ -60,6 +69,8 @@ class NameTaker {
   }
 
   ReadResult result;
+  int beyondCapacity = 0;
+  const int loadedCount;
 
  private:
   ProgramState& state_;
@@ -73,13 +84,10 @@ class NameTaker {
 // the end of an unattended run.
 void sayNoLineEnds(ProgramState& state, const std::string& logPath) {
   if (state.unattended()) {
-    // Once, though both passes found it.
-    const std::string note = "qnbw: " + logPath +
-                             " holds no line end, so no download could be read from it; check that the settings "
-                             "name Telix's usage log";
-    if (std::find(state.endNotes.begin(), state.endNotes.end(), note) == state.endNotes.end()) {
-      state.endNotes.push_back(note);
-    }
+    // Said once, though both passes find it.
+    state.noteUnanswered("qnbw: " + logPath +
+                         " holds no line end, so no download could be read from it; check that the settings "
+                         "name Telix's usage log");
     return;
   }
   Console& console = state.console;
@@ -161,6 +169,10 @@ ReadResult readDownloads(ProgramState& state, std::string_view fileName, const E
     withoutLineEnds = !reader.lineEndSeen() && holdsBytes(log);
   }
 
+  if (taker.beyondCapacity > 0) {
+    const int fit = state.fileList().count() - taker.loadedCount;
+    capacityExceededAlert(state, fileName, fit + taker.beyondCapacity, fit);
+  }
   wipeAnalyzingMarks(console, spinner);
   if (withoutLineEnds) sayNoLineEnds(state, logPath);
   return taker.result;

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "base/Errors.h"
+#include "host/DirectoryLock.h"
 #include "support/TempDir.h"
 #include "support/HostCallFaults.h"
 
@@ -34,6 +35,16 @@ TEST_F(SettingsTest, LoadsTheExampleFileAndWritesItBackByteForByte) {
   saveSettings(s);
   EXPECT_EQ(readFile("setup.qbw"), exampleFile);
   EXPECT_FALSE(exists("SETUP.QBW"));  // the existing spelling is kept
+}
+
+TEST(SettingsPredicates, OnlyFormatOneShowsTwelveColumns) {
+  Settings s;
+  for (const std::int16_t format : {-1, 0, 2, 12}) {
+    s.displayFormat = format;
+    EXPECT_FALSE(s.twelveColumnFormat()) << format;
+  }
+  s.displayFormat = 1;
+  EXPECT_TRUE(s.twelveColumnFormat());
 }
 
 TEST(UsageLogPathName, HostPathsWithSlashDosPathsWithBackslash) {
@@ -152,6 +163,7 @@ TEST_F(SettingsTest, AFailedSaveLeavesTheOldFile) {
 // save keeps what the other saved before it, whichever comes first.
 TEST_F(SettingsTest, ASaveChangesOnlyWhatItsSessionChanged) {
   writeFile("SETUP.QBW", exampleFile);
+  const DirectoryLock lock = DirectoryLock::take({});
   const Settings loaded = loadSettings();
   Settings configuration = loaded;
   configuration.maxRecords = 750;

@@ -17,16 +17,11 @@
 #include "store/FileList.h"
 #include "host/OutputFile.h"
 #include "host/Temporaries.h"
+#include "turn/RunMode.h"
 
 namespace qnbw {
 
 class Console;
-
-// True when the command line, upper case, holds "/U" anywhere.
-bool isUnattended(std::string_view commandLine);
-// True for an unattended update that prints only the names it records:
-// "--quiet" or "-q" as a word of the command line beside "/U".
-bool isQuiet(std::string_view commandLine);
 
 struct UpdateCounters {
   float newNameCount = 0;
@@ -38,6 +33,8 @@ struct BackUpState {
   std::string backUpName;
   bool alphaBackedUp = false;
   bool extenBackedUp = false;
+  // An unattended run found no keyboard at a back-up question.
+  bool keyboardGone = false;
 };
 
 // What a turn read of a data file and what it adds to it, so that the
@@ -50,10 +47,10 @@ struct DataFileWork {
 };
 
 struct ProgramState {
-  ProgramState(Console& c, std::string_view line) : console(c), commandLine(line) {}
+  explicit ProgramState(Console& c, RunMode m = interactiveRun) : console(c), mode(m) {}
 
   Console& console;
-  std::string commandLine;
+  const RunMode mode;
   float menuChoice = 0;
   bool trapArmed = false;
   // This turn found no settings file: a first run in this directory.
@@ -78,12 +75,15 @@ struct ProgramState {
   std::map<std::string, DataFileWork, std::less<>> dataFileWork;
   // The names a quiet update's passes add to their files.
   std::vector<FileNameEntry> recordedNames;
-  // Lines for standard error at the end of an unattended run, each one
-  // thing a user should know of the run.
-  std::vector<std::string> endNotes;
+  // What an unattended update decided by its rules where nobody could
+  // answer a question, one line each, for standard error at its end.
+  std::vector<std::string> unansweredNotes;
 
-  bool unattended() const { return isUnattended(commandLine); }
-  bool quiet() const { return isQuiet(commandLine); }
+  // Each decision is said once, though both passes make it.
+  void noteUnanswered(std::string line);
+
+  bool unattended() const { return mode.unattended; }
+  bool quiet() const { return mode.quiet; }
   FileList& fileList() { return *list; }
 };
 

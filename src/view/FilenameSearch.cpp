@@ -1,13 +1,16 @@
 #include "view/FilenameSearch.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/Errors.h"
 #include "base/Names.h"
 #include "console/Console.h"
+#include "settings/SettingRules.h"
 #include "settings/Settings.h"
+#include "turn/LockWaiting.h"
 #include "turn/ProgramState.h"
 #include "store/EntryForms.h"
 #include "store/FileList.h"
@@ -49,11 +52,14 @@ void askMatchLength(ProgramState& state) {
   Console& console = state.console;
   for (;;) {
     console.writeLine();
-    const float matchLength = static_cast<float>(
-        wholePart(console.inputNumber("How many leading characters must match for a record to be displayed? ")));
-    if (matchLength >= 1 && matchLength <= 12) {
-      state.settings.searchMatchLength = matchLength;
-      state.loadedSettings = saveSettingsChanges(state.loadedSettings, state.settings);
+    const std::optional<float> matchLength =
+        matchLengthAnswer(console.inputNumber("How many leading characters must match for a record to be displayed? "));
+    if (matchLength) {
+      state.settings.searchMatchLength = *matchLength;
+      {
+        const TurnLock lock(state);
+        state.loadedSettings = saveSettingsChanges(state.loadedSettings, state.settings);
+      }
       state.settings = state.loadedSettings;
       return;
     }
@@ -108,7 +114,7 @@ void listHit(ProgramState& state, const FileNameEntry& entry, const SearchArgume
     console.writeLine(argument.text);
     console.setColor(7, 0);
   } else {
-    console.writeLine(entryForm(entry, state.settings.displayFormat));
+    console.writeLine(entryForm(entry, state.settings.twelveColumnFormat()));
   }
 }
 
