@@ -246,7 +246,7 @@ struct Marks32 {
 };
 
 // lineFeeds: all ones where a line feed alone ends a line, else zero.
-__attribute__((target("avx2,popcnt,lzcnt,bmi"))) inline Marks32 marks32(const char* at, std::size_t lastOffset, __m256i wordFirst,
+__attribute__((target("avx2,popcnt,bmi"))) inline Marks32 marks32(const char* at, std::size_t lastOffset, __m256i wordFirst,
                                                        __m256i wordLast, __m256i lineFeeds) {
   const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
   const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - 1));
@@ -380,7 +380,7 @@ class PlainFields {
 // cannot pass, or near the end of the buffer, where the byte behind a
 // carriage return may not be read yet. Looks at the byte before each one,
 // so not at the buffer's first.
-__attribute__((target("avx2,popcnt,lzcnt,bmi"))) std::size_t plainFieldsAvx2(const char* bytes, std::size_t from, std::size_t end,
+__attribute__((target("avx2,popcnt,bmi"))) std::size_t plainFieldsAvx2(const char* bytes, std::size_t from, std::size_t end,
                                                             std::string_view word, std::size_t offset,
                                                             const std::function<bool(std::string_view)>& passOver,
                                                             bool lineFeedEnds, std::size_t& fieldStart) {
@@ -403,7 +403,7 @@ __attribute__((target("avx2,popcnt,lzcnt,bmi"))) std::size_t plainFieldsAvx2(con
 }
 
 // The same, 64 bytes a comparison, each giving its bits at once.
-__attribute__((target("avx512bw,popcnt,lzcnt,bmi"))) std::size_t plainFieldsAvx512(const char* bytes, std::size_t from,
+__attribute__((target("avx512bw,popcnt,bmi"))) std::size_t plainFieldsAvx512(const char* bytes, std::size_t from,
                                                                   std::size_t end, std::string_view word,
                                                                   std::size_t offset,
                                                                   const std::function<bool(std::string_view)>& passOver,
@@ -445,7 +445,7 @@ __attribute__((target("avx512bw,popcnt,lzcnt,bmi"))) std::size_t plainFieldsAvx5
 enum class WideSkip { None, Avx2, Avx512 };
 // The bit counts each variant is built with come with the registers.
 bool haveBitCounts() {
-  return __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("lzcnt") && __builtin_cpu_supports("bmi");
+  return __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
 }
 bool haveAvx2() { return __builtin_cpu_supports("avx2") && haveBitCounts(); }
 bool haveAvx512() { return __builtin_cpu_supports("avx512bw") && haveBitCounts(); }
