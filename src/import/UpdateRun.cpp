@@ -68,7 +68,7 @@ void noteRecordedNames(ProgramState& state, int oldCount) {
   state.counters.newEntriesShown = 0;
   DataFileHeader header = loadDataFile(state, extenFileName, LoadProgress::UpdateSecondPass);
   const int oldCount = state.fileList().count();
-  ReadResult read = readDownloads(state, extenFileName, header.stamp, false, nullptr, &recording);
+  ReadResult read = readDownloads(state, DataFileKind::Exten, header.stamp, false, nullptr, &recording);
   if (state.counters.newNameCount == 0) {
     commitPendingDataFiles(state);
     if (!state.unattended()) nothingNew(state);
@@ -92,7 +92,7 @@ void runUpdate(ProgramState& state) {
   DataFileHeader header = loadingStage(state);
   const int oldCount = state.fileList().count();
   LogRecording recording;
-  ReadResult read = readDownloads(state, alphaFileName, header.stamp, bothFiles, bothFiles ? &recording : nullptr);
+  ReadResult read = readDownloads(state, DataFileKind::Alpha, header.stamp, bothFiles, bothFiles ? &recording : nullptr);
   if (state.counters.newNameCount == 0) {
     if (bothFiles) {
       state.console.lineEnd();

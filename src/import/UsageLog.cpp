@@ -99,9 +99,10 @@ void probeExtensionFile() {
   reader.readSingleField();
 }
 
-ReadResult readDownloads(ProgramState& state, std::string_view fileName, const EntryStamp& fileStamp,
+ReadResult readDownloads(ProgramState& state, DataFileKind file, const EntryStamp& fileStamp,
                          bool probeExtension, LogRecording* recording, const LogRecording* replaying) {
   Console& console = state.console;
+  const std::string_view fileName = dataFileName(file);
   const std::string logPath = usageLogPathName(state.settings);
   const SpinnerPlace spinner = analyzingSpinnerPlace(fileName, logPath);
   const std::function<void()> drawScreen = [&] { drawAnalyzingScreen(console, fileName, logPath); };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/Names.h"
 #include "console/Console.h"
 #include "import/LogRecording.h"
 #include "import/LogScanner.h"
@@ -47,7 +48,7 @@ struct ReadResult {
 // update that keeps EXTEN.QBW too, which must be readable first. A first
 // pass fills `recording`; a second pass takes the records of `replaying`
 // instead of reading the log when its stamp and the log are the same.
-ReadResult readDownloads(ProgramState& state, std::string_view fileName, const EntryStamp& fileStamp,
+ReadResult readDownloads(ProgramState& state, DataFileKind file, const EntryStamp& fileStamp,
                          bool probeExtension, LogRecording* recording = nullptr,
                          const LogRecording* replaying = nullptr);
 

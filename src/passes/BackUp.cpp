@@ -44,8 +44,8 @@ bool isBadNameError(const ProgramError& error) {
   return error.code == ErrorCode::BadFileNameOrNumber || error.code == ErrorCode::BadFileName;
 }
 
-bool& backedUpMark(ProgramState& state, std::string_view dataFileName) {
-  return dataFileName == extenFileName ? state.backUp.extenBackedUp : state.backUp.alphaBackedUp;
+bool& backedUpMark(ProgramState& state, DataFileKind file) {
+  return file == DataFileKind::Exten ? state.backUp.extenBackedUp : state.backUp.alphaBackedUp;
 }
 
 }  // namespace
@@ -54,14 +54,15 @@ std::string defaultBackUpName(std::string_view dataFileName) {
   return leftPart(dataFileName, static_cast<long>(dataFileName.size()) - 4) + ".BAK";
 }
 
-void backUpDataFile(ProgramState& state, std::string_view dataFileName) {
+void backUpDataFile(ProgramState& state, DataFileKind file) {
   BackUpState& backUp = state.backUp;
-  bool& backedUp = backedUpMark(state, dataFileName);
+  const std::string_view fileName = dataFileName(file);
+  bool& backedUp = backedUpMark(state, file);
   if (backedUp || !state.settings.backUpsOn()) return;
 
-  const std::string defaultName = defaultBackUpName(dataFileName);
+  const std::string defaultName = defaultBackUpName(fileName);
   // The fixed name passes the reply's check unchanged.
-  std::string reply = state.settings.asksBackUpName() ? askForName(state.console, dataFileName, defaultName)
+  std::string reply = state.settings.asksBackUpName() ? askForName(state.console, fileName, defaultName)
                                                       : defaultName;
   for (;;) {
     if (upperCase(reply) == "N") return;
@@ -75,7 +76,7 @@ void backUpDataFile(ProgramState& state, std::string_view dataFileName) {
     }
     reply = backUp.backUpName;
   }
-  runCommand(state.console, "copy " + std::string(dataFileName) + " " + backUp.backUpName);
+  runCommand(state.console, "copy " + std::string(fileName) + " " + backUp.backUpName);
   backedUp = true;
 }
 
