@@ -184,15 +184,11 @@ MergeResult mergeAlphabetical(ProgramState& state, int oldCount, const EntryStam
   backUpDataFile(state, DataFileKind::Alpha);
   const bool extensionPassFollows = kind == OperationKind::Update ? !state.settings.extensionListDisabled()
                                                                    : state.settings.extensionListEnabled();
-  if (extensionPassFollows) {
-    // Put in place with EXTEN.QBW after the extension pass, so that a run
-    // that cannot go on (the keyboard closed at a question, an error)
-    // changes neither file; the disk takes its bytes during that pass.
-    keepPending(state, prepareDataFile(alphaFileName, lastEntryStamp, state.fileList()));
-  } else {
-    keepPending(state, prepareDataFile(alphaFileName, lastEntryStamp, state.fileList()));
-    commitPendingDataFiles(state);
-  }
+  keepPending(state, prepareDataFile(alphaFileName, lastEntryStamp, state.fileList()));
+  // With an extension pass to follow, put in place with EXTEN.QBW after it,
+  // so that a run that cannot go on (the keyboard closed at a question, an
+  // error) changes neither file; the disk takes its bytes during that pass.
+  if (!extensionPassFollows) commitPendingDataFiles(state);
   return MergeResult::Written;
 }
 
