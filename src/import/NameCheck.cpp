@@ -26,6 +26,8 @@ bool isNotAFileName(std::string_view name) {
 
 }  // namespace
 
+bool isIllegalName(std::string_view name) { return isIllegal(name); }
+
 std::string validateDownloadName(Console& console, std::string name, const std::function<void()>& redraw) {
   if (!isIllegal(name)) return name;
   console.beep();

@@ -11,6 +11,10 @@ namespace qnbw {
 class Console;
 struct Settings;
 
+// True when the name cannot be stored as it is and the user is asked for
+// another: longer than 12 characters, or holding "*", "\" or a double quote.
+bool isIllegalName(std::string_view name);
+
 // The name to keep, empty when the user removed it. Asks for a new name
 // when it is longer than 12 characters or holds "*", "\" or a double
 // quote; redraw puts the analyzing screen back afterwards.

@@ -223,6 +223,8 @@ namespace {
 
 // The second pass takes the first pass's records when both files carry the
 // same stamp; what it shows must be what reading the log again would show.
+// Either way the download is asked for once, in the first pass, and takes
+// the one answer in both files.
 TEST_F(UpdateRunTest, SecondPassShowsTheSameWhetherItReadsOrReplays) {
   std::string log;
   for (int i = 0; i < 237; ++i) log += logLine("94-03-15", "09:00:00", "filler, with a comma");
@@ -232,48 +234,46 @@ TEST_F(UpdateRunTest, SecondPassShowsTheSameWhetherItReadsOrReplays) {
   for (int i = 0; i < 61; ++i) log += logLine("94-03-16", "10:30:00", "filler");
   writeFile("TELIX.USE", log);
   writeFile("SETUP.QBW", settingsText());
-  auto secondPrompt = [&](const std::string& extenStamp, std::string* exten) {
+  auto update = [&](const std::string& extenStamp) {
     writeFile("ALPHA.QBW", dataFileText("880101", "0", {}));
     writeFile("EXTEN.QBW", dataFileText(extenStamp, "0", {}));
-    HeadlessBackend replayKeys("1long1.zip\rlong2.zip\rk");
-    Console replayConsole{replayKeys};
-    runToEnd(replayConsole);
-    *exten = readFile("EXTEN.QBW");
-    return replayConsole.screen();
+    HeadlessBackend oneAnswer("1long1.zip\rk");
+    Console updateConsole{oneAnswer};
+    runToEnd(updateConsole);
+    EXPECT_EQ(oneAnswer.beeps(), 1);
+    EXPECT_FALSE(oneAnswer.keysLeft());
+    EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940316", "102030", {"B.ARC", "C.ZIP", "LONG1.ZIP"}));
+    EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("940316", "102030", {"B.ARC", "C.ZIP", "LONG1.ZIP"}));
+    return updateConsole.screen();
   };
-  std::string replayed, read;
-  // Both passes ask and the files are written; the keys end at the menu.
-  const Screen byReplay = secondPrompt("880101", &replayed);
-  const Screen byReading = secondPrompt("880102", &read);
+  const Screen byReplay = update("880101");
+  const Screen byReading = update("880102");
+  EXPECT_EQ(testing::trimmedRow(byReading, 21), std::string(33, ' ') + "Enter choice:");
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(byReplay.rowText(r), byReading.rowText(r)) << r;
   EXPECT_EQ(byReplay.cursorRow(), byReading.cursorRow());
-  EXPECT_EQ(replayed, read);
-  EXPECT_EQ(replayed, dataFileText("940316", "102030", {"B.ARC", "C.ZIP", "LONG2.ZIP"}));
 }
 
-TEST_F(UpdateRunTest, SecondPassPromptScreenIsTheSameWhetherItReadsOrReplays) {
-  std::string log;
-  for (int i = 0; i < 237; ++i) log += logLine("94-03-15", "09:00:00", "filler, with a comma");
-  log += download("94-03-15", "09:10:00", {"C.ZIP", "THISNAMEISLONG.ZIP"});
-  writeFile("TELIX.USE", log);
+// The extension pass from an older stamp reads downloads the first pass did
+// not: it asks for those, and takes the first pass's answers for the rest.
+// The same "++ File" item twice is two downloads, each with its own answer.
+// ALPHA.QBW gets the names only the extension pass read.
+TEST_F(UpdateRunTest, ADownloadOnlyTheExtensionPassReadsIsAskedForThere) {
+  writeFile("TELIX.USE", download("94-03-15", "09:10:00", {"THEOLDERLONGNAME.ZIP"}) +
+                             download("94-03-16", "10:20:30", {"ANEWERLONGNAME.ZIP", "ANEWERLONGNAME.ZIP"}));
   writeFile("SETUP.QBW", settingsText());
-  auto atSecondPrompt = [&](const std::string& extenStamp) {
-    writeFile("ALPHA.QBW", dataFileText("880101", "0", {}));
-    writeFile("EXTEN.QBW", dataFileText(extenStamp, "0", {}));
-    HeadlessBackend promptKeys("1long1.zip\r");  // the keys end at the second pass's prompt
-    Console promptConsole{promptKeys};
-    runToEnd(promptConsole);
-    return promptConsole.screen();
-  };
-  const Screen byReplay = atSecondPrompt("880101");
-  const Screen byReading = atSecondPrompt("880102");
-  EXPECT_EQ(testing::trimmedRow(byReplay, 3).substr(0, 19), "Analyzing EXTEN.QBW");
-  for (int r = 1; r <= 25; ++r) {
-    EXPECT_EQ(byReplay.rowText(r), byReading.rowText(r)) << r;
-    for (int c = 1; c <= 80; ++c) ASSERT_EQ(byReplay.at(r, c), byReading.at(r, c)) << r << "," << c;
-  }
-  EXPECT_EQ(byReplay.cursorRow(), byReading.cursorRow());
-  EXPECT_EQ(byReplay.cursorColumn(), byReading.cursorColumn());
+  writeFile("ALPHA.QBW", dataFileText("940315", "091000", {"OLDER.ZIP"}));
+  writeFile("EXTEN.QBW", dataFileText("940301", "0", {}));
+  keys.type("1newer1.zip\rnewer2.zip\r");
+  keys.meanwhile([this] {
+    EXPECT_TRUE(row(3).starts_with("Analyzing EXTEN.QBW and TELIX.USE ...")) << screenText();
+    EXPECT_NE(screenText().find("THEOLDERLONGNAME.ZIP is either illegal"), std::string::npos) << screenText();
+  });
+  keys.type("older.zip\rk");
+  EXPECT_EQ(run(), 1);
+  EXPECT_TRUE(keysRanOut());
+  EXPECT_EQ(keys.beeps(), 3);
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940316", "102030", {"NEWER1.ZIP", "NEWER2.ZIP", "OLDER.ZIP"}));
+  EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("940316", "102030", {"NEWER1.ZIP", "NEWER2.ZIP", "OLDER.ZIP"}));
 }
 
 }  // namespace

@@ -9,11 +9,18 @@ struct ProgramState;
 // True when a data file this turn read has been replaced since.
 bool dataFilesReplacedSinceRead(const ProgramState& state);
 
-// Writes the names this turn adds into each data file, as the file is now,
-// and puts them in place together, without a screen (changeDataFiles): the
-// names already there are left out, the stamp never goes back. The turn's
-// own pending files are dropped. The usual alerts for a file that is not
-// ours or holds too many names.
+// True when the turn's two passes took different names: files out of step
+// before it began, or read from different stamps. Each file must then get
+// the names of both.
+bool passesTookDifferentNames(const ProgramState& state);
+
+// Writes the names this turn's passes took, those of both passes, into
+// each data file it read, as the file is now, and puts them in place
+// together, without a screen (changeDataFiles): the names already there
+// are left out, the stamp never goes back. The turn's own pending files
+// are dropped; the names the files did not hold become its recorded
+// names. The usual alerts for a file that is not ours or holds too many
+// names.
 void writeIntoCurrentFiles(ProgramState& state);
 
 }  // namespace qnbw

@@ -111,12 +111,20 @@ void readWorkFile(ProgramState& state, int newCount) {
 }
 
 // The names this pass adds and the stamp it writes, kept for a file that
-// another run replaces before the pass's own is in place.
+// another run replaces before the pass's own is in place, and for the
+// other file; for a quiet update, which of them the file lacks.
 void notePassNames(ProgramState& state, DataFileKind file, int oldCount, const EntryStamp& stamp) {
   DataFileWork& work = state.dataFileWork[std::string(dataFileName(file))];
   const std::vector<FileNameEntry>& entries = state.fileList().entries();
   work.newNames.assign(entries.begin() + oldCount, entries.end());
   work.stamp = stamp;
+  work.newToFile.clear();
+  if (!state.quiet()) return;
+  std::vector<FileNameEntry> held(entries.begin(), entries.begin() + oldCount);
+  std::sort(held.begin(), held.end());
+  for (const FileNameEntry& name : work.newNames) {
+    if (!std::binary_search(held.begin(), held.end(), name)) work.newToFile.push_back(name);
+  }
 }
 
 }  // namespace
@@ -149,11 +157,14 @@ void removeDuplicates(ProgramState& state) {
 // brings it up from its older stamp, and a manual entry made again puts its
 // names in, ALPHA.QBW finding them all recorded.
 void commitPendingDataFiles(ProgramState& state) {
-  if (dataFilesReplacedSinceRead(state)) return writeIntoCurrentFiles(state);
+  if (dataFilesReplacedSinceRead(state) || passesTookDifferentNames(state)) return writeIntoCurrentFiles(state);
   std::vector<OutputFile*> files;
   for (const auto& file : state.pendingDataFiles) files.push_back(file.get());
   commitTogether(files);
   state.pendingDataFiles.clear();
+  for (const auto& [name, work] : state.dataFileWork) {
+    state.recordedNames.insert(state.recordedNames.end(), work.newToFile.begin(), work.newToFile.end());
+  }
 }
 
 void removeWorkFile(ProgramState& state) noexcept {

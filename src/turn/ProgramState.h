@@ -45,8 +45,11 @@ struct BackUpState {
 // run have replaced it while a question waited for its key.
 struct DataFileWork {
   std::optional<FileIdentity> readAs;
-  std::vector<FileNameEntry> newNames;
+  std::vector<FileNameEntry> newNames;  // as the pass took them, duplicates and all
   EntryStamp stamp;
+  // Of a quiet update: the new names the file did not hold when read,
+  // which its pending file adds.
+  std::vector<FileNameEntry> newToFile;
 };
 
 struct ProgramState {
@@ -76,7 +79,7 @@ struct ProgramState {
   std::optional<WorkFileHold> workFileHold;
   // By the data file's name as the passes spell it.
   std::map<std::string, DataFileWork, std::less<>> dataFileWork;
-  // The names a quiet update's passes add to their files.
+  // The names a quiet update's commit added to the data files.
   std::vector<FileNameEntry> recordedNames;
 
   bool unattended() const { return isUnattended(commandLine); }
