@@ -261,7 +261,7 @@ TEST_F(UpdateRunTest, ADownloadOnlyTheExtensionPassReadsIsAskedForThere) {
   writeFile("TELIX.USE", download("94-03-15", "09:10:00", {"THEOLDERLONGNAME.ZIP"}) +
                              download("94-03-16", "10:20:30", {"ANEWERLONGNAME.ZIP", "ANEWERLONGNAME.ZIP"}));
   writeFile("SETUP.QBW", settingsText());
-  writeFile("ALPHA.QBW", dataFileText("940315", "091000", {"OLDER.ZIP"}));
+  writeFile("ALPHA.QBW", dataFileText("940315", "091000", {}));
   writeFile("EXTEN.QBW", dataFileText("940301", "0", {}));
   keys.type("1newer1.zip\rnewer2.zip\r");
   keys.meanwhile([this] {
@@ -274,6 +274,70 @@ TEST_F(UpdateRunTest, ADownloadOnlyTheExtensionPassReadsIsAskedForThere) {
   EXPECT_EQ(keys.beeps(), 3);
   EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940316", "102030", {"NEWER1.ZIP", "NEWER2.ZIP", "OLDER.ZIP"}));
   EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("940316", "102030", {"NEWER1.ZIP", "NEWER2.ZIP", "OLDER.ZIP"}));
+}
+
+// Another update records the two downloads while this one waits at a
+// question, in its first pass or (EXTEN.QBW behind) in its second: the
+// answer typed afterwards reaches both files, and both hold every name.
+TEST_F(UpdateRunTest, AnotherUpdateWhileAQuestionWaitsLeavesBothFilesWithEveryName) {
+  struct Case {
+    const char* what;
+    std::string alpha, exten;              // before
+    std::vector<const char*> replacedByOther;  // what the other update rewrites
+  };
+  const std::string recorded = dataFileText("940316", "102030", {"ALONG.ZIP", "FIRST.ZIP"});
+  const Case cases[] = {
+      {"in the first pass", emptyFile, emptyFile, {"ALPHA.QBW", "EXTEN.QBW"}},
+      {"in the extension pass", recorded, emptyFile, {"EXTEN.QBW"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile("TELIX.USE", download("94-03-16", "10:20:30", {"FIRST.ZIP", "A-LONG-BBS-NAME.ZIP"}));
+    writeFile("SETUP.QBW", settingsText("700", "ENABLED", "YES", "no"));
+    writeFile("ALPHA.QBW", c.alpha);
+    writeFile("EXTEN.QBW", c.exten);
+    HeadlessBackend waiting("1");
+    waiting.meanwhile([&] {
+      for (const char* name : c.replacedByOther) {
+        writeFile("other.new", recorded);  // the same in both orders
+        std::filesystem::rename(dir_ / "other.new", dir_ / name);
+      }
+    });
+    Console waitingConsole{waiting};
+    waiting.type("other.zip\r");
+    waiting.meanwhile([&] {
+      // The extension pass read what the update decided, not "nothing new".
+      const Screen& screen = waitingConsole.screen();
+      EXPECT_EQ(testing::trimmedRow(screen, 3), "Analyzing EXTEN.QBW and TELIX.USE");
+      EXPECT_NE(testing::trimmedRow(screen, 4).find("plus 2 new entries by extension"), std::string::npos)
+          << testing::trimmedRow(screen, 4);
+    });
+    waiting.type("k");
+    runToEnd(waitingConsole);
+    EXPECT_FALSE(waiting.keysLeft());
+    EXPECT_EQ(waiting.beeps(), 1);
+    for (const char* name : {"ALPHA.QBW", "EXTEN.QBW"}) {
+      EXPECT_EQ(readFile(name), dataFileText("940316", "102030", {"ALONG.ZIP", "FIRST.ZIP", "OTHER.ZIP"})) << name;
+    }
+  }
+}
+
+// The quiet update lists the names its commit added, not those it meant
+// to: another run recorded one of them while a back-up question waited.
+TEST_F(UpdateRunTest, AQuietUpdateListsWhatItsCommitAdded) {
+  writeFile("SETUP.QBW", settingsText("700", "ENABLED", "YES", "yes"));
+  writeFile("ALPHA.QBW", dataFileText("940301", "0", {"B.ARC"}));
+  writeFile("EXTEN.QBW", dataFileText("940301", "0", {"B.ARC"}));
+  keys.meanwhile([this] {
+    for (const char* name : {"ALPHA.QBW", "EXTEN.QBW"}) {
+      writeFile("other.new", dataFileText("940301", "0", {"A.ZIP", "B.ARC"}));
+      std::filesystem::rename(dir_ / "other.new", dir_ / name);
+    }
+  });
+  keys.type("\r\r");
+  EXPECT_EQ(run("/U --quiet"), 0) << screenText();
+  EXPECT_EQ(recorded, (std::vector<std::string>{"C.ZIP"}));
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940316", "102030", {"A.ZIP", "B.ARC", "C.ZIP"}));
 }
 
 }  // namespace
