@@ -9,6 +9,7 @@
 #include "import/LogScanner.h"
 #include "import/UsageLog.h"
 #include "turn/Closing.h"
+#include "passes/CurrentFiles.h"
 #include "passes/Loading.h"
 #include "passes/MergeSteps.h"
 #include "turn/ProgramState.h"
@@ -57,12 +58,14 @@ namespace {
 // question waited, and the names this update decided go in all the same.
 // The file keeps the later of its own stamp and the update's.
 [[noreturn]] void extensionPass(ProgramState& state, UpdateReading& reading) {
+  noteWhatTheFileHolds(state, alphaFileName);
   state.counters.newEntriesShown = 0;
   DataFileHeader header = loadDataFile(state, extenFileName, LoadProgress::UpdateSecondPass);
   const int oldCount = state.fileList().count();
   const EntryStamp from = reading.extenStamp.value_or(header.stamp);
   ReadResult read = readDownloads(state, DataFileKind::Exten, from, &reading);
   if (state.counters.newNameCount == 0) {
+    noteWhatTheFileHolds(state, extenFileName);
     commitPendingDataFiles(state);
     if (!state.unattended()) nothingNew(state);
     state.console.lineEnd();
@@ -71,6 +74,7 @@ namespace {
   const int newCount = state.fileList().count() - oldCount;
   const EntryStamp stamp = isNewerThan(header.stamp, read.lastEntryStamp) ? header.stamp : read.lastEntryStamp;
   mergeByExtension(state, oldCount, newCount, stamp, OperationKind::Update);
+  noteWhatTheFileHolds(state, extenFileName);
   commitPendingDataFiles(state);
   updateDone(state);
 }

@@ -50,10 +50,20 @@ std::vector<FileNameEntry> namesOfBothPasses(const ProgramState& state) {
 
 }  // namespace
 
-bool passesTookDifferentNames(const ProgramState& state) {
-  const DataFileWork* alpha = workOf(state, alphaFileName);
-  const DataFileWork* exten = workOf(state, extenFileName);
-  return alpha && exten && sortedOnce(alpha->newNames) != sortedOnce(exten->newNames);
+void noteWhatTheFileHolds(ProgramState& state, std::string_view fileName) {
+  state.dataFileWork[std::string(fileName)].holds = sortedOnce(state.fileList().entries());
+}
+
+bool aFileLacksTheOtherPassesNames(const ProgramState& state) {
+  const std::vector<FileNameEntry> names = namesOfBothPasses(state);
+  for (const auto& [fileName, work] : state.dataFileWork) {
+    const std::vector<FileNameEntry> own = sortedOnce(work.newNames);
+    for (const FileNameEntry& name : names) {
+      if (std::binary_search(own.begin(), own.end(), name)) continue;
+      if (!work.holds || !std::binary_search(work.holds->begin(), work.holds->end(), name)) return true;
+    }
+  }
+  return false;
 }
 
 void writeIntoCurrentFiles(ProgramState& state) {

@@ -157,7 +157,9 @@ void removeDuplicates(ProgramState& state) {
 // brings it up from its older stamp, and a manual entry made again puts its
 // names in, ALPHA.QBW finding them all recorded.
 void commitPendingDataFiles(ProgramState& state) {
-  if (dataFilesReplacedSinceRead(state) || passesTookDifferentNames(state)) return writeIntoCurrentFiles(state);
+  if (dataFilesReplacedSinceRead(state) || aFileLacksTheOtherPassesNames(state)) {
+    return writeIntoCurrentFiles(state);
+  }
   std::vector<OutputFile*> files;
   for (const auto& file : state.pendingDataFiles) files.push_back(file.get());
   commitTogether(files);

@@ -50,6 +50,10 @@ struct DataFileWork {
   // Of a quiet update: the new names the file did not hold when read,
   // which its pending file adds.
   std::vector<FileNameEntry> newToFile;
+  // Of an update that keeps both files, once its pass is through: every
+  // name the file is to hold, sorted, so that the commit can tell whether
+  // it lacks a name that only the other pass took.
+  std::optional<std::vector<FileNameEntry>> holds;
 };
 
 struct ProgramState {
