@@ -12,8 +12,8 @@
 #include "passes/CurrentFiles.h"
 #include "passes/Loading.h"
 #include "passes/MergeSteps.h"
+#include "turn/LockWaiting.h"
 #include "turn/ProgramState.h"
-#include "host/DirectoryLock.h"
 #include "store/DataFile.h"
 
 namespace qnbw {
@@ -84,7 +84,7 @@ namespace {
 void runUpdate(ProgramState& state) {
   // One writer at a time from the first file read to the last put in
   // place; let go while a question waits for its key.
-  DirectoryLock lock;
+  const TurnLock lock(state);
   DataFileHeader header = loadingStage(state);
   const int oldCount = state.fileList().count();
   UpdateReading reading;

@@ -6,6 +6,7 @@
 #include "base/Names.h"
 #include "console/Console.h"
 #include "import/NameCheck.h"
+#include "passes/DownloadAlias.h"
 #include "settings/Restrictions.h"
 #include "turn/Alerts.h"
 #include "turn/ProgramState.h"
@@ -35,7 +36,12 @@ class NameTaker {
  public:
   NameTaker(ProgramState& state, SpinnerPlace spinner, const std::function<void()>& redraw,
             DownloadAnswers* answers)
-      : state_(state), list_(state.fileList()), spinner_(spinner), redraw_(redraw), answers_(answers) {}
+      : loadedCount(state.fileList().count()),
+        state_(state),
+        list_(state.fileList()),
+        spinner_(spinner),
+        redraw_(redraw),
+        answers_(answers) {}
 
   void scanSteps(std::uint64_t count) {
     state_.console.spinnerSteps(state_.spinnerCounter, logSpinner, spinner_.row, spinner_.column, true, count);
@@ -43,8 +49,13 @@ class NameTaker {
 
   void completedDownload(std::string_view fileItem) {
     float& newNameCount = state_.counters.newNameCount;
-    if (static_cast<float>(list_.count() + 1) > state_.settings.maxRecords || list_.count() >= list_.capacity())
-      capacityExceededAlert(state_);
+    // Past the capacity the rest are only counted, for the alert to say
+    // once the log is read how many came.
+    if (beyondCapacity > 0 || static_cast<float>(list_.count() + 1) > state_.settings.maxRecords ||
+        list_.count() >= list_.capacity()) {
+      ++beyondCapacity;
+      return;
+    }
     newNameCount += 1;
     std::string name = checkedName(fileItem);
     if (name.size() > 1 && name.back() == '.') name.pop_back();
@@ -58,6 +69,8 @@ class NameTaker {
   }
 
   ReadResult result;
+  int beyondCapacity = 0;
+  const int loadedCount;
 
  private:
   // The name to keep, renamed or removed by the user's answer: asked for
@@ -65,8 +78,8 @@ class NameTaker {
   // answers are kept; every other name comes out the same in each pass.
   std::string checkedName(std::string_view fileItem) {
     std::string name = rawName(fileItem);
-    const auto ask = [&] { return validateDownloadName(state_.console, name, redraw_); };
-    if (!answers_ || !isIllegalName(name)) return ask();
+    const auto ask = [&] { return checkedDownloadName(state_, name, redraw_); };
+    if (!answers_ || !needsNewName(name)) return ask();
     return answers_->answerFor(fileItem, ask);
   }
 
@@ -142,6 +155,10 @@ ReadResult readDownloads(ProgramState& state, DataFileKind file, const EntryStam
     scanUsageLog(reader, fileStamp, taker);
   }
 
+  if (taker.beyondCapacity > 0) {
+    const int fit = state.fileList().count() - taker.loadedCount;
+    capacityExceededAlert(state, fileName, fit + taker.beyondCapacity, fit);
+  }
   wipeAnalyzingMarks(console, spinner);
   return taker.result;
 }

@@ -88,8 +88,6 @@ void writeIntoCurrentFiles(ProgramState& state) {
       incompatibleFileAlert(state);
     case DataFileProblem::OverCapacity:
       capacityAlert(state, outcome.problemFile);
-    case DataFileProblem::CutShort:
-      throw ProgramError(ErrorCode::InputPastEndOfFile, outcome.problemFile + " is cut short");
   }
   const auto noteRecorded = [&](const FileOutcome& file) {
     for (std::size_t i = 0; i < file.added.size(); ++i) {
