@@ -7,6 +7,7 @@
 #include "base/Errors.h"
 #include "base/Names.h"
 #include "commands/ListCommands.h"
+#include "commands/ShellText.h"
 #include "commands/PairCommands.h"
 #include "turn/ErrorHandler.h"
 
@@ -49,9 +50,11 @@ constexpr std::string_view usageText =
     "  qnbw --check                      qnbw --repair\n"
     "  qnbw /U --quiet                   (for cron: silent unless names are new)\n"
     "\n"
-    "Exit status: 0 done; 1 nothing matched, a name was refused, or --check found\n"
-    "a problem; 2 a data or settings file missing, damaged or another program's,\n"
-    "or any other error.\n"
+    "Exit status of a command: 0 done; 1 nothing matched, a name was refused, or\n"
+    "--check found a problem; 2 a data or settings file missing, damaged or\n"
+    "another program's, or any other error. Of /U and the menus: 0 ended normally\n"
+    "(/U: the update completed); 1 an error, an alert, the files locked too long,\n"
+    "or the keyboard gone where no rule answers; 128+n ended by signal n.\n"
     "Start it in a directory that holds SETUP.QBW, ALPHA.QBW and EXTEN.QBW;\n"
     "qnbw-init creates a new set of files. See qnbw(1).\n";
 
@@ -89,7 +92,7 @@ CommandResult dispatch(const std::vector<std::string>& arguments, const LockLimi
     if (!rest.empty()) return usageError(command + " takes nothing after it");
     return command == "--check" ? checkPair() : repairPair(lockLimit);
   }
-  return usageError("unknown command " + command);
+  return usageError("unknown command " + quotedArgument(command));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "base/Errors.h"
+#include "console/Cp437.h"
 #include "console/PlainBackend.h"
 #include "base/WriteAll.h"
 
@@ -36,7 +37,8 @@ int keyboardTerminal() {
 }
 
 std::string unaskedQuestionMessage(const Screen& screen) {
-  return "qnbw: cannot ask \"" + waitingQuestion(screen) + "\": no terminal shows the screen";
+  // The question may show a name from a file: as its glyphs, never as controls.
+  return "qnbw: cannot ask \"" + shownName(waitingQuestion(screen)) + "\": no terminal shows the screen";
 }
 
 void RedirectedBackend::present(const Screen& screen) {
@@ -50,7 +52,9 @@ void RedirectedBackend::progress(const Screen& screen) {
 Key RedirectedBackend::nextKey(const Screen& screen) {
   if (!terminal_) {
     // Typed blind, an answer would be a guess at a question never seen.
-    if (terminalFd_ < 0) throw NoKeyboard(unaskedQuestionMessage(screen), "no terminal shows the screen", waitingQuestion(screen));
+    if (terminalFd_ < 0) {
+      throw NoKeyboard(unaskedQuestionMessage(screen), "no terminal shows the screen", waitingQuestion(screen));
+    }
     terminal_.emplace(terminalFd_);
   }
   return terminal_->nextKey(screen);

@@ -48,7 +48,7 @@ std::string aliasNote(std::string_view name, std::string_view alias, bool restri
                                 ? shownName(name)
                                 : shownName(name.substr(0, messageTextLimit)) + cutNote(name.size());
   const std::string head = "qnbw: " + shown + (restricted ? " taken as " : " recorded as ") + std::string(alias);
-  return head + (restricted ? ", which the restrictions leave out: no keyboard to rename it" : ": no keyboard to rename it");
+  return head + (restricted ? ", which the restrictions leave out" : "") + ": no keyboard to rename it";
 }
 
 std::string checkedDownloadName(ProgramState& state, const std::string& name, const std::function<void()>& redraw) {

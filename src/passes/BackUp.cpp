@@ -51,7 +51,8 @@ bool& backedUpMark(ProgramState& state, DataFileKind file) {
 
 // The user's reply, or in an unattended run that no keyboard can answer
 // the default name (empty), as the shell's commands take it.
-std::string replyOrDefault(ProgramState& state, std::string_view dataFileName, const std::function<std::string()>& ask) {
+std::string replyOrDefault(ProgramState& state, std::string_view dataFileName,
+                           const std::function<std::string()>& ask) {
   try {
     return ask();
   } catch (const NoKeyboard&) {
@@ -87,9 +88,8 @@ void backUpDataFile(ProgramState& state, DataFileKind file) {
 
   const std::string defaultName = defaultBackUpName(fileName);
   // The fixed name passes the reply's check unchanged.
-  std::string reply = state.settings.asksBackUpName()
-                          ? replyOrDefault(state, fileName, [&] { return askForName(state.console, fileName, defaultName); })
-                          : defaultName;
+  const auto ask = [&] { return askForName(state.console, fileName, defaultName); };
+  std::string reply = state.settings.asksBackUpName() ? replyOrDefault(state, fileName, ask) : defaultName;
   for (;;) {
     if (upperCase(reply) == "N") return;
     backUp.backUpName = reply.empty() ? defaultName : reply;

@@ -85,7 +85,7 @@ void writeIntoCurrentFiles(ProgramState& state) {
     case DataFileProblem::None:
       break;
     case DataFileProblem::NotOurs:
-      incompatibleFileAlert(state);
+      incompatibleFileAlert(state, outcome.problemFile);
     case DataFileProblem::OverCapacity:
       capacityAlert(state, outcome.problemFile);
   }

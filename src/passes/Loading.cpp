@@ -47,7 +47,7 @@ DataFileHeader readDataFileInto(ProgramState& state, std::string_view fileName, 
     reading = readDataFile(reader, fileName, testHeader, state.settings.maxRecords, list, started, beforeEach);
   }
   // The file is closed before either alert.
-  if (reading.problem == DataFileProblem::NotOurs) incompatibleFileAlert(state);
+  if (reading.problem == DataFileProblem::NotOurs) incompatibleFileAlert(state, fileName);
   if (reading.problem == DataFileProblem::OverCapacity) capacityAlert(state, fileName, echoCapacityKey);
   return reading.header;
 }

@@ -32,14 +32,20 @@ std::string unansweredQuestionLine(std::string_view question, std::string_view r
          "; nothing was recorded; run qnbw /U in a terminal to answer it";
 }
 
-void incompatibleFileAlert(ProgramState& state) {
+std::string incompatibleFileLine(std::string_view fileName) {
+  return "qnbw: the data file is not compatible with version " + std::string(versionText) + ": " +
+         std::string(fileName) + " is another program's or damaged (qnbw --check tells); nothing was recorded; " +
+         "put back its back-up, or make new files with qnbw-init";
+}
+
+void incompatibleFileAlert(ProgramState& state, std::string_view fileName) {
   Console& console = state.console;
   console.clearScreen();
   console.writeLine("The current data file is not compatible with version " + std::string(versionText) + ".");
   console.writeLine("Select Configuration Setup from the main menu to");
   console.writeLine("configure the data file.");
   console.writeLine();
-  endAlert(state, 1, "qnbw: the data file is not compatible", [&] { console.inputText("Hit <Enter> "); });
+  endAlert(state, 1, incompatibleFileLine(fileName), [&] { console.inputText("Hit <Enter> "); });
 }
 
 namespace {

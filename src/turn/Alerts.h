@@ -26,7 +26,10 @@ void openAlert(Console& console);
 std::string unansweredQuestionLine(std::string_view question, std::string_view reason);
 
 // A data file whose first line is not the product's own.
-[[noreturn]] void incompatibleFileAlert(ProgramState& state);
+[[noreturn]] void incompatibleFileAlert(ProgramState& state, std::string_view fileName);
+
+// The line an unattended run ends with then.
+std::string incompatibleFileLine(std::string_view fileName);
 
 // A data file holding more names than the capacity. The print run's alert
 // writes the key pressed at its pause; the others do not.

@@ -19,6 +19,9 @@ TEST(AlertLines, SayWhatCameWhatFitAndTheWayOut) {
   EXPECT_EQ(capacityLine("ALPHA.QBW", 100),
             "qnbw: ALPHA.QBW holds more names than its capacity of 100; nothing was recorded; raise the capacity "
             "with qnbw --set capacity=N (at most 5461), then run qnbw /U again");
+  EXPECT_EQ(incompatibleFileLine("EXTEN.QBW"),
+            "qnbw: the data file is not compatible with version 2.5: EXTEN.QBW is another program's or damaged "
+            "(qnbw --check tells); nothing was recorded; put back its back-up, or make new files with qnbw-init");
   EXPECT_EQ(unansweredQuestionLine("Enter back-up filename:", "keyboard input ended"),
             "qnbw: cannot ask \"Enter back-up filename:\" in this unattended update: keyboard input ended; nothing "
             "was recorded; run qnbw /U in a terminal to answer it");

@@ -451,5 +451,22 @@ TEST_F(CommandsTest, WritersAtTheSameMomentLoseNothing) {
   EXPECT_EQ(exten, expected);
 }
 
+// Standard error stays one short line that no terminal obeys, whatever an
+// argument holds: a long one is cut with its length, a C1 control escaped.
+TEST_F(CommandsTest, ARefusedArgumentIsShownShortAndSafe) {
+  install();
+  const std::string huge(131000, 'N');
+  PlainResult r = qnbw({"--add", huge});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "qnbw: " + std::string(80, 'N') + "... (131000 characters): too many characters in filename\n");
+  r = qnbw({"--add", "A\xc2\x9b" "2J.ZIP"});  // U+009B, a control sequence's introducer
+  EXPECT_EQ(r.err.find("\xc2\x9b"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("A\\xc2\\x9b2J.ZIP"), std::string::npos) << r.err;
+  r = qnbw({"--" + huge});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err.substr(0, 200);
+  EXPECT_LT(r.err.size(), 200u);
+}
+
 }  // namespace
 }  // namespace qnbw::e2e
