@@ -41,7 +41,7 @@ TEST_F(UpdateRunTest, UnattendedUpdateWritesBothFiles) {
   writeFile("SETUP.QBW", settingsText());
   writeFile("ALPHA.QBW", emptyFile);
   writeFile("EXTEN.QBW", emptyFile);
-  EXPECT_EQ(run("/U"), 0);
+  EXPECT_EQ(run(unattendedRun), 0);
   EXPECT_FALSE(keysRanOut());
   EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940316", "102030", {"A.ZIP", "B.ARC", "C.ZIP"}));
   EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("940316", "102030", {"B.ARC", "A.ZIP", "C.ZIP"}));
@@ -108,7 +108,7 @@ TEST_F(UpdateRunTest, UnattendedWithNothingNewReportsZero) {
   writeFile("SETUP.QBW", settingsText("700", "DISABLED"));
   const std::string current = dataFileText("940316", "102030", {"A.ZIP"});
   writeFile("ALPHA.QBW", current);
-  EXPECT_EQ(run("/U"), 0);
+  EXPECT_EQ(run(unattendedRun), 0);
   EXPECT_EQ(row(16), "             Data update completed.  Download filenames retrieved: 0");
   EXPECT_EQ(readFile("ALPHA.QBW"), current);
 }
@@ -119,7 +119,7 @@ TEST_F(UpdateRunTest, NothingNewLeavesNoBackUpBehind) {
   const std::string current = dataFileText("940316", "102030", {"A.ZIP"});
   writeFile("ALPHA.QBW", current);
   writeFile("EXTEN.QBW", current);
-  EXPECT_EQ(run("/U"), 0);
+  EXPECT_EQ(run(unattendedRun), 0);
   EXPECT_EQ(row(16), "             Data update completed.  Download filenames retrieved: 0");
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir_)) names.push_back(entry.path().filename());
@@ -132,7 +132,7 @@ TEST_F(UpdateRunTest, ExtensionFileBehindTheAlphabeticalOne) {
   const std::string alpha = dataFileText("940316", "102030", {"A.ZIP", "B.ARC", "C.ZIP"});
   writeFile("ALPHA.QBW", alpha);
   writeFile("EXTEN.QBW", dataFileText("940315", "091000", {"A.ZIP", "C.ZIP"}));
-  EXPECT_EQ(run("/U"), 0);
+  EXPECT_EQ(run(unattendedRun), 0);
   EXPECT_EQ(readFile("ALPHA.QBW"), alpha);
   EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("940316", "102030", {"B.ARC", "A.ZIP", "C.ZIP"}));
   // carriedCount is 0 here: the alphabetical pass merged nothing
@@ -142,24 +142,24 @@ TEST_F(UpdateRunTest, ExtensionFileBehindTheAlphabeticalOne) {
 TEST_F(UpdateRunTest, EveryNewNameADuplicateStillWritesTheNewStamp) {
   writeFile("SETUP.QBW", settingsText("700", "DISABLED"));
   writeFile("ALPHA.QBW", dataFileText("940301", "0", {"A.ZIP", "B.ARC", "C.ZIP"}));
-  EXPECT_EQ(run("/U"), 0);
+  EXPECT_EQ(run(unattendedRun), 0);
   EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940316", "102030", {"A.ZIP", "B.ARC", "C.ZIP"}));
   EXPECT_EQ(row(16), "             Data update completed.  Download filenames retrieved: 0");
 }
 
 TEST_F(UpdateRunTest, FullDiskDuringTheRewrite) {
-  for (const std::string commandLine : {"/U", ""}) {
-    SCOPED_TRACE(commandLine);
+  for (const RunMode mode : {unattendedRun, interactiveRun}) {
+    SCOPED_TRACE(mode.unattended ? "/U" : "the menu");
     writeFile("SETUP.QBW", settingsText("700", "DISABLED"));
     writeFile("ALPHA.QBW", emptyFile);
     HeadlessBackend menuKeys("1");
     Console fullConsole{menuKeys};
     testing::HostCallFaults faults;
     faults.failWritesAfter(30, ENOSPC);
-    const int status = runToEnd(fullConsole, commandLine).status;
+    const int status = runToEnd(fullConsole, mode).status;
     EXPECT_EQ(status, 1);
     EXPECT_EQ(testing::trimmedRow(fullConsole.screen(), 3), "ERROR: Disk full.");
-    if (commandLine.empty()) {
+    if (!mode.unattended) {
       EXPECT_EQ(testing::trimmedRow(fullConsole.screen(), 7), "Hit any key:");
     }
     EXPECT_EQ(readFile("ALPHA.QBW"), emptyFile);
@@ -173,7 +173,7 @@ TEST_F(UpdateRunTest, KeyboardClosedAtTheSecondBackUpQuestionTakesTheDefaultName
   writeFile("ALPHA.QBW", emptyFile);
   writeFile("EXTEN.QBW", emptyFile);
   keys.type("MINE.BAK\r");
-  EXPECT_EQ(run("/U"), 0);
+  EXPECT_EQ(run(unattendedRun), 0);
   EXPECT_EQ(endMessage, "qnbw: EXTEN.QBW backed up as EXTEN.BAK: no keyboard to ask for a back-up name");
   EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940316", "102030", {"A.ZIP", "B.ARC", "C.ZIP"}));
   EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("940316", "102030", {"B.ARC", "A.ZIP", "C.ZIP"}));
@@ -198,7 +198,7 @@ TEST_F(UpdateRunTest, FilesReplacedWhileAQuestionWaitsGetTheNamesAsTheyAreThen) 
     }
   });
   keys.type("\r\r");
-  EXPECT_EQ(run("/U"), 0) << screenText();
+  EXPECT_EQ(run(unattendedRun), 0) << screenText();
   EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940316", "102030", {"A.ZIP", "B.ARC", "C.ZIP", "OTHER.TXT"}));
   EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("940316", "102030", {"B.ARC", "OTHER.TXT", "A.ZIP", "C.ZIP"}));
   EXPECT_EQ(row(16), "             Data update completed.  Download filenames retrieved: 3");
@@ -214,7 +214,7 @@ TEST_F(UpdateRunTest, NoKeyboardAtTheBackUpQuestionsTakesTheDefaultNamesOnlyUnat
   EXPECT_EQ(readFile("ALPHA.QBW"), emptyFile);
   EXPECT_EQ(readFile("EXTEN.QBW"), emptyFile);
 
-  EXPECT_EQ(run("/U"), 0);
+  EXPECT_EQ(run(unattendedRun), 0);
   EXPECT_EQ(endMessage,
             "qnbw: ALPHA.QBW backed up as ALPHA.BAK: no keyboard to ask for a back-up name\n"
             "qnbw: EXTEN.QBW backed up as EXTEN.BAK: no keyboard to ask for a back-up name");
@@ -230,7 +230,7 @@ TEST_F(UpdateRunTest, NoKeyboardToRenameRecordsTheAliasInBothPasses) {
   writeFile("ALPHA.QBW", emptyFile);
   writeFile("EXTEN.QBW", emptyFile);
   writeFile("TELIX.USE", download("94-03-15", "09:10:00", {"A-VERY-LONG-NAME-FROM-BBS.ZIP", "B.ARC"}));
-  EXPECT_EQ(run("/U"), 0);
+  EXPECT_EQ(run(unattendedRun), 0);
   const std::string note = "qnbw: A-VERY-LONG-NAME-FROM-BBS.ZIP recorded as A-VER~77.ZIP: no keyboard to rename it";
   EXPECT_EQ(endMessage, note);
   EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940315", "91000", {"A-VER~77.ZIP", "B.ARC"}));
@@ -238,7 +238,7 @@ TEST_F(UpdateRunTest, NoKeyboardToRenameRecordsTheAliasInBothPasses) {
   EXPECT_EQ(row(16), "             Data update completed.  Download filenames retrieved: 2");
 
   writeFile("TELIX.USE", download("94-03-16", "10:00:00", {"A-VERY-LONG-NAME-FROM-BBS.ZIP"}));
-  EXPECT_EQ(run("/U"), 0);
+  EXPECT_EQ(run(unattendedRun), 0);
   EXPECT_EQ(endMessage, note);
   EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940316", "100000", {"A-VER~77.ZIP", "B.ARC"}));
   EXPECT_EQ(row(16), "             Data update completed.  Download filenames retrieved: 0");
@@ -264,7 +264,7 @@ TEST_F(UpdateRunTest, AnswersThatRunOutHalfWayThenTheAlias) {
   writeFile("TELIX.USE", download("94-03-15", "09:10:00", {"FIRSTLONGNAME.ZIP", "SECONDLONGNAME.ZIP"}));
   writeFile("SETUP.QBW", settingsText("700", "DISABLED"));
   keys.type("first.zip\rsec");
-  EXPECT_EQ(run("/U"), 0);
+  EXPECT_EQ(run(unattendedRun), 0);
   EXPECT_EQ(endMessage, "qnbw: SECONDLONGNAME.ZIP recorded as SECON~53.ZIP: no keyboard to rename it");
   EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940315", "91000", {"FIRST.ZIP", "SECON~53.ZIP"}));
 }
@@ -389,7 +389,7 @@ TEST_F(UpdateRunTest, AQuietUpdateListsWhatItsCommitAdded) {
     }
   });
   keys.type("\r\r");
-  EXPECT_EQ(run("/U --quiet"), 0) << screenText();
+  EXPECT_EQ(run(quietRun), 0) << screenText();
   EXPECT_EQ(recorded, (std::vector<std::string>{"C.ZIP"}));
   EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940316", "102030", {"A.ZIP", "B.ARC", "C.ZIP"}));
 }

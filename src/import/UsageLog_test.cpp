@@ -40,7 +40,7 @@ class UsageLogTest : public testing::ProgramTest {
 
   Outcome read(const std::string& log, EntryStamp stamp, const std::string& restrictions = "") {
     writeFile("TELIX.USE", log);
-    state_.emplace(console, "");
+    state_.emplace(console);
     state_->settings.usageLogName = "TELIX.USE";
     state_->settings.maxRecords = 700;
     if (!restrictions.empty()) {
@@ -172,7 +172,7 @@ TEST_F(UsageLogTest, SpinnerOnRow4ForALongPath) {
   const std::string sub = std::string(50, 'd');
   std::filesystem::create_directory(dir_ / sub);
   writeFile(sub + "/TELIX.USE", download("94-03-16", "10:00:00", {"A.ZIP"}));
-  ProgramState state{console, ""};
+  ProgramState state{console};
   state.settings.usageLogName = "TELIX.USE";
   state.settings.usageLogPath = dir_.string() + "/" + sub;
   state.settings.maxRecords = 10;
@@ -187,9 +187,9 @@ TEST_F(UsageLogTest, SpinnerOnRow4ForALongPath) {
 
 TEST_F(UsageLogTest, CapacityCountsEveryCompletedDownloadBeforeItsChecks) {
   writeFile("TELIX.USE", download("94-03-16", "10:00:00", {"A.QWK"}));
-  for (const std::string commandLine : {"", "/U"}) {
-    SCOPED_TRACE(commandLine);
-    ProgramState state{console, commandLine};
+  for (const RunMode mode : {interactiveRun, unattendedRun}) {
+    SCOPED_TRACE(mode.unattended ? "/U" : "the menu");
+    ProgramState state{console, mode};
     state.settings.usageLogName = "TELIX.USE";
     state.settings.maxRecords = 1;
     state.settings.restrictions[0] = "-QWK";  // the name would be dropped, yet it needs room
@@ -197,7 +197,7 @@ TEST_F(UsageLogTest, CapacityCountsEveryCompletedDownloadBeforeItsChecks) {
     state.list.emplace(1);
     state.list->append(FileNameEntry("OLD.ZIP"));
     keys.type("k");
-    if (commandLine.empty()) {
+    if (!mode.unattended) {
       EXPECT_THROW(readDownloads(state, DataFileKind::Alpha, EntryStamp{0, 0}), RestartTurn);
       EXPECT_EQ(row(10), "Hit any key to continue:");
     } else {
@@ -225,7 +225,7 @@ TEST_F(UsageLogTest, RenamePromptThenTheScreenIsRedrawn) {
 }
 
 TEST_F(UsageLogTest, MissingLogAndMissingExtensionFile) {
-  ProgramState state{console, ""};
+  ProgramState state{console};
   state.settings.usageLogName = "TELIX.USE";
   state.settings.maxRecords = 10;
   state.list.emplace(10);
@@ -322,7 +322,7 @@ TEST_F(UsageLogTest, ALogChangedBetweenThePassesIsReadAgain) {
   const EntryStamp stamp{940315, 0};
   UpdateReading reading;
   auto pass = [&](DataFileKind file) {
-    ProgramState state{console, ""};
+    ProgramState state{console};
     state.settings.usageLogName = "TELIX.USE";
     state.settings.maxRecords = 700;
     state.list.emplace(700);

@@ -22,7 +22,7 @@ class BackUpTest : public testing::HeadlessConsoleTest {
     writeFile("EXTEN.QBW", exten);
   }
   ProgramState& stateWith(const std::string& backUp, const std::string& naming, float menuChoice = 1) {
-    state_.emplace(console, "");
+    state_.emplace(console);
     state_->menuChoice = menuChoice;
     state_->settings.backUpOldData = backUp;
     state_->settings.backUpNaming = naming;
@@ -169,7 +169,7 @@ TEST_F(BackUpTest, NoKeyboardTakesTheDefaultNameOnlyUnattended) {
     EXPECT_FALSE(exists("ALPHA.BAK"));
 
     keys = HeadlessBackend(typed);
-    state_.emplace(console, "/U");
+    state_.emplace(console, unattendedRun);
     state_->menuChoice = 1;
     state_->settings.backUpOldData = "YES";
     state_->settings.backUpNaming = "yes";

@@ -17,16 +17,11 @@
 #include "store/FileList.h"
 #include "host/OutputFile.h"
 #include "host/Temporaries.h"
+#include "turn/RunMode.h"
 
 namespace qnbw {
 
 class Console;
-
-// True when the command line, upper case, holds "/U" anywhere.
-bool isUnattended(std::string_view commandLine);
-// True for an unattended update that prints only the names it records:
-// "--quiet" or "-q" as a word of the command line beside "/U".
-bool isQuiet(std::string_view commandLine);
 
 struct UpdateCounters {
   float newNameCount = 0;
@@ -59,10 +54,10 @@ struct DataFileWork {
 };
 
 struct ProgramState {
-  ProgramState(Console& c, std::string_view line) : console(c), commandLine(line) {}
+  explicit ProgramState(Console& c, RunMode m = interactiveRun) : console(c), mode(m) {}
 
   Console& console;
-  std::string commandLine;
+  const RunMode mode;
   float menuChoice = 0;
   bool trapArmed = false;
   // This turn found no settings file: a first run in this directory.
@@ -94,8 +89,8 @@ struct ProgramState {
   // Each decision is said once, though both passes make it.
   void noteUnanswered(std::string line);
 
-  bool unattended() const { return isUnattended(commandLine); }
-  bool quiet() const { return isQuiet(commandLine); }
+  bool unattended() const { return mode.unattended; }
+  bool quiet() const { return mode.quiet; }
   FileList& fileList() { return *list; }
 };
 

@@ -24,9 +24,9 @@ struct ProgramEnd {
 
 // Runs the program until it ends (keys running out end it with status 1
 // and the keyboard message).
-inline ProgramEnd runToEnd(Console& console, const std::string& commandLine = "") {
+inline ProgramEnd runToEnd(Console& console, RunMode mode = interactiveRun) {
   try {
-    runProgram(console, commandLine);
+    runProgram(console, mode);
   } catch (const EndProgram& end) {
     return {end.status, end.message, end.recorded};
   }
@@ -35,8 +35,8 @@ inline ProgramEnd runToEnd(Console& console, const std::string& commandLine = ""
 class ProgramTest : public HeadlessConsoleTest {
  protected:
   // Runs the program on `console` until it ends and returns its exit status.
-  int run(const std::string& commandLine = "") {
-    const ProgramEnd end = runToEnd(console, commandLine);
+  int run(RunMode mode = interactiveRun) {
+    const ProgramEnd end = runToEnd(console, mode);
     endMessage = end.message;
     recorded = end.recorded;
     return end.status;
