@@ -20,7 +20,7 @@
 #include "console/RedirectedBackend.h"
 #include "console/TerminalBackend.h"
 #include "host/Temporaries.h"
-#include "host/WriteAll.h"
+#include "base/WriteAll.h"
 #include "turn/LockWaiting.h"
 #include "turn/ProgramState.h"
 
@@ -93,6 +93,8 @@ int runCommands(const std::vector<std::string>& arguments) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
+  // A file being replaced when a signal ends the run leaves no temporary.
+  qnbw::setEndSignalCleanup(qnbw::discardPendingTemporary);
   // The help where a user looks for it, alone on the command line.
   if (arguments == std::vector<std::string>{"-h"} || arguments == std::vector<std::string>{"/?"}) {
     arguments = {"--help"};

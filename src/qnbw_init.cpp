@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   try {
     // Another program may be making or changing the same files: the test
     // that none exists and the new set are one writer's.
-    const qnbw::DirectoryLock lock;
+    const qnbw::DirectoryLock lock = qnbw::DirectoryLock::take({});
     const std::string directory = qnbw::currentDirectoryText();
     const std::string names[] = {"SETUP.QBW", std::string(qnbw::alphaFileName),
                                  std::string(qnbw::extenFileName)};

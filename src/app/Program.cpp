@@ -8,6 +8,7 @@
 #include "base/Names.h"
 #include "console/Console.h"
 #include "host/DirectoryLock.h"
+#include "turn/Alerts.h"
 #include "turn/Closing.h"
 #include "turn/ErrorHandler.h"
 #include "turn/LockWaiting.h"
@@ -74,11 +75,9 @@ void startProgram(ProgramState& state) {
 
 void runProgram(Console& console, std::string_view commandLine) {
   bool settingsMissing = false;  // in any turn so far
-  installLockWait(console, isUnattended(commandLine));
-  // The wait draws on this console: it goes with the run.
-  struct LockWaitReset {
-    ~LockWaitReset() { setLockWait({}); }
-  } lockWaitReset;
+  // A QNBW_LOCK_WAIT that cannot be read ends an unattended run before it
+  // does anything.
+  if (isUnattended(commandLine)) unattendedLockWait();
   for (;;) {
     ProgramState state{console, commandLine};
     try {
@@ -91,6 +90,11 @@ void runProgram(Console& console, std::string_view commandLine) {
           handleError(state, ErrorCode::OutOfMemory, "out of memory");
         }
       } catch (const RestartTurn&) {
+      } catch (NoKeyboard& gone) {
+        // A question without a rule for want of a keyboard: the line says
+        // which, and what to do.
+        if (state.unattended()) gone.message = unansweredQuestionLine(gone.question, gone.reason);
+        throw;
       }
     } catch (EndProgram& end) {
       // After the trap's screen and a restart the reason is long gone from

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qnbw {
@@ -47,6 +48,18 @@ struct EndProgram {
   // The names an unattended update recorded, printed instead of its final
   // screen when it runs quietly.
   std::vector<std::string> recorded = {};
+};
+
+// No keyboard can answer the question the screen waits on: keyboard input
+// has ended, or no terminal shows the screen. Unless the question's owner
+// has a rule for an unattended run, the program ends as for any EndProgram.
+struct NoKeyboard : EndProgram {
+  NoKeyboard(std::string endMessage, std::string why, std::string shownQuestion)
+      : EndProgram{1, std::move(endMessage), {}}, reason(std::move(why)), question(std::move(shownQuestion)) {}
+  // "keyboard input ended" or "no terminal shows the screen".
+  std::string reason;
+  // The question as the screen shows it.
+  std::string question;
 };
 
 }  // namespace qnbw

@@ -8,6 +8,7 @@
 
 #include "base/Names.h"
 #include "commands/ShellText.h"
+#include "host/DirectoryLock.h"
 #include "host/DosNames.h"
 #include "passes/DataFileChange.h"
 #include "turn/LockWaiting.h"
@@ -20,9 +21,6 @@
 namespace qnbw {
 
 namespace {
-
-// The lock's wait ran out; thrown from inside the wait.
-struct LockGaveUp {};
 
 // One name of the command line, with what became of it.
 struct Given {
@@ -55,21 +53,24 @@ DataFilesChange changeFor(const Settings& settings, const std::vector<FileNameEn
   return change;
 }
 
-// Runs the change under the lock, waiting as long as the limit allows;
-// empty, with the result told, when the wait ran out or a file was refused.
+}  // namespace
+
 std::optional<DataFilesOutcome> changeUnderLock(const DataFilesChange& wanted, const LockLimit& lockLimit,
-                                                CommandResult& result) {
-  const std::chrono::milliseconds limit = lockLimit();
-  waitAtMost(limit, [] { throw LockGaveUp{}; });
+                                                CommandResult& result,
+                                                const std::function<std::string(const DataFilesOutcome&)>& refusal) {
   try {
+    const DirectoryLock lock = DirectoryLock::take({lockLimit(), {}, {}});
     DataFilesOutcome outcome = changeDataFiles(wanted);
     if (outcome.problem == DataFileProblem::None) return outcome;
-    result = failedWith(refusalLine(outcome.problemFile, outcome.problem, wanted.maxRecords));
-  } catch (const LockGaveUp&) {
-    result = failedWith(lockGivenUpMessage(limit));
+    result = failedWith(refusal ? refusal(outcome)
+                                : refusalLine(outcome.problemFile, outcome.problem, wanted.maxRecords));
+  } catch (const LockTimedOut& out) {
+    result = failedWith(lockGivenUpMessage(out.waited));
   }
   return std::nullopt;
 }
+
+namespace {
 
 // The outcome of a name over the files it went to: the first of these
 // that any file gives.

@@ -4,16 +4,25 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "commands/Reporting.h"
+#include "passes/DataFileChange.h"
 
 namespace qnbw {
 
 // How long a change waits for another program that holds the lock; asked
 // only when a change is to be made.
 using LockLimit = std::function<std::chrono::milliseconds()>;
+
+// Runs the change under the lock, waiting as long as the limit allows;
+// empty, with the result told, when the wait ran out or a file was refused
+// (with the refusal's line, or refusalLine's).
+std::optional<DataFilesOutcome> changeUnderLock(
+    const DataFilesChange& wanted, const LockLimit& lockLimit, CommandResult& result,
+    const std::function<std::string(const DataFilesOutcome&)>& refusal = {});
 
 // Records the names as the manual entry does, after its tests of each; a
 // name refused gets a line saying why, the others are recorded and printed

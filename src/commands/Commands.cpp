@@ -7,6 +7,8 @@
 #include "base/Errors.h"
 #include "base/Names.h"
 #include "commands/ListCommands.h"
+#include "commands/ShellText.h"
+#include "commands/PairCommands.h"
 #include "turn/ErrorHandler.h"
 
 namespace qnbw {
@@ -19,6 +21,7 @@ constexpr std::string_view usageText =
     "       qnbw --list [--by-extension]\n"
     "       qnbw --add NAME...\n"
     "       qnbw --remove NAME...\n"
+    "       qnbw --check | --repair\n"
     "Keeps the names of the files downloaded with Telix, read from its usage log,\n"
     "in ALPHA.QBW and EXTEN.QBW in the current directory: menus on an 80 x 25\n"
     "screen to update, display, search, enter and print them.\n"
@@ -31,16 +34,27 @@ constexpr std::string_view usageText =
     "  --by-extension    with --list: in the order of the extension list\n"
     "  --add NAME...     record names as the manual entry does\n"
     "  --remove NAME...  take recorded names out of both data files\n"
+    "  --check           tell what is wrong with the data files, a line each\n"
+    "  --repair          mend that: both files get every name either holds\n"
     "  --help, -h, /?    show this text\n"
     "  --version         show the version\n"
+    "\n"
+    "With no keyboard to answer (cron, systemd), /U goes on by rule: a download\n"
+    "name DOS cannot store is recorded under its alias (A-VERY-LONG-NAME.ZIP as\n"
+    "A-VER~40.ZIP, the same in every run; --find of the long name finds it) and\n"
+    "asked-for back-ups get ALPHA.BAK and EXTEN.BAK, each said on standard error.\n"
     "\n"
     "Examples:\n"
     "  qnbw --find '*.ZIP' 'readme*'     qnbw --list --by-extension\n"
     "  qnbw --add FOO.ZIP BAR.ARC        qnbw --remove FOO.ZIP\n"
+    "  qnbw --check                      qnbw --repair\n"
     "  qnbw /U --quiet                   (for cron: silent unless names are new)\n"
     "\n"
-    "Exit status: 0 done; 1 nothing matched, or a name was refused; 2 a data or\n"
-    "settings file missing, damaged or another program's, or any other error.\n"
+    "Exit status of a command: 0 done; 1 nothing matched, a name was refused, or\n"
+    "--check found a problem; 2 a data or settings file missing, damaged or\n"
+    "another program's, or any other error. Of /U and the menus: 0 ended normally\n"
+    "(/U: the update completed); 1 an error, an alert, the files locked too long,\n"
+    "or the keyboard gone where no rule answers; 128+n ended by signal n.\n"
     "Start it in a directory that holds SETUP.QBW, ALPHA.QBW and EXTEN.QBW;\n"
     "qnbw-init creates a new set of files. See qnbw(1).\n";
 
@@ -74,7 +88,11 @@ CommandResult dispatch(const std::vector<std::string>& arguments, const LockLimi
     if (rest.empty()) return usageError(command + " needs a name, as in qnbw " + command + " FOO.ZIP");
     return command == "--add" ? addNames(rest, lockLimit) : removeNames(rest, lockLimit);
   }
-  return usageError("unknown command " + command);
+  if (command == "--check" || command == "--repair") {
+    if (!rest.empty()) return usageError(command + " takes nothing after it");
+    return command == "--check" ? checkPair() : repairPair(lockLimit);
+  }
+  return usageError("unknown command " + quotedArgument(command));
 }
 
 }  // namespace
@@ -84,7 +102,8 @@ bool isCommandLine(const std::vector<std::string>& arguments) {
 }
 
 bool changesFiles(const std::vector<std::string>& arguments) {
-  return !arguments.empty() && (arguments.front() == "--add" || arguments.front() == "--remove");
+  return !arguments.empty() &&
+         (arguments.front() == "--add" || arguments.front() == "--remove" || arguments.front() == "--repair");
 }
 
 CommandResult runCommandLine(const std::vector<std::string>& arguments, const LockLimit& lockLimit) {

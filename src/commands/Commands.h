@@ -19,7 +19,7 @@ bool isCommandLine(const std::vector<std::string>& arguments);
 // Runs the command line. Every error ends it with its line and status 2.
 CommandResult runCommandLine(const std::vector<std::string>& arguments, const LockLimit& lockLimit);
 
-// True for --add and --remove, the commands that write.
+// True for --add, --remove and --repair, the commands that write.
 bool changesFiles(const std::vector<std::string>& arguments);
 
 }  // namespace qnbw

@@ -6,8 +6,10 @@
 #include "base/Names.h"
 #include "commands/NamePattern.h"
 #include "commands/ShellText.h"
+#include "passes/DownloadAlias.h"
 #include "settings/Settings.h"
 #include "store/MergeOrder.h"
+#include "text/TextOps.h"
 
 namespace qnbw {
 
@@ -46,7 +48,12 @@ CommandResult findNames(const std::vector<std::string>& patterns) {
   // A pattern the PC cannot type matches no name it keeps.
   std::vector<std::string> wanted;
   for (const std::string& pattern : patterns) {
-    if (std::optional<std::string> bytes = argumentBytes(pattern)) wanted.push_back(std::move(*bytes));
+    std::optional<std::string> bytes = argumentBytes(pattern);
+    if (!bytes) continue;
+    // A name too long to be stored was recorded under its alias.
+    if (bytes->find_first_of("*?") == std::string::npos && needsNewName(upperCase(*bytes)))
+      wanted.push_back(downloadAlias(upperCase(*bytes)));
+    wanted.push_back(std::move(*bytes));
   }
   std::vector<FileNameEntry> found;
   for (const FileNameEntry& entry : *names) {

@@ -35,8 +35,6 @@ std::string refusalLine(std::string_view fileName, DataFileProblem problem, floa
     case DataFileProblem::NotOurs:
       return file + " is not compatible with version " + std::string(versionText) +
              ": it is not a data file of this program";
-    case DataFileProblem::CutShort:
-      return file + " is cut short; check that the data files are in their proper form";
     case DataFileProblem::OverCapacity:
       return file + " contains more than the data file capacity of " + trimLeading(numberText(maxRecords)) +
              " records; choose Configuration Setup to increase it";

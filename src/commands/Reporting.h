@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "passes/DataFileContent.h"
+#include "store/DataFileContent.h"
 
 namespace qnbw {
 

@@ -25,29 +25,18 @@ std::optional<std::string> argumentBytes(std::string_view argument) {
   return bytes;
 }
 
-void addShownName(std::string& text, std::string_view name) {
-  // Runs of printable ASCII, nearly every name whole, go in one step.
-  while (!name.empty()) {
-    std::size_t plain = 0;
-    while (plain < name.size() && static_cast<unsigned char>(name[plain]) >= 32 &&
-           static_cast<unsigned char>(name[plain]) < 127) {
-      ++plain;
-    }
-    text.append(name.substr(0, plain));
-    if (plain == name.size()) return;
-    text += cp437Glyph(static_cast<unsigned char>(name[plain]));
-    name.remove_prefix(plain + 1);
-  }
-}
-
-std::string shownName(std::string_view name) {
-  std::string shown;
-  addShownName(shown, name);
-  return shown;
-}
-
 std::string quotedArgument(std::string_view argument) {
-  return argument.empty() ? "\"\"" : controlsEscaped(argument);
+  if (argument.empty()) return "\"\"";
+  // Characters as UTF-8 counts them, a byte that begins none being one.
+  std::size_t characters = 0;
+  std::size_t cut = argument.size();
+  for (std::size_t i = 0; i < argument.size(); ++i) {
+    if ((static_cast<unsigned char>(argument[i]) & 0xc0) == 0x80) continue;
+    if (characters == messageTextLimit) cut = i;
+    ++characters;
+  }
+  if (characters <= messageTextLimit) return controlsEscaped(argument);
+  return controlsEscaped(argument.substr(0, cut)) + cutNote(characters);
 }
 
 }  // namespace qnbw

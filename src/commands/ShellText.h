@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/Cp437.h"  // shownName, which the commands print names with
+
 namespace qnbw {
 
 // The bytes of an argument as the program keeps a typed name: characters
@@ -15,15 +17,9 @@ namespace qnbw {
 // UTF-8: no name the program keeps can hold one typed so.
 std::optional<std::string> argumentBytes(std::string_view argument);
 
-// A name (trailing blanks gone) as the screens show it, in UTF-8: bytes
-// other than the printable ASCII ones as their glyphs, so that no name ever
-// reaches a terminal as a control sequence.
-std::string shownName(std::string_view name);
-// The same, added to the text: a long list is printed without a string a name.
-void addShownName(std::string& text, std::string_view name);
 
-// An argument as a message quotes it: its control bytes as \xNN, an empty
-// one as "".
+// An argument as a message quotes it: its control characters as \xNN, an
+// empty one as "", one longer than 80 characters cut there, with its length.
 std::string quotedArgument(std::string_view argument);
 
 }  // namespace qnbw

@@ -44,6 +44,22 @@ TEST(QuotedArgument, ControlBytesShownNotObeyed) {
   EXPECT_EQ(quotedArgument(""), "\"\"");
   EXPECT_EQ(quotedArgument("a\x1b[2J\n"), "a\\x1b[2J\\x0a");
   EXPECT_EQ(quotedArgument("caf\xc3\xa9"), "caf\xc3\xa9");
+  EXPECT_EQ(quotedArgument("a\xc2\x9b" "2J"), "a\\xc2\\x9b" "2J");
+}
+
+TEST(QuotedArgument, LongOnesCutWithTheirLength) {
+  EXPECT_EQ(quotedArgument(std::string(80, 'a')), std::string(80, 'a'));
+  EXPECT_EQ(quotedArgument(std::string(81, 'a')), std::string(80, 'a') + "... (81 characters)");
+  EXPECT_EQ(quotedArgument(std::string(131000, 'a')), std::string(80, 'a') + "... (131000 characters)");
+  // Characters, not bytes: the cut never splits one.
+  std::string accented;
+  for (int i = 0; i < 90; ++i) accented += "\xc3\xa9";
+  EXPECT_EQ(quotedArgument(accented), accented.substr(0, 160) + "... (90 characters)");
+  EXPECT_EQ(quotedArgument(std::string(100, '\x1b')), [] {
+    std::string escaped;
+    for (int i = 0; i < 80; ++i) escaped += "\\x1b";
+    return escaped + "... (100 characters)";
+  }());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "console/Console.h"
 #include "settings/Settings.h"
 #include "turn/Alerts.h"
+#include "turn/LockWaiting.h"
 #include "turn/ProgramState.h"
 #include "host/DosNames.h"
 #include "text/TextOps.h"
@@ -199,7 +200,10 @@ void capacityScreen(Configuration& config) {
   console.writeLine("Any changes made to the configuration will not");
   console.writeLine("become effective unless you save them to disk.");
   console.writeLine();
-  if (console.yesNo("Save new configuration? (Y/n) ")) saveSettingsChanges(config.loaded, config.settings);
+  if (console.yesNo("Save new configuration? (Y/n) ")) {
+    const TurnLock lock(console, interactiveLockWait(console));
+    saveSettingsChanges(config.loaded, config.settings);
+  }
   restart();
 }
 
@@ -250,9 +254,11 @@ void configurationMenu(ProgramState& state) {
       case 6:
         editRestrictions(console, settings, config.changesPending);
         break;
-      case 7:
+      case 7: {
+        const TurnLock lock(console, interactiveLockWait(console));
         saveSettingsChanges(config.loaded, settings);
         restart();
+      }
       default:  // 8 and 9 only draw the menu again
         break;
     }

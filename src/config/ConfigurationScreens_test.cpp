@@ -177,6 +177,8 @@ TEST_F(ConfigurationTest, TogglesAndTheSave) {
   onToggled.sort = "DISABLED";
   onToggled.backUp = "NO";
   onToggled.format = "1";
+  SetupFile onAsked = on;  // back-ups kept as before, only the naming answer new
+  onAsked.naming = "yes";
   const Case cases[] = {
       {"3, 4 and 5 from on", on, "345", onToggled},
       {"3 and 5 from off", off, "35", [&] { SetupFile s = off; s.sort = "ENABLED"; s.format = "0"; return s; }()},
@@ -184,6 +186,7 @@ TEST_F(ConfigurationTest, TogglesAndTheSave) {
       {"4 from off, answered N", off, "4N", offAsked},
       {"4 from off, answered y", off, "4y", offFixed},
       {"4 from off, answered Enter", off, "4\r", offFixed},
+      {"4 twice from on, answered n", on, "44n", onAsked},
       {"only the exact texts count as on", odd, "35", oddToggled},
       {"3 twice", on, "33", on},
       {"8 and 9 only draw the menu", on, "89", on},

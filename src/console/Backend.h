@@ -2,6 +2,7 @@
 // output without a terminal, or a headless stand-in for tests.
 #pragma once
 
+#include "base/Errors.h"
 #include "console/Key.h"
 #include "console/Screen.h"
 
@@ -15,10 +16,15 @@ class Backend {
   // Called often during long work; shows the screen at most every few
   // milliseconds so that drawing never dominates the work.
   virtual void progress(const Screen& screen) { (void)screen; }
-  // Shows the screen, then waits for the next key. Throws EndProgram{1, ...}
-  // when keyboard input has ended.
+  // Shows the screen, then waits for the next key. Throws NoKeyboard when
+  // no keyboard can answer (keyboardEnded(screen) once input has ended).
   virtual Key nextKey(const Screen& screen) = 0;
   virtual void beep() = 0;
 };
+
+// What every backend throws once keyboard input has ended.
+inline NoKeyboard keyboardEnded(const Screen& screen) {
+  return NoKeyboard("qnbw: keyboard input ended", "keyboard input ended", waitingQuestion(screen));
+}
 
 }  // namespace qnbw

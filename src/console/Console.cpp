@@ -8,7 +8,6 @@
 #include "base/Errors.h"
 #include "console/LineEditor.h"
 #include "console/LineView.h"
-#include "host/DirectoryLock.h"
 #include "text/NumberText.h"
 
 namespace qnbw {
@@ -51,10 +50,16 @@ void Console::writeNumber(double value) { write(printedNumber(value)); }
 void Console::writeNumber(std::int16_t value) { write(printedNumber(value)); }
 
 Key Console::readRawKey() {
-  // No lock on the directory's files is held while a key is awaited: an
-  // open session never holds up another run.
-  LockPause pause;
-  return backend_.nextKey(screen_);
+  if (keyWaitHook_ == nullptr) return backend_.nextKey(screen_);
+  // The one place where the directory's lock is let go and taken again: no
+  // lock is held while a key is awaited, so an open session never holds up
+  // another run, and the lock is held again before the key is acted on. A
+  // key read that ends the run leaves it let go: nothing more is written;
+  // where a rule answers in the key's place, goOnWithoutKey takes it again.
+  keyWaitHook_->keyWaitBegins();
+  const Key key = backend_.nextKey(screen_);
+  keyWaitHook_->keyWaitEnded();
+  return key;
 }
 
 std::string Console::readKey() {

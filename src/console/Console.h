@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/Backend.h"
+#include "console/KeyWaitHook.h"
 #include "console/LineEditor.h"
 #include "console/Screen.h"
 
@@ -27,6 +28,18 @@ class Console {
 
   const Screen& screen() const { return screen_; }
   Backend& backend() { return backend_; }
+  // Told of every wait for a key from now on (none: nobody is); the one
+  // told before is returned.
+  KeyWaitHook* setKeyWaitHook(KeyWaitHook* hook) {
+    KeyWaitHook* before = keyWaitHook_;
+    keyWaitHook_ = hook;
+    return before;
+  }
+  // A wait that ended in NoKeyboard left behind what the wait let go; a
+  // question's owner that goes on by a rule takes it again with this.
+  void goOnWithoutKey() {
+    if (keyWaitHook_ != nullptr) keyWaitHook_->keyWaitEnded();
+  }
 
   void clearScreen() { screen_.clear(); }
   void setColor(int fg, int bg) { screen_.setColor(fg, bg); }
@@ -103,6 +116,7 @@ class Console {
 
   Backend& backend_;
   Screen screen_;
+  KeyWaitHook* keyWaitHook_ = nullptr;
 };
 
 }  // namespace qnbw

@@ -97,4 +97,25 @@ std::optional<unsigned char> cp437Byte(char32_t codePoint) {
   return it->byte;
 }
 
+void addShownName(std::string& text, std::string_view name) {
+  // Runs of printable ASCII, nearly every name whole, go in one step.
+  while (!name.empty()) {
+    std::size_t plain = 0;
+    while (plain < name.size() && static_cast<unsigned char>(name[plain]) >= 32 &&
+           static_cast<unsigned char>(name[plain]) < 127) {
+      ++plain;
+    }
+    text.append(name.substr(0, plain));
+    if (plain == name.size()) return;
+    text += cp437Glyph(static_cast<unsigned char>(name[plain]));
+    name.remove_prefix(plain + 1);
+  }
+}
+
+std::string shownName(std::string_view name) {
+  std::string shown;
+  addShownName(shown, name);
+  return shown;
+}
+
 }  // namespace qnbw

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace qnbw {
@@ -13,5 +14,12 @@ std::string_view cp437Glyph(unsigned char byte);
 // The byte whose glyph is the code point, or none when the PC cannot show it.
 // Code points below 32 have no glyph of their own and give none.
 std::optional<unsigned char> cp437Byte(char32_t codePoint);
+
+// A name (trailing blanks gone) as the screens show it, in UTF-8: bytes
+// other than the printable ASCII ones as their glyphs, so that no name ever
+// reaches a terminal as a control sequence.
+std::string shownName(std::string_view name);
+// The same, added to the text: a long list is printed without a string a name.
+void addShownName(std::string& text, std::string_view name);
 
 }  // namespace qnbw

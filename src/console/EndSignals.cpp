@@ -5,8 +5,6 @@
 #include <csignal>
 #include <iterator>
 
-#include "host/Temporaries.h"
-
 namespace qnbw {
 namespace {
 
@@ -17,10 +15,11 @@ struct sigaction formerCrashActions[std::size(crashSignals)];
 bool endInstalled = false;
 bool crashInstalled = false;
 TerminalRestore volatile restoreHook = nullptr;
+EndSignalCleanup volatile cleanupHook = nullptr;
 
 void leaveCleanly() {
   if (TerminalRestore restore = restoreHook) restore();
-  discardPendingTemporary();
+  if (EndSignalCleanup cleanup = cleanupHook) cleanup();
 }
 
 void onEndSignal(int signal) {
@@ -37,6 +36,8 @@ void onCrashSignal(int signal) {
 }
 
 }  // namespace
+
+void setEndSignalCleanup(EndSignalCleanup cleanup) { cleanupHook = cleanup; }
 
 void installEndSignalHandlers(TerminalRestore restore, bool withCrashes) {
   removeEndSignalHandlers();

@@ -15,7 +15,7 @@ Key HeadlessBackend::nextKey(const Screen& screen) {
     keys_.pop_front();
     action();
   }
-  if (keys_.empty()) throw EndProgram{1, "qnbw: keyboard input ended"};
+  if (keys_.empty()) throw keyboardEnded(screen);
   Key key = keys_.front().key;
   keys_.pop_front();
   return key;

@@ -6,7 +6,7 @@
 
 #include "base/Errors.h"
 #include "console/Cp437.h"
-#include "host/WriteAll.h"
+#include "base/WriteAll.h"
 
 namespace qnbw {
 
@@ -22,12 +22,12 @@ std::string finalScreenText(const Screen& screen) {
   return text;
 }
 
-Key PlainBackend::nextKey(const Screen&) {
+Key PlainBackend::nextKey(const Screen& screen) {
   for (;;) {
     const DecodedKey d = decoder_.next(!inputEnded_);
     if (d.kind == DecodedKey::Kind::Key) return d.key;
     if (d.kind == DecodedKey::Kind::Beep) continue;
-    if (inputEnded_) throw EndProgram{1, "qnbw: keyboard input ended"};
+    if (inputEnded_) throw keyboardEnded(screen);
     char buffer[4096];
     const ssize_t n = ::read(inputFd_, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;

@@ -21,7 +21,7 @@ class PlainBackend : public Backend {
       : inputFd_(inputFd), outputFd_(outputFd) {}
 
   void present(const Screen&) override {}
-  // Throws EndProgram{1, "qnbw: keyboard input ended"} at the end of input.
+  // Throws keyboardEnded(screen) at the end of input.
   Key nextKey(const Screen& screen) override;
   // No bell where nobody listens, and none in a file.
   void beep() override {}

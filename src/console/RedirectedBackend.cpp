@@ -7,8 +7,9 @@
 #include <cstdlib>
 
 #include "base/Errors.h"
+#include "console/Cp437.h"
 #include "console/PlainBackend.h"
-#include "host/WriteAll.h"
+#include "base/WriteAll.h"
 
 namespace qnbw {
 namespace {
@@ -16,14 +17,6 @@ namespace {
 bool sameTerminal(int fd, const struct stat& keyboard) {
   struct stat s {};
   return ::isatty(fd) && ::fstat(fd, &s) == 0 && S_ISCHR(s.st_mode) && s.st_rdev == keyboard.st_rdev;
-}
-
-std::string trimmedBlanks(std::string text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  text.erase(0, first);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
 }
 
 }  // namespace
@@ -43,14 +36,9 @@ int keyboardTerminal() {
   return -1;
 }
 
-std::string waitingQuestion(const Screen& screen) {
-  std::string text = screen.rowText(screen.cursorRow()).substr(0, static_cast<std::size_t>(screen.cursorColumn() - 1));
-  for (int r = screen.cursorRow() - 1; trimmedBlanks(text).empty() && r >= 1; --r) text = screen.rowText(r);
-  return trimmedBlanks(text);
-}
-
 std::string unaskedQuestionMessage(const Screen& screen) {
-  return "qnbw: cannot ask \"" + waitingQuestion(screen) + "\": no terminal shows the screen";
+  // The question may show a name from a file: as its glyphs, never as controls.
+  return "qnbw: cannot ask \"" + shownName(waitingQuestion(screen)) + "\": no terminal shows the screen";
 }
 
 void RedirectedBackend::present(const Screen& screen) {
@@ -64,7 +52,9 @@ void RedirectedBackend::progress(const Screen& screen) {
 Key RedirectedBackend::nextKey(const Screen& screen) {
   if (!terminal_) {
     // Typed blind, an answer would be a guess at a question never seen.
-    if (terminalFd_ < 0) throw EndProgram{1, unaskedQuestionMessage(screen)};
+    if (terminalFd_ < 0) {
+      throw NoKeyboard(unaskedQuestionMessage(screen), "no terminal shows the screen", waitingQuestion(screen));
+    }
     terminal_.emplace(terminalFd_);
   }
   return terminal_->nextKey(screen);

@@ -19,9 +19,6 @@ namespace qnbw {
 // cannot show a screen.
 int keyboardTerminal();
 
-// The question the screen waits on: the text of the cursor's row before the
-// cursor (or the nearest row above with text), without the blanks around it.
-std::string waitingQuestion(const Screen& screen);
 // The line that ends a run whose question cannot be shown.
 std::string unaskedQuestionMessage(const Screen& screen);
 
@@ -33,7 +30,7 @@ class RedirectedBackend : public Backend {
   void present(const Screen& screen) override;
   void progress(const Screen& screen) override;
   // The first wait takes the terminal, which then shows every screen up to
-  // the end; with none, throws EndProgram{1, unaskedQuestionMessage(screen)}.
+  // the end; with none, throws NoKeyboard with unaskedQuestionMessage(screen).
   Key nextKey(const Screen& screen) override;
   void beep() override;
   // Gives the terminal back, if it was taken, and writes the final screen's

@@ -64,4 +64,22 @@ std::vector<int> contentEnds(const Screen& screen, bool (*blank)(const Cell&)) {
   return ends;
 }
 
+namespace {
+
+std::string trimmedBlanks(std::string text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  text.erase(0, first);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+}  // namespace
+
+std::string waitingQuestion(const Screen& screen) {
+  std::string text = screen.rowText(screen.cursorRow()).substr(0, static_cast<std::size_t>(screen.cursorColumn() - 1));
+  for (int r = screen.cursorRow() - 1; trimmedBlanks(text).empty() && r >= 1; --r) text = screen.rowText(r);
+  return trimmedBlanks(text);
+}
+
 }  // namespace qnbw

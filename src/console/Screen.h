@@ -67,4 +67,8 @@ class Screen {
 // the rows after the last with content left out.
 std::vector<int> contentEnds(const Screen& screen, bool (*blank)(const Cell&));
 
+// The question the screen waits on: the text of the cursor's row before the
+// cursor (or the nearest row above with text), without the blanks around it.
+std::string waitingQuestion(const Screen& screen);
+
 }  // namespace qnbw

@@ -13,7 +13,7 @@
 #include "base/Errors.h"
 #include "console/EndSignals.h"
 #include "console/TerminalFrame.h"
-#include "host/WriteAll.h"
+#include "base/WriteAll.h"
 
 namespace qnbw {
 namespace {
@@ -224,7 +224,7 @@ Key TerminalBackend::nextKey(const Screen& screen) {
       beep();
       continue;
     }
-    if (inputEnded_) throw EndProgram{1, "qnbw: keyboard input ended"};
+    if (inputEnded_) throw keyboardEnded(screen);
     // Bytes pending are the start of a sequence; once the terminal has sent
     // nothing more for a moment, they are keys of their own.
     if (!waitForInput(screen, decoder_.empty() ? -1 : escapeWaitMs)) {

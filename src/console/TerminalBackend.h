@@ -34,7 +34,7 @@ class TerminalBackend : public Backend {
 
   void present(const Screen& screen) override;
   void progress(const Screen& screen) override;
-  // Throws EndProgram{1, "qnbw: keyboard input ended"} at the end of input.
+  // Throws keyboardEnded(screen) at the end of input.
   // While the terminal is too small to show the screen, keys are dropped.
   Key nextKey(const Screen& screen) override;
   void beep() override;

@@ -185,11 +185,17 @@ void writeProgramOutput(Console& console, std::string_view output) {
 // A printer that cannot be reached holds the screen until a key is
 // pressed, as DOS held it with its question for a printer not ready: the
 // operation that follows would otherwise wipe the message at once.
-void printerNotReached(Console& console, std::string_view message) {
-  console.writeLine(clipped(std::string(message)));
-  console.writeLine(noneCopied);
+// The print file is on disk all the same, and the last line says so in
+// place of a count of files copied.
+void holdPrinterMessage(Console& console) {
   console.keyPause("Press any key to continue . . .");
   console.lineEnd();
+}
+
+void printerNotReached(Console& console, std::string_view message, std::string_view source) {
+  console.writeLine(clipped(std::string(message)));
+  console.writeLine(clipped(upperCase(source) + " was written, not printed."));
+  holdPrinterMessage(console);
 }
 
 // The printer is the system's spooler: the file goes to `lp` unchanged.
@@ -207,18 +213,22 @@ void printFile(Console& console, const std::string& source) {
   if (file[0] != '/') file = "./" + file;
 
   const std::optional<std::string> spooler = findOnPath("lp");
-  if (!spooler) return printerNotReached(console, "Unable to reach printer LPT1: lp not found");
+  if (!spooler) {
+    console.writeLine(clipped("lp is not installed (Debian package cups-client); " + upperCase(source) +
+                              " was written."));
+    return holdPrinterMessage(console);
+  }
   const SpoolerRun run = runSpooler(*spooler, file);
   writeProgramOutput(console, run.output);
-  if (!run.started) return printerNotReached(console, "Unable to reach printer LPT1: " + run.failure);
+  if (!run.started) return printerNotReached(console, "Unable to reach printer LPT1: " + run.failure, source);
   if (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) {
     console.writeLine(oneCopied);
   } else if (WIFEXITED(run.status)) {
     printerNotReached(console, "Unable to reach printer LPT1: lp failed with status " +
-                                   std::to_string(WEXITSTATUS(run.status)));
+                                   std::to_string(WEXITSTATUS(run.status)), source);
   } else {
     printerNotReached(console, "Unable to reach printer LPT1: lp ended by signal " +
-                                   std::to_string(WTERMSIG(run.status)));
+                                   std::to_string(WTERMSIG(run.status)), source);
   }
 }
 

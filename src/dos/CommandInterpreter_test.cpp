@@ -202,7 +202,7 @@ class PrinterTest : public CommandTest {
 // A printer that cannot be reached keeps its message on the screen until a key.
 TEST_F(PrinterTest, WithoutASpoolerThePrinterIsUnreachable) {
   EXPECT_EQ(run("copy alphaprn.qbw lpt1", "x"),
-            (Rows{"Unable to reach printer LPT1: lp not found", "        0 file(s) copied",
+            (Rows{"lp is not installed (Debian package cups-client); ALPHAPRN.QBW was written.",
                   "Press any key to continue . . ."}));
   EXPECT_FALSE(keysLeft_);
 }
@@ -226,11 +226,11 @@ TEST_F(PrinterTest, AFailingSpoolerShowsItsMessages) {
   installSpooler("echo 'lp: Error - scheduler not responding' >&2\nexit 3\n");
   EXPECT_EQ(run("copy alphaprn.qbw lpt1", "x"),
             (Rows{"lp: Error - scheduler not responding", "Unable to reach printer LPT1: lp failed with status 3",
-                  "        0 file(s) copied", "Press any key to continue . . ."}));
+                  "ALPHAPRN.QBW was written, not printed.", "Press any key to continue . . ."}));
   EXPECT_FALSE(keysLeft_);
   installSpooler("kill -TERM $$\n");
   EXPECT_EQ(run("copy alphaprn.qbw lpt1", "x"),
-            (Rows{"Unable to reach printer LPT1: lp ended by signal 15", "        0 file(s) copied",
+            (Rows{"Unable to reach printer LPT1: lp ended by signal 15", "ALPHAPRN.QBW was written, not printed.",
                   "Press any key to continue . . ."}));
   // No printer is involved when the file is missing: no key is asked for.
   EXPECT_EQ(run("copy missing.qbw lpt1"),

@@ -11,8 +11,8 @@
 #include "entry/EntryRules.h"
 #include "entry/EntryPasses.h"
 #include "dos/CommandInterpreter.h"
-#include "host/DirectoryLock.h"
 #include "passes/Loading.h"
+#include "turn/LockWaiting.h"
 #include "turn/ProgramState.h"
 #include "store/DataFile.h"
 #include "store/FileList.h"
@@ -316,7 +316,7 @@ void runManualEntry(ProgramState& state) {
         break;
       case Step::HandOver: {
         // The names go into the files as they are now, one writer at a time.
-        DirectoryLock lock;
+        const TurnLock lock(state);
         const EntryStamp stamp = takeUpAlphabeticalFile(entry);
         finishManualEntry(state, entry.loaded, stamp);
       }

@@ -5,92 +5,92 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <exception>
 #include <thread>
-#include <utility>
 
 namespace qnbw {
 namespace {
 
-LockWait policy;
-int lockFd = -1;  // the directory, open while the lock is held
-int depth = 0;    // DirectoryLock objects alive
+// Whether a holder of this process holds the lock now: a second open of
+// the directory would wait for this process's own lock.
+bool lockedHere = false;
 
-// EWOULDBLOCK while another program holds it; 0 when taken, or when the
-// file system cannot lock (the run then goes on unlocked).
-int tryLock() {
-  const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return 0;
+enum class Try { Taken, Busy };
+
+// Busy while another program holds it; Taken when taken, or when the file
+// system cannot lock (fd then -1: the run goes on unlocked).
+Try tryLock(int& fd) {
+  fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Try::Taken;
   for (;;) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      lockFd = fd;
-      return 0;
-    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Try::Taken;
     if (errno == EINTR) continue;
     const int error = errno;
     ::close(fd);
-    return error == EWOULDBLOCK ? EWOULDBLOCK : 0;
+    fd = -1;
+    return error == EWOULDBLOCK ? Try::Busy : Try::Taken;
   }
 }
 
-void take() {
-  if (tryLock() == 0) return;
-  if (policy.onWaiting) policy.onWaiting();
+// Waits as `wait` says; the descriptor of the lock taken.
+int waitFor(const LockWait& wait) {
+  if (lockedHere) throw std::logic_error("the directory's lock is already held by this process");
+  int fd = -1;
+  if (tryLock(fd) == Try::Taken) return fd;
+  if (wait.limit && wait.limit->count() <= 0) throw LockTimedOut(*wait.limit);
   const auto start = std::chrono::steady_clock::now();
+  if (wait.onWaiting) wait.onWaiting();
   // A poll rather than a blocking flock: signals that end the program, and
   // the limit, are seen within a few milliseconds.
-  while (tryLock() != 0) {
-    if (policy.limit.count() > 0 && std::chrono::steady_clock::now() - start >= policy.limit) {
-      if (policy.onTimeout) policy.onTimeout();
-      return;
-    }
+  while (tryLock(fd) == Try::Busy) {
+    if (wait.limit && std::chrono::steady_clock::now() - start >= *wait.limit) throw LockTimedOut(*wait.limit);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  if (policy.onTaken) policy.onTaken();
-}
-
-void letGo() noexcept {
-  if (lockFd >= 0) ::close(lockFd);  // closing the last descriptor releases it
-  lockFd = -1;
+  if (wait.onTaken) wait.onTaken();
+  return fd;
 }
 
 }  // namespace
 
-void setLockWait(LockWait wait) { policy = std::move(wait); }
-
-DirectoryLock::DirectoryLock() {
-  if (depth == 0) take();
-  ++depth;
+DirectoryLock DirectoryLock::take(const LockWait& wait) {
+  DirectoryLock lock;
+  lock.fd_ = waitFor(wait);
+  lock.held_ = lock.owner_ = lockedHere = true;
+  return lock;
 }
 
-DirectoryLock::~DirectoryLock() {
-  if (--depth == 0) letGo();
+std::optional<DirectoryLock> DirectoryLock::tryTake() {
+  if (lockedHere) return std::nullopt;
+  DirectoryLock lock;
+  if (tryLock(lock.fd_) == Try::Busy) return std::nullopt;
+  lock.held_ = lock.owner_ = lockedHere = true;
+  return lock;
 }
 
-bool directoryLockHeld() { return lockFd >= 0; }
-
-LockPause::LockPause() {
-  if (depth > 0 && lockFd >= 0) {
-    letGo();
-    paused_ = true;
-  }
+DirectoryLock::DirectoryLock(DirectoryLock&& other) noexcept
+    : fd_(other.fd_), held_(other.held_), owner_(other.owner_) {
+  other.fd_ = -1;
+  other.held_ = other.owner_ = false;
 }
 
-LockPause::~LockPause() noexcept(false) {
-  // A key read that ended the run by an exception leaves it unlocked: the
-  // run is over, and a wait could only throw again.
-  if (paused_ && depth > 0 && std::uncaught_exceptions() == 0) take();
+DirectoryLock::~DirectoryLock() { letGo(); }
+
+void DirectoryLock::letGo() noexcept {
+  if (!held_) return;
+  if (fd_ >= 0) ::close(fd_);  // closing the last descriptor releases it
+  fd_ = -1;
+  held_ = lockedHere = false;
 }
 
-bool tryTakeDirectoryLock() {
-  if (depth > 0) return true;
-  if (tryLock() != 0) return false;
-  ++depth;
-  return true;
+void DirectoryLock::takeAgain(const LockWait& wait) {
+  if (!owner_ || held_) return;
+  fd_ = waitFor(wait);
+  held_ = lockedHere = true;
 }
 
-void releaseDirectoryLockTaken() {
-  if (depth > 0 && --depth == 0) letGo();
+bool DirectoryLock::heldHere() { return lockedHere; }
+
+void DirectoryLock::requireHeld() {
+  if (!lockedHere) throw std::logic_error("a change to the directory's files without its lock");
 }
 
 }  // namespace qnbw

@@ -2,61 +2,71 @@
 // of files (the data files, the settings file, print files, back-ups, the
 // work file) is made while holding an exclusive lock on the directory
 // itself; the lock goes with its process, however that ends. It is never
-// held while a key is awaited (LockPause), so that an open session never
-// holds up another run.
+// held while a key is awaited, so that an open session never holds up
+// another run: its holder lets it go and takes it again around the wait.
 #pragma once
 
 #include <chrono>
 #include <functional>
+#include <optional>
+#include <stdexcept>
 
 namespace qnbw {
 
-// What a run does when another program holds the lock.
+// How a taking of the lock waits when another program holds it.
 struct LockWait {
-  // Called once a wait begins, and once it is over.
+  // How long at most; none: as long as it takes; zero: not at all.
+  std::optional<std::chrono::milliseconds> limit;
+  // Called once a wait begins, and once it ends with the lock taken.
   std::function<void()> onWaiting;
   std::function<void()> onTaken;
-  // How long to wait at most; zero waits as long as it takes.
-  std::chrono::milliseconds limit{0};
-  // Called when the limit has passed; it ends the run (it must throw).
-  std::function<void()> onTimeout;
 };
 
-// The way every lock of this process waits (by default: as long as it
-// takes, silently).
-void setLockWait(LockWait wait);
+// The limit of a LockWait passed before the lock could be taken; nothing
+// was done under it. Its taker says so in its own words.
+struct LockTimedOut : std::runtime_error {
+  explicit LockTimedOut(std::chrono::milliseconds w)
+      : std::runtime_error("the directory's lock was not taken in time"), waited(w) {}
+  std::chrono::milliseconds waited;  // the limit that passed
+};
 
-// Holds the lock of the current directory from construction to destruction.
-// Locks nest: only the outermost takes and releases it. Where the file
-// system has no locks (some network file systems), the run goes on unlocked.
+// The lock of the current directory, held by the value that took it until
+// it is let go or destroyed. One holder in a process at a time: what runs
+// under it (changeDataFiles, the settings' save, the update's commit)
+// checks that it is held (requireHeld) instead of taking it again. Where
+// the file system has no locks (some network file systems), the holder
+// goes on unlocked.
 class DirectoryLock {
  public:
-  DirectoryLock();
-  ~DirectoryLock();
+  // Waits as `wait` says; LockTimedOut when its limit passes first.
+  static DirectoryLock take(const LockWait& wait);
+  // Only when no other program holds it, without waiting. For the start-up
+  // sweep, which must never run beside a writer.
+  static std::optional<DirectoryLock> tryTake();
+
+  DirectoryLock(DirectoryLock&& other) noexcept;
+  DirectoryLock& operator=(DirectoryLock&&) = delete;
   DirectoryLock(const DirectoryLock&) = delete;
   DirectoryLock& operator=(const DirectoryLock&) = delete;
-};
+  ~DirectoryLock();
 
-// True while this process holds the lock.
-bool directoryLockHeld();
+  // For the wait for a key: lets go of the lock, then takes it again as
+  // `wait` says (LockTimedOut as take, leaving it let go).
+  void letGo() noexcept;
+  void takeAgain(const LockWait& wait);
+  bool held() const { return held_; }
 
-// Lets go of a lock held for the time it exists, and takes it again (with
-// the same wait) when it ends: for the wait for a key.
-class LockPause {
- public:
-  LockPause();
-  ~LockPause() noexcept(false);
-  LockPause(const LockPause&) = delete;
-  LockPause& operator=(const LockPause&) = delete;
+  // True while a holder of this process holds it.
+  static bool heldHere();
+  // std::logic_error unless a holder of this process holds it: for what
+  // may only run under its caller's lock.
+  static void requireHeld();
 
  private:
-  bool paused_ = false;
+  DirectoryLock() = default;
+  int fd_ = -1;  // the directory, open while held (-1 where it cannot lock)
+  bool held_ = false;
+  bool owner_ = false;  // false once moved from
 };
-
-// Takes the lock only when no other program holds it, without waiting;
-// false when another holds it. For the start-up sweep, which must never
-// run beside a writer. Release with releaseDirectoryLockTaken().
-bool tryTakeDirectoryLock();
-void releaseDirectoryLockTaken();
 
 }  // namespace qnbw

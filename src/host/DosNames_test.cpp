@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Errors.h"
-#include "host/FileLayerTest.h"
+#include "support/FileLayerTest.h"
 #include "host/InputFile.h"
 #include "host/OutputFile.h"
 

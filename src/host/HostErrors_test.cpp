@@ -9,7 +9,7 @@
 
 #include "base/Errors.h"
 #include "host/DosNames.h"
-#include "host/FileLayerTest.h"
+#include "support/FileLayerTest.h"
 #include "host/InputFile.h"
 #include "host/OutputFile.h"
 

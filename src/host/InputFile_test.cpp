@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Errors.h"
-#include "host/FileLayerTest.h"
+#include "support/FileLayerTest.h"
 
 namespace qnbw {
 namespace {

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "base/Errors.h"
@@ -14,7 +15,7 @@
 #include "host/HostCalls.h"
 #include "host/HostErrors.h"
 #include "host/Temporaries.h"
-#include "host/WriteAll.h"
+#include "base/WriteAll.h"
 
 namespace qnbw {
 namespace {
@@ -173,54 +174,59 @@ class CommitOfSet {
 OutputFile::OutputFile(std::string_view dosName, Mode mode) : mode_(mode) {
   if (isBadDosName(dosName)) raiseBadName(dosName);
   path_ = hostPath(dosName, true);
-
   if (mode_ == Mode::Replace) {
-    struct stat st;
-    // A link stays a link: the file it points to is the one replaced.
-    if (::lstat(path_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-      if (char* real = ::realpath(path_.c_str(), nullptr)) {
-        path_ = real;
-        std::free(real);
-      }
-    }
-    mode_t fileMode = 0;
-    if (::stat(path_.c_str(), &st) == 0) {
-      if (S_ISDIR(st.st_mode)) raisePathError(EISDIR, "open", path_);
-      if (!S_ISREG(st.st_mode)) mode_ = Mode::Direct;  // a device cannot be renamed over
-      // A read-only file is refused, as DOS refused to open it for output.
-      if (::access(path_.c_str(), W_OK) != 0) raisePathError(errno, "open", path_);
-      fileMode = st.st_mode & 07777;
-    } else {
-      fileMode = newFileMode();
-    }
-
-    if (mode_ == Mode::Replace) {
-      std::string hidden(".");
-      hidden.append(lastComponentOf(path_)).append(".qnbw-XXXXXX");
-      std::string pattern = joinPath(parentOf(path_), hidden);
-      std::vector<char> buffer(pattern.begin(), pattern.end());
-      buffer.push_back('\0');
-      fd_ = ::mkostemp(buffer.data(), O_CLOEXEC);
-      if (fd_ < 0) raisePathError(errno, "create", pattern);
-      tempPath_ = buffer.data();
-      pendingSlot_ = registerPending(tempPath_);
-      // Held until the content is in place, or gone: a temporary nobody
-      // holds was left by a program that ended by force
-      // (removeStaleTemporaries). A second descriptor keeps it past the
-      // close before the rename; where there is none to be had, or no
-      // locks, the temporary goes unheld.
-      lockFd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-      if (lockFd_ >= 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) releaseLock();
-      if (::fchmod(fd_, fileMode) != 0) {
-        const int error = errno;
-        const std::string temporary = tempPath_;
-        discard();
-        raisePathError(error, "set the mode of", temporary);
-      }
+    if (const std::optional<mode_t> fileMode = replacedFileMode()) {
+      openTemporary(*fileMode);
       return;
     }
+    mode_ = Mode::Direct;  // a device cannot be renamed over
   }
+  openInPlace();
+}
 
+std::optional<mode_t> OutputFile::replacedFileMode() {
+  struct stat st;
+  // A link stays a link: the file it points to is the one replaced.
+  if (::lstat(path_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* real = ::realpath(path_.c_str(), nullptr)) {
+      path_ = real;
+      std::free(real);
+    }
+  }
+  if (::stat(path_.c_str(), &st) != 0) return newFileMode();
+  if (S_ISDIR(st.st_mode)) raisePathError(EISDIR, "open", path_);
+  // A read-only file is refused, as DOS refused to open it for output.
+  if (::access(path_.c_str(), W_OK) != 0) raisePathError(errno, "open", path_);
+  if (!S_ISREG(st.st_mode)) return std::nullopt;
+  return st.st_mode & 07777;
+}
+
+void OutputFile::openTemporary(mode_t fileMode) {
+  std::string hidden(".");
+  hidden.append(lastComponentOf(path_)).append(".qnbw-XXXXXX");
+  std::string pattern = joinPath(parentOf(path_), hidden);
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  fd_ = ::mkostemp(buffer.data(), O_CLOEXEC);
+  if (fd_ < 0) raisePathError(errno, "create", pattern);
+  tempPath_ = buffer.data();
+  pendingSlot_ = registerPending(tempPath_);
+  // Held until the content is in place, or gone: a temporary nobody
+  // holds was left by a program that ended by force
+  // (removeStaleTemporaries). A second descriptor keeps it past the
+  // close before the rename; where there is none to be had, or no
+  // locks, the temporary goes unheld.
+  lockFd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  if (lockFd_ >= 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) releaseLock();
+  if (::fchmod(fd_, fileMode) != 0) {
+    const int error = errno;
+    const std::string temporary = tempPath_;
+    discard();
+    raisePathError(error, "set the mode of", temporary);
+  }
+}
+
+void OutputFile::openInPlace() {
   fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd_ < 0) raisePathError(errno, "open", path_);
 }

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,6 +36,13 @@ class OutputFile {
 
  private:
   friend class CommitOfSet;
+  // The mode for the new content of a file to be replaced (a link's
+  // target's); none for a device, which is written in place.
+  std::optional<mode_t> replacedFileMode();
+  // Opens the temporary that commit() renames over the file.
+  void openTemporary(mode_t fileMode);
+  // Opens the file itself, truncated.
+  void openInPlace();
   // Closes and removes the temporary, and forgets it for the signal handlers.
   void discard() noexcept;
   // Lets go of the temporary's lock: its content is in place, or gone.

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Errors.h"
-#include "host/FileLayerTest.h"
+#include "support/FileLayerTest.h"
 #include "support/HostCallFaults.h"
 
 namespace qnbw {

@@ -85,7 +85,8 @@ void discardPendingTemporary() noexcept {
 void removeStaleTemporaries(std::string_view dosDirectory, std::initializer_list<std::string_view> workFiles) noexcept {
   // Only while no other program writes here: one that does may have just
   // made a temporary and not yet locked it.
-  if (!tryTakeDirectoryLock()) return;
+  const std::optional<DirectoryLock> lock = DirectoryLock::tryTake();
+  if (!lock) return;
   try {
     const std::string dir = hostPath(dosDirectory);
     DIR* listing = ::opendir(dir.c_str());
@@ -113,7 +114,6 @@ void removeStaleTemporaries(std::string_view dosDirectory, std::initializer_list
   } catch (...) {
     // Nothing is lost by leaving them.
   }
-  releaseDirectoryLockTaken();
 }
 
 WorkFileHold::WorkFileHold(std::string_view dosName) {

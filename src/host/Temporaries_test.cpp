@@ -1,5 +1,9 @@
 #include "host/Temporaries.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -7,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Errors.h"
-#include "host/FileLayerTest.h"
+#include "support/FileLayerTest.h"
 #include "host/OutputFile.h"
 
 namespace qnbw {
@@ -41,6 +45,22 @@ TEST_F(FileLayerTest, StaleTemporariesGoThoseInUseStay) {
   EXPECT_EQ(left, (Names{".ALPHA.QBW.qnbw-Ab12Cd.keep", ".ALPHA.QBW.qnbw-short", ".B.QBW.qnbw-dir123", "ALPHA.QBW"}));
   writing.commit();
   EXPECT_EQ(readBytes("ALPHA.QBW"), "new");
+}
+
+// Another program that holds the directory's lock may have just made a
+// temporary and not yet locked it, or be about to take up its work file:
+// the sweep leaves everything while it writes.
+TEST_F(FileLayerTest, TheSweepLeavesEverythingWhileAnotherProgramHoldsTheLock) {
+  writeBytes(".ALPHA.QBW.qnbw-Ab12Cd", "not yet locked by its writer");
+  writeBytes("TEMP.QBW", "its work file");
+  const Names before = names();
+  const int other = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // flock tells it apart as another process
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  removeStaleTemporaries(".", {"TEMP.QBW"});
+  EXPECT_EQ(names(), before);
+  ::close(other);
+  removeStaleTemporaries(".", {"TEMP.QBW"});
+  EXPECT_EQ(names(), Names{});  // once it is free, both were stale
 }
 
 TEST_F(FileLayerTest, SignalHandlersCanDiscardTheTemporary) {

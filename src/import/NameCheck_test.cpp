@@ -5,6 +5,7 @@
 #include "console/Console.h"
 #include "console/HeadlessBackend.h"
 #include "settings/Settings.h"
+#include "turn/ProgramState.h"
 #include "support/HeadlessConsole.h"
 
 namespace qnbw {
@@ -56,6 +57,38 @@ TEST(ValidateDownloadName, Messages) {
   EXPECT_EQ(row(10), "Please rename it, or hit <Enter> to remove it: A B");
   EXPECT_EQ(row(11), "That's not a filename.  Try again:");
   EXPECT_EQ(keys.beeps(), 1);
+}
+
+// No keyboard to rename: an unattended run takes the alias, and says so
+// once, however often it meets the name; an interactive run ends.
+TEST(CheckedDownloadName, TheAliasOnlyUnattended) {
+  HeadlessBackend keys;
+  Console console(keys);
+  int redraws = 0;
+  const std::function<void()> redraw = [&] { ++redraws; };
+  ProgramState interactive{console, ""};
+  EXPECT_THROW(checkedDownloadName(interactive, "THISNAMEISLONG.ZIP", redraw), NoKeyboard);
+
+  ProgramState unattended{console, "/U"};
+  EXPECT_EQ(checkedDownloadName(unattended, "FOO.ZIP", redraw), "FOO.ZIP");
+  EXPECT_EQ(checkedDownloadName(unattended, "THISNAMEISLONG.ZIP", redraw), "THISN~58.ZIP");
+  EXPECT_EQ(checkedDownloadName(unattended, "THISNAMEISLONG.ZIP", redraw), "THISN~58.ZIP");
+  EXPECT_EQ(redraws, 2);  // the half-asked question is wiped
+  EXPECT_EQ(unattended.unansweredNotes,
+            std::vector<std::string>{"qnbw: THISNAMEISLONG.ZIP recorded as THISN~58.ZIP: no keyboard to rename it"});
+
+  // Restricted, it is not recorded, and the line says so.
+  unattended.settings.restrictions[0] = "-ZIP";
+  unattended.settings.restrictionCount = 1;
+  EXPECT_EQ(checkedDownloadName(unattended, "A*B.ZIP", redraw), "AB~30.ZIP");
+  EXPECT_EQ(unattended.unansweredNotes.back(),
+            "qnbw: A*B.ZIP taken as AB~30.ZIP, which the restrictions leave out: no keyboard to rename it");
+}
+
+TEST(AliasNote, OneShortSafeLine) {
+  EXPECT_EQ(aliasNote("\x1b[2J" + std::string(100, 'N'), "N~1", false),
+            "qnbw: \xe2\x86\x90[2J" + std::string(76, 'N') +
+                "... (104 characters) recorded as N~1: no keyboard to rename it");
 }
 
 }  // namespace

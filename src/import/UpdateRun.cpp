@@ -11,8 +11,8 @@
 #include "turn/Closing.h"
 #include "passes/Loading.h"
 #include "passes/MergeSteps.h"
+#include "turn/LockWaiting.h"
 #include "turn/ProgramState.h"
-#include "host/DirectoryLock.h"
 #include "store/DataFile.h"
 
 namespace qnbw {
@@ -87,7 +87,7 @@ void noteRecordedNames(ProgramState& state, int oldCount) {
 void runUpdate(ProgramState& state) {
   // One writer at a time from the first file read to the last put in
   // place; let go while a question waits for its key.
-  DirectoryLock lock;
+  const TurnLock lock(state);
   const bool bothFiles = state.settings.extensionListEnabled();
   DataFileHeader header = loadingStage(state);
   const int oldCount = state.fileList().count();

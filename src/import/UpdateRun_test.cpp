@@ -166,21 +166,20 @@ TEST_F(UpdateRunTest, FullDiskDuringTheRewrite) {
   }
 }
 
-TEST_F(UpdateRunTest, KeyboardClosedAtTheSecondBackUpQuestionChangesNeitherFile) {
+// Keys that run out at the second back-up question of an unattended run:
+// the first answer is used, the second file takes its default name.
+TEST_F(UpdateRunTest, KeyboardClosedAtTheSecondBackUpQuestionTakesTheDefaultName) {
   writeFile("SETUP.QBW", settingsText("700", "ENABLED", "YES", "yes"));
   writeFile("ALPHA.QBW", emptyFile);
   writeFile("EXTEN.QBW", emptyFile);
-  keys.type("\r");  // the default name for ALPHA.QBW's back-up, then nothing more
-  EXPECT_EQ(run("/U"), 1);
-  EXPECT_TRUE(keysRanOut());
-  EXPECT_EQ(row(3), "Analyzing EXTEN.QBW and TELIX.USE") << screenText();
-  EXPECT_EQ(row(7), "Enter back-up filename for EXTEN.QBW:");
-  EXPECT_EQ(row(8), "(N)o back-up (Default = EXTEN.BAK)");
-  EXPECT_EQ(console.cursorRow(), 7);
-  EXPECT_EQ(console.cursorColumn(), 39);
-  EXPECT_EQ(readFile("ALPHA.QBW"), emptyFile);
-  EXPECT_EQ(readFile("EXTEN.QBW"), emptyFile);
-  EXPECT_EQ(readFile("ALPHA.BAK"), emptyFile);
+  keys.type("MINE.BAK\r");
+  EXPECT_EQ(run("/U"), 0);
+  EXPECT_EQ(endMessage, "qnbw: EXTEN.QBW backed up as EXTEN.BAK: no keyboard to ask for a back-up name");
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940316", "102030", {"A.ZIP", "B.ARC", "C.ZIP"}));
+  EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("940316", "102030", {"B.ARC", "A.ZIP", "C.ZIP"}));
+  EXPECT_EQ(readFile("MINE.BAK"), emptyFile);
+  EXPECT_EQ(readFile("EXTEN.BAK"), emptyFile);
+  EXPECT_FALSE(exists("ALPHA.BAK"));
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir_)) files += entry.path().filename().string()[0] == '.';
   EXPECT_EQ(files, 0);  // no temporary is left behind
@@ -205,14 +204,69 @@ TEST_F(UpdateRunTest, FilesReplacedWhileAQuestionWaitsGetTheNamesAsTheyAreThen) 
   EXPECT_EQ(row(16), "             Data update completed.  Download filenames retrieved: 3");
 }
 
-TEST_F(UpdateRunTest, KeyboardClosedAtABackUpQuestionChangesNothing) {
+TEST_F(UpdateRunTest, NoKeyboardAtTheBackUpQuestionsTakesTheDefaultNamesOnlyUnattended) {
   writeFile("SETUP.QBW", settingsText("700", "ENABLED", "YES", "yes"));
   writeFile("ALPHA.QBW", emptyFile);
   writeFile("EXTEN.QBW", emptyFile);
-  EXPECT_EQ(run("/U"), 1);
+  keys.type("1");  // the menu's update, then no keyboard
+  EXPECT_EQ(run(), 1);
   EXPECT_TRUE(keysRanOut());
   EXPECT_EQ(readFile("ALPHA.QBW"), emptyFile);
   EXPECT_EQ(readFile("EXTEN.QBW"), emptyFile);
+
+  EXPECT_EQ(run("/U"), 0);
+  EXPECT_EQ(endMessage,
+            "qnbw: ALPHA.QBW backed up as ALPHA.BAK: no keyboard to ask for a back-up name\n"
+            "qnbw: EXTEN.QBW backed up as EXTEN.BAK: no keyboard to ask for a back-up name");
+  EXPECT_EQ(readFile("ALPHA.BAK"), emptyFile);
+  EXPECT_EQ(readFile("EXTEN.BAK"), emptyFile);
+  EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("940316", "102030", {"B.ARC", "A.ZIP", "C.ZIP"}));
+}
+
+// Without a keyboard a long name is recorded under its alias, in both
+// files, and the same alias comes again for a repeated download.
+TEST_F(UpdateRunTest, NoKeyboardToRenameRecordsTheAliasInBothPasses) {
+  writeFile("SETUP.QBW", settingsText());
+  writeFile("ALPHA.QBW", emptyFile);
+  writeFile("EXTEN.QBW", emptyFile);
+  writeFile("TELIX.USE", download("94-03-15", "09:10:00", {"A-VERY-LONG-NAME-FROM-BBS.ZIP", "B.ARC"}));
+  EXPECT_EQ(run("/U"), 0);
+  const std::string note = "qnbw: A-VERY-LONG-NAME-FROM-BBS.ZIP recorded as A-VER~77.ZIP: no keyboard to rename it";
+  EXPECT_EQ(endMessage, note);
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940315", "91000", {"A-VER~77.ZIP", "B.ARC"}));
+  EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("940315", "91000", {"B.ARC", "A-VER~77.ZIP"}));
+  EXPECT_EQ(row(16), "             Data update completed.  Download filenames retrieved: 2");
+
+  writeFile("TELIX.USE", download("94-03-16", "10:00:00", {"A-VERY-LONG-NAME-FROM-BBS.ZIP"}));
+  EXPECT_EQ(run("/U"), 0);
+  EXPECT_EQ(endMessage, note);
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940316", "100000", {"A-VER~77.ZIP", "B.ARC"}));
+  EXPECT_EQ(row(16), "             Data update completed.  Download filenames retrieved: 0");
+}
+
+TEST_F(UpdateRunTest, NoKeyboardToRenameInAnInteractiveRunStillEndsIt) {
+  writeFile("SETUP.QBW", settingsText());
+  writeFile("ALPHA.QBW", emptyFile);
+  writeFile("EXTEN.QBW", emptyFile);
+  writeFile("TELIX.USE", download("94-03-15", "09:10:00", {"A-VERY-LONG-NAME-FROM-BBS.ZIP"}));
+  keys.type("1");
+  EXPECT_EQ(run(), 1);
+  EXPECT_TRUE(keysRanOut());
+  EXPECT_EQ(readFile("ALPHA.QBW"), emptyFile);
+}
+
+// Answers typed ahead serve while they last; the alias takes over where
+// they end, even in the middle of a typed line.
+TEST_F(UpdateRunTest, AnswersThatRunOutHalfWayThenTheAlias) {
+  writeFile("SETUP.QBW", settingsText());
+  writeFile("ALPHA.QBW", emptyFile);
+  writeFile("EXTEN.QBW", emptyFile);
+  writeFile("TELIX.USE", download("94-03-15", "09:10:00", {"FIRSTLONGNAME.ZIP", "SECONDLONGNAME.ZIP"}));
+  writeFile("SETUP.QBW", settingsText("700", "DISABLED"));
+  keys.type("first.zip\rsec");
+  EXPECT_EQ(run("/U"), 0);
+  EXPECT_EQ(endMessage, "qnbw: SECONDLONGNAME.ZIP recorded as SECON~53.ZIP: no keyboard to rename it");
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940315", "91000", {"FIRST.ZIP", "SECON~53.ZIP"}));
 }
 
 }  // namespace

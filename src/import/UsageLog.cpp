@@ -34,7 +34,11 @@ std::string rawName(std::string_view fileItem) {
 class NameTaker {
  public:
   NameTaker(ProgramState& state, SpinnerPlace spinner, const std::function<void()>& redraw)
-      : state_(state), list_(state.fileList()), spinner_(spinner), redraw_(redraw) {}
+      : loadedCount(state.fileList().count()),
+        state_(state),
+        list_(state.fileList()),
+        spinner_(spinner),
+        redraw_(redraw) {}
 
   void scanSteps(std::uint64_t count) {
     state_.console.spinnerSteps(state_.spinnerCounter, logSpinner, spinner_.row, spinner_.column, true, count);
@@ -42,10 +46,15 @@ class NameTaker {
 
   void completedDownload(std::string_view fileItem) {
     float& newNameCount = state_.counters.newNameCount;
-    if (static_cast<float>(list_.count() + 1) > state_.settings.maxRecords || list_.count() >= list_.capacity())
-      capacityExceededAlert(state_);
+    // Past the capacity the rest are only counted, for the alert to say
+    // once the log is read how many came.
+    if (beyondCapacity > 0 || static_cast<float>(list_.count() + 1) > state_.settings.maxRecords ||
+        list_.count() >= list_.capacity()) {
+      ++beyondCapacity;
+      return;
+    }
     newNameCount += 1;
-    std::string name = validateDownloadName(state_.console, rawName(fileItem), redraw_);
+    std::string name = checkedDownloadName(state_, rawName(fileItem), redraw_);
     if (name.size() > 1 && name.back() == '.') name.pop_back();
     if (name.empty() || name == "." || isRestricted(name, state_.settings)) {
       newNameCount -= 1;
@@ -57,6 +66,8 @@ class NameTaker {
   }
 
   ReadResult result;
+  int beyondCapacity = 0;
+  const int loadedCount;
 
  private:
   ProgramState& state_;
@@ -124,6 +135,10 @@ ReadResult readDownloads(ProgramState& state, std::string_view fileName, const E
     scanUsageLog(reader, fileStamp, taker);
   }
 
+  if (taker.beyondCapacity > 0) {
+    const int fit = state.fileList().count() - taker.loadedCount;
+    capacityExceededAlert(state, fileName, fit + taker.beyondCapacity, fit);
+  }
   wipeAnalyzingMarks(console, spinner);
   return taker.result;
 }

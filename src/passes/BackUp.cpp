@@ -1,5 +1,6 @@
 #include "passes/BackUp.h"
 
+#include <functional>
 #include <string>
 
 #include "base/Errors.h"
@@ -48,6 +49,31 @@ bool& backedUpMark(ProgramState& state, std::string_view dataFileName) {
   return dataFileName == extenFileName ? state.backUp.extenBackedUp : state.backUp.alphaBackedUp;
 }
 
+// The user's reply, or in an unattended run that no keyboard can answer
+// the default name (empty), as the shell's commands take it.
+std::string replyOrDefault(ProgramState& state, std::string_view dataFileName,
+                           const std::function<std::string()>& ask) {
+  try {
+    return ask();
+  } catch (const NoKeyboard&) {
+    if (!state.unattended()) throw;
+    state.console.goOnWithoutKey();
+    state.backUp.keyboardGone = true;
+    state.console.lineEnd();
+    state.noteUnanswered("qnbw: " + std::string(dataFileName) + " backed up as " + defaultBackUpName(dataFileName) +
+                         ": no keyboard to ask for a back-up name");
+    return {};
+  }
+}
+
+bool keyboardMayAnswer(const ProgramState& state) { return !state.backUp.keyboardGone; }
+
+std::string unusableDefaultLine(std::string_view dataFileName, std::string_view defaultName) {
+  return "qnbw: cannot back up " + std::string(dataFileName) + ": " + std::string(defaultName) +
+         " cannot be used as a file name, and no keyboard can give another; nothing was recorded; "
+         "remove what keeps " + std::string(defaultName) + " from being made, or turn back-ups off (menu choice 3)";
+}
+
 }  // namespace
 
 std::string defaultBackUpName(std::string_view dataFileName) {
@@ -61,8 +87,8 @@ void backUpDataFile(ProgramState& state, std::string_view dataFileName) {
 
   const std::string defaultName = defaultBackUpName(dataFileName);
   // The fixed name passes the reply's check unchanged.
-  std::string reply = state.settings.asksBackUpName() ? askForName(state.console, dataFileName, defaultName)
-                                                      : defaultName;
+  const auto ask = [&] { return askForName(state.console, dataFileName, defaultName); };
+  std::string reply = state.settings.asksBackUpName() ? replyOrDefault(state, dataFileName, ask) : defaultName;
   for (;;) {
     if (upperCase(reply) == "N") return;
     backUp.backUpName = reply.empty() ? defaultName : reply;
@@ -71,7 +97,13 @@ void backUpDataFile(ProgramState& state, std::string_view dataFileName) {
       break;
     } catch (const ProgramError& error) {
       if (!isBadNameError(error)) throw;
-      askAgainAfterBadName(state, error.code);
+      // The default name itself refused: asking again without a keyboard would go round for ever.
+      if (backUp.backUpName == defaultName && !keyboardMayAnswer(state))
+        throw EndProgram{1, unusableDefaultLine(dataFileName, defaultName), {}};
+      backUp.backUpName = replyOrDefault(state, dataFileName, [&] {
+        askAgainAfterBadName(state, error.code);
+        return backUp.backUpName;
+      });
     }
     reply = backUp.backUpName;
   }

@@ -156,6 +156,31 @@ TEST_F(BackUpTest, ABadNameIsAskedForAgainOnTheTrapsScreen) {
   }
 }
 
+// Keys that end at either question of an unattended run: the default name,
+// as the commands take it, and a line that says so. Without /U the end of
+// the keys ends the run.
+TEST_F(BackUpTest, NoKeyboardTakesTheDefaultNameOnlyUnattended) {
+  for (const char* typed : {"", "ALPHA", "A*B\r", "A*B\rGO"}) {
+    SCOPED_TRACE(typed);
+    std::filesystem::remove(dir_ / "ALPHA.BAK");
+    keys = HeadlessBackend(typed);
+    ProgramState& asked = stateWith("YES", "yes");
+    EXPECT_THROW(backUpDataFile(asked, "ALPHA.QBW"), NoKeyboard);
+    EXPECT_FALSE(exists("ALPHA.BAK"));
+
+    keys = HeadlessBackend(typed);
+    state_.emplace(console, "/U");
+    state_->menuChoice = 1;
+    state_->settings.backUpOldData = "YES";
+    state_->settings.backUpNaming = "yes";
+    backUpDataFile(*state_, "ALPHA.QBW");
+    EXPECT_EQ(readFile("ALPHA.BAK"), alpha);
+    EXPECT_EQ(state_->unansweredNotes,
+              std::vector<std::string>{"qnbw: ALPHA.QBW backed up as ALPHA.BAK: no keyboard to ask for a back-up name"});
+    EXPECT_TRUE(state_->backUp.alphaBackedUp);
+  }
+}
+
 TEST_F(BackUpTest, TheReplyOnTheTrapsScreenStandsAtColumn25) {
   ProgramState& state = stateWith("YES", "yes");
   keys.type("A*B\rN\r");

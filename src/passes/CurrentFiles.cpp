@@ -39,11 +39,9 @@ void writeIntoCurrentFiles(ProgramState& state) {
     case DataFileProblem::None:
       break;
     case DataFileProblem::NotOurs:
-      incompatibleFileAlert(state);
+      incompatibleFileAlert(state, outcome.problemFile);
     case DataFileProblem::OverCapacity:
       capacityAlert(state, outcome.problemFile);
-    case DataFileProblem::CutShort:
-      throw ProgramError(ErrorCode::InputPastEndOfFile, outcome.problemFile + " is cut short");
   }
   const auto filledUp = [](const FileOutcome& file) {
     return std::find(file.added.begin(), file.added.end(), NameOutcome::NoRoom) != file.added.end();

@@ -6,118 +6,130 @@
 
 #include "base/Names.h"
 #include "host/DirectoryLock.h"
+#include "host/DosNames.h"
 #include "host/OutputFile.h"
 #include "passes/BackUp.h"
 #include "passes/TypedNames.h"
 #include "settings/Settings.h"
 #include "store/MergeOrder.h"
-#include "text/TextOps.h"
 
 namespace qnbw {
 
 namespace {
 
-// The entry as DOS compares names: its letters in upper case.
-FileNameEntry folded(const FileNameEntry& entry) {
-  FileNameEntry key = entry;
-  for (unsigned char& byte : key.bytes) byte = static_cast<unsigned char>(upperCase(static_cast<char>(byte)));
-  return key;
-}
-
 // One file's change worked out on its names, before anything is written.
 struct PlannedFile {
   std::string_view fileName;
   const FileChange* change = nullptr;
-  DataFileContent content;
-  std::vector<FileNameEntry> entries;  // the names it is to hold
+  MergeOrder order = MergeOrder::Alphabetical;
+  std::vector<FileNameEntry> recorded;  // the names it is to get, each new to it
+  std::string bytes;                    // what it is to hold
   FileOutcome outcome;
 };
 
-void takeOut(PlannedFile& file, bool& changed) {
+void noteRemovals(PlannedFile& file) {
+  const std::vector<FileNameEntry>& held = file.outcome.before.names;
   for (const FileNameEntry& name : file.change->remove) {
-    const FileNameEntry key = folded(name);
-    const auto gone = std::erase_if(file.entries, [&](const FileNameEntry& e) { return folded(e) == key; });
-    file.outcome.removed.push_back(gone > 0 ? NameOutcome::Removed : NameOutcome::NotRecorded);
-    changed = changed || gone > 0;
+    const bool there = std::any_of(held.begin(), held.end(), [&](const FileNameEntry& e) { return sameDosName(e, name); });
+    file.outcome.removed.push_back(there ? NameOutcome::Removed : NameOutcome::NotRecorded);
   }
 }
 
-void putIn(PlannedFile& file, MergeOrder order, float maxRecords, int capacity, bool& changed) {
-  std::vector<FileNameEntry> held;
-  held.reserve(file.entries.size() + file.change->add.size());
-  for (const FileNameEntry& entry : file.entries) held.push_back(folded(entry));
-  std::sort(held.begin(), held.end());
-  const auto oldCount = static_cast<int>(file.entries.size());
-  std::vector<FileNameEntry> added;  // folded, in the order given
-  for (const FileNameEntry& name : file.change->add) {
-    const FileNameEntry key = folded(name);
-    if (std::binary_search(held.begin(), held.end(), key) ||
-        std::find(added.begin(), added.end(), key) != added.end()) {
-      file.outcome.added.push_back(NameOutcome::AlreadyRecorded);
-    } else if (noRoomLeft(static_cast<int>(file.entries.size()), maxRecords, capacity)) {
-      file.outcome.added.push_back(NameOutcome::NoRoom);
+// Each name that the file, its removals made, does not hold byte for byte
+// is to be recorded while there is room.
+std::vector<NameOutcome> noteAdditions(PlannedFile& file, const std::vector<FileNameEntry>& names,
+                                       std::vector<FileNameEntry>& kept, float maxRecords, int capacity) {
+  std::vector<NameOutcome> outcomes;
+  for (const FileNameEntry& name : names) {
+    if (std::binary_search(kept.begin(), kept.end(), name) ||
+        std::find(file.recorded.begin(), file.recorded.end(), name) != file.recorded.end()) {
+      outcomes.push_back(NameOutcome::AlreadyRecorded);
+    } else if (noRoomLeft(static_cast<int>(kept.size() + file.recorded.size()), maxRecords, capacity)) {
+      outcomes.push_back(NameOutcome::NoRoom);
     } else {
-      file.entries.push_back(name);
-      added.push_back(key);
-      file.outcome.added.push_back(NameOutcome::Recorded);
+      file.recorded.push_back(name);
+      outcomes.push_back(NameOutcome::Recorded);
     }
   }
-  if (added.empty()) return;
-  sortMergedList(file.entries, oldCount, order, [] {});
-  changed = true;
+  return outcomes;
 }
 
-void plan(PlannedFile& file, MergeOrder order, float maxRecords, int capacity) {
-  file.entries = file.content.names;
-  bool changed = false;
-  takeOut(file, changed);
-  putIn(file, order, maxRecords, capacity, changed);
-  const EntryStamp found = file.content.header.stamp;
+// False when the names of the other file do not all find room.
+bool plan(PlannedFile& file, const std::vector<FileNameEntry>* otherNames, float maxRecords, int capacity) {
+  const std::vector<FileNameEntry>& held = file.outcome.before.names;
+  noteRemovals(file);
+  std::vector<FileNameEntry> kept = mergedNames(held, {}, file.change->remove, MergeOrder::Alphabetical);
+  file.outcome.added = noteAdditions(file, file.change->add, kept, maxRecords, capacity);
+  bool fits = true;
+  if (otherNames) {
+    const std::size_t before = file.recorded.size();
+    for (const NameOutcome joined : noteAdditions(file, *otherNames, kept, maxRecords, capacity)) {
+      fits = fits && joined != NameOutcome::NoRoom;
+    }
+    file.outcome.joined.assign(file.recorded.begin() + static_cast<std::ptrdiff_t>(before), file.recorded.end());
+  }
+  const std::vector<FileNameEntry> names = mergedNames(held, file.recorded, file.change->remove, file.order);
+  const EntryStamp found = file.outcome.before.header.stamp;
   file.outcome.stamp = file.change->stampAtLeast ? std::max(found, *file.change->stampAtLeast) : found;
-  file.outcome.written = changed || file.outcome.stamp != found;
-  file.outcome.count = static_cast<int>(file.entries.size());
+  file.bytes = dataFileBytes(file.outcome.stamp, names);
+  file.outcome.written = file.bytes != file.outcome.before.bytes;
+  file.outcome.count = static_cast<int>(names.size());
+  return fits;
 }
 
 std::unique_ptr<OutputFile> backUpOf(const PlannedFile& file) {
   auto backUp = std::make_unique<OutputFile>(file.change->backUpName, OutputFile::Mode::Replace);
-  backUp->write(file.content.bytes);
+  backUp->write(file.outcome.before.bytes);
   return backUp;
 }
 
-std::unique_ptr<OutputFile> newFileOf(const PlannedFile& file, int capacity) {
-  FileList list(capacity);
-  list.entries() = file.entries;
-  return prepareDataFile(file.fileName, file.outcome.stamp, list);
+std::unique_ptr<OutputFile> newFileOf(const PlannedFile& file) {
+  auto written = std::make_unique<OutputFile>(file.fileName, OutputFile::Mode::Replace);
+  written->write(file.bytes);
+  return written;
 }
 
 }  // namespace
 
 DataFilesOutcome changeDataFiles(const DataFilesChange& change) {
-  const DirectoryLock lock;
+  DirectoryLock::requireHeld();
   const int capacity = listCapacity(change.maxRecords);
   DataFilesOutcome outcome;
   std::vector<PlannedFile> files;
-  files.push_back({alphaFileName, &change.alpha, {}, {}, {}});
-  if (change.exten) files.push_back({extenFileName, &*change.exten, {}, {}, {}});
+  files.push_back({alphaFileName, &change.alpha, MergeOrder::Alphabetical, {}, {}, {}});
+  if (change.exten) files.push_back({extenFileName, &*change.exten, MergeOrder::ByExtension, {}, {}, {}});
   for (PlannedFile& file : files) {
-    file.content = readDataFileContent(file.fileName, change.maxRecords);
-    if (file.content.problem != DataFileProblem::None) {
-      outcome.problem = file.content.problem;
+    if (change.joinThePair && file.fileName == extenFileName && !fileExists(extenFileName)) {
+      // Made from ALPHA.QBW: its names come as the other file's, its stamp is ALPHA.QBW's.
+      file.outcome.made = true;
+      file.outcome.before.header.stamp = files.front().outcome.before.header.stamp;
+      continue;
+    }
+    file.outcome.before = readDataFileContent(file.fileName, change.maxRecords);
+    if (file.outcome.before.problem != DataFileProblem::None) {
+      outcome.problem = file.outcome.before.problem;
       outcome.problemFile = std::string(file.fileName);
       return outcome;
     }
   }
-  for (PlannedFile& file : files) {
-    plan(file, file.fileName == alphaFileName ? MergeOrder::Alphabetical : MergeOrder::ByExtension,
-         change.maxRecords, capacity);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::vector<FileNameEntry>* other =
+        change.joinThePair && files.size() == 2 ? &files[1 - i].outcome.before.names : nullptr;
+    if (!plan(files[i], other, change.maxRecords, capacity)) {
+      outcome.problem = DataFileProblem::OverCapacity;
+      outcome.problemFile = std::string(files[i].fileName);
+      return outcome;
+    }
   }
 
   std::vector<std::unique_ptr<OutputFile>> written;
   for (const PlannedFile& file : files) {
-    if (file.outcome.written && !file.change->backUpName.empty()) written.push_back(backUpOf(file));
+    if (file.outcome.written && !file.outcome.made && !file.change->backUpName.empty()) {
+      written.push_back(backUpOf(file));
+    }
   }
   for (const PlannedFile& file : files) {
-    if (file.outcome.written) written.push_back(newFileOf(file, capacity));
+    if (file.outcome.written) written.push_back(newFileOf(file));
   }
   std::vector<OutputFile*> together;
   for (const auto& file : written) together.push_back(file.get());

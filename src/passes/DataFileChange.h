@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "passes/DataFileContent.h"
+#include "store/DataFileContent.h"
 #include "store/DataFile.h"
 #include "store/FileList.h"
 
@@ -20,10 +20,10 @@ struct Settings;
 
 // What one data file is to get.
 struct FileChange {
-  // Recorded unless the file holds them already, in the order given, while
-  // there is room; then merged in the file's own order.
+  // Recorded unless the file holds them already (byte for byte), in the
+  // order given, while there is room; then merged in the file's own order.
   std::vector<FileNameEntry> add;
-  // Taken out, every entry equal to one of them.
+  // Taken out, every entry that names the same DOS file, whatever its case.
   std::vector<FileNameEntry> remove;
   // The stamp the file is to carry at least; a file's stamp never goes
   // back, and without this it stays as it is.
@@ -37,6 +37,10 @@ struct DataFilesChange {
   FileChange alpha;                 // ALPHA.QBW
   std::optional<FileChange> exten;  // EXTEN.QBW; none: that file is not read, nor written
   float maxRecords = 0;             // the capacity, as the settings give it
+  // The repair of the pair: each file also gets every name the other holds
+  // (all of them or none: a name without room is a file over capacity),
+  // and a missing EXTEN.QBW is made from ALPHA.QBW, with its stamp.
+  bool joinThePair = false;
 };
 
 enum class NameOutcome {
@@ -50,9 +54,12 @@ enum class NameOutcome {
 struct FileOutcome {
   std::vector<NameOutcome> added;    // one for each name of FileChange::add
   std::vector<NameOutcome> removed;  // one for each name of FileChange::remove
-  bool written = false;              // replaced (its names or its stamp changed)
+  std::vector<FileNameEntry> joined;  // the names the other file gave it (joinThePair)
+  bool written = false;              // replaced: its bytes are not those it is to have
+  bool made = false;                 // it was not there (joinThePair's EXTEN.QBW)
   EntryStamp stamp;                  // the stamp the file carries now
   int count = 0;                     // the names it holds now
+  DataFileContent before;            // the file as it was read (empty when made)
 };
 
 struct DataFilesOutcome {
@@ -64,12 +71,12 @@ struct DataFilesOutcome {
 };
 
 // Makes the change under the directory's lock (taken here, or held already
-// by the caller), which it waits for as every lock of the run does. A file
-// whose names and stamp stay the same is not rewritten. The back-ups and
+// by the caller), which it waits for as every lock of the run does. Every
+// file's names go through the one merge (mergedNames); a file whose bytes
+// would stay the same is not rewritten. The back-ups and
 // the new files are flushed to disk before any is renamed into place, the
 // back-ups first, then ALPHA.QBW, then EXTEN.QBW: a failure anywhere leaves
-// every file as it was. Names compare as DOS names do, whatever their case.
-// Raises the file layer's errors (a missing file among them).
+// every file as it was. Raises the file layer's errors (a missing file among them).
 DataFilesOutcome changeDataFiles(const DataFilesChange& change);
 
 // The back-up of a data file that a run which cannot ask makes: the

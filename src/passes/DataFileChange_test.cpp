@@ -1,13 +1,8 @@
 #include "passes/DataFileChange.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <stdexcept>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,8 +31,14 @@ FileChange removing(const std::vector<std::string>& names, const std::string& ba
   return {{}, entries(names), std::nullopt, backUp};
 }
 
+// The caller's lock, as a command or an update holds it.
 class DataFileChangeTest : public testing::TempDirTest {
  protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    lock_.emplace(DirectoryLock::take({}));
+  }
+  std::optional<DirectoryLock> lock_;
   void files(const std::string& alpha, const std::string& exten) {
     writeFile("ALPHA.QBW", alpha);
     writeFile("EXTEN.QBW", exten);
@@ -49,7 +50,7 @@ TEST_F(DataFileChangeTest, MergesIntoEachFileInItsOrderAndBacksUpWhatWasThere) {
   const std::string exten = dataFileText("880529", "4110", {"ZTC100.ARC", "README.TXT"});
   files(alpha, exten);
   writeFile("ALPHA.BAK", "an older ALPHA.QBW");
-  const std::vector<std::string> names{"NEW.ZIP", "ABC.ARC", "README.TXT", "new.zip"};
+  const std::vector<std::string> names{"NEW.ZIP", "ABC.ARC", "README.TXT", "NEW.ZIP"};
   const DataFilesOutcome outcome =
       changeDataFiles({adding(names, "ALPHA.BAK"), adding(names, "EXTEN.BAK"), 700});
 
@@ -67,17 +68,24 @@ TEST_F(DataFileChangeTest, MergesIntoEachFileInItsOrderAndBacksUpWhatWasThere) {
   EXPECT_EQ(readFile("EXTEN.BAK"), exten);
 }
 
-TEST_F(DataFileChangeTest, NamesCompareWhateverTheirCase) {
-  files(dataFileText("0", "0", {"foo.zip", "Bar.arc"}), dataFileText("0", "0", {"Bar.arc", "foo.zip"}));
+// Names are their bytes: a name in another case is another entry, as the
+// screens' merge keeps it; only a removal matches whatever the case.
+TEST_F(DataFileChangeTest, NamesAreTheirBytesButARemovalMatchesWhateverTheCase) {
+  files(dataFileText("0", "0", {"Bar.arc", "foo.zip"}), dataFileText("0", "0", {"Bar.arc", "foo.zip"}));
+  const DataFilesOutcome same = changeDataFiles({adding({"foo.zip"}), adding({"foo.zip"}), 700});
+  EXPECT_EQ(same.alpha.added, std::vector<NameOutcome>{AlreadyRecorded});
+  EXPECT_FALSE(same.alpha.written || same.exten->written);
   const DataFilesOutcome added = changeDataFiles({adding({"FOO.ZIP"}), adding({"FOO.ZIP"}), 700});
-  EXPECT_EQ(added.alpha.added, std::vector<NameOutcome>{AlreadyRecorded});
-  EXPECT_FALSE(added.alpha.written || added.exten->written);
+  EXPECT_EQ(added.alpha.added, std::vector<NameOutcome>{Recorded});
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("0", "0", {"Bar.arc", "FOO.ZIP", "foo.zip"}));
 
   const DataFilesOutcome removed = changeDataFiles({removing({"BAR.ARC", "NONE"}), removing({"BAR.ARC", "NONE"}), 700});
   EXPECT_EQ(removed.alpha.removed, (std::vector<NameOutcome>{Removed, NotRecorded}));
   EXPECT_EQ(removed.exten->removed, (std::vector<NameOutcome>{Removed, NotRecorded}));
-  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("0", "0", {"foo.zip"}));
-  EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("0", "0", {"foo.zip"}));
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("0", "0", {"FOO.ZIP", "foo.zip"}));
+  EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("0", "0", {"FOO.ZIP", "foo.zip"}));
+  changeDataFiles({removing({"Foo.Zip"}), removing({"Foo.Zip"}), 700});
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("0", "0", {}));
 }
 
 // Files out of step, as a run ended between their renames leaves them: each
@@ -136,7 +144,6 @@ TEST_F(DataFileChangeTest, AFileThatCannotBeUsedChangesNothing) {
   };
   const Case cases[] = {
       {"another program's", "Some other program\r\n 0 \r\n 0 \r\n 0 \r\n", DataFileProblem::NotOurs},
-      {"cut short", alpha.substr(0, alpha.size() - 3), DataFileProblem::CutShort},
       {"too full", dataFileText("0", "0", {"A", "B", "C"}), DataFileProblem::OverCapacity},
   };
   for (const Case& c : cases) {
@@ -149,28 +156,11 @@ TEST_F(DataFileChangeTest, AFileThatCannotBeUsedChangesNothing) {
     EXPECT_EQ(readFile("EXTEN.QBW"), c.exten);
     EXPECT_FALSE(exists("ALPHA.BAK") || exists("EXTEN.BAK"));
   }
+  writeFile("EXTEN.QBW", "Quennelbrightwhistler v2.5\r\n 0 \r\n");
+  EXPECT_EQ(testing::errorNumberOf([] { changeDataFiles({adding({"N"}), adding({"N"}), 700}); }), 62);
   std::filesystem::remove(dir_ / "EXTEN.QBW");
   EXPECT_EQ(testing::errorNumberOf([] { changeDataFiles({adding({"N"}), adding({"N"}), 700}); }), 53);
   EXPECT_EQ(readFile("ALPHA.QBW"), alpha);
-}
-
-// Another program holds the directory's lock (here another open of the
-// directory, which flock tells apart as it would another process).
-TEST_F(DataFileChangeTest, WaitsForTheLockAsTheRunSaysAndChangesNothingWhenItGivesUp) {
-  const std::string alpha = dataFileText("0", "0", {});
-  files(alpha, alpha);
-  const int other = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(other, 0);
-  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
-  int waits = 0;
-  setLockWait({[&] { ++waits; }, {}, std::chrono::milliseconds(50), [] { throw std::runtime_error("gave up"); }});
-  EXPECT_THROW(changeDataFiles({adding({"N"}), adding({"N"}), 700}), std::runtime_error);
-  EXPECT_EQ(waits, 1);
-  EXPECT_EQ(readFile("ALPHA.QBW"), alpha);
-  ::close(other);
-  changeDataFiles({adding({"N"}), adding({"N"}), 700});
-  setLockWait({});
-  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("0", "0", {"N"}));
 }
 
 TEST(BackUpNameWithoutQuestion, TheDefaultNameWhenBackUpsAreKept) {

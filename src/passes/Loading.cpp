@@ -1,7 +1,6 @@
 #include "passes/Loading.h"
 
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "base/Names.h"
@@ -40,22 +39,17 @@ int startWorkingText(Console& console, LoadProgress progress) {
 DataFileHeader readDataFileInto(ProgramState& state, std::string_view fileName, FileList& list, bool testHeader,
                                 const std::function<void()>& started, const std::function<void()>& beforeEach,
                                 bool echoCapacityKey) {
-  std::optional<DataFileHeader> header;
-  bool fits = true;
+  DataFileReading reading;
   {
     InputFile file(fileName);
     state.dataFileWork[std::string(fileName)].readAs = identityOfDescriptor(file.descriptor());
     FieldReader reader(file);
-    header = testHeader ? readDataFileHeader(reader) : readDataFileFields(reader);
-    if (header) {
-      if (started) started();
-      fits = readDataFileNames(reader, list, state.settings.maxRecords, beforeEach);
-    }
+    reading = readDataFile(reader, fileName, testHeader, state.settings.maxRecords, list, started, beforeEach);
   }
   // The file is closed before either alert.
-  if (!header) incompatibleFileAlert(state);
-  if (!fits) capacityAlert(state, fileName, echoCapacityKey);
-  return *header;
+  if (reading.problem == DataFileProblem::NotOurs) incompatibleFileAlert(state, fileName);
+  if (reading.problem == DataFileProblem::OverCapacity) capacityAlert(state, fileName, echoCapacityKey);
+  return reading.header;
 }
 
 DataFileHeader readIntoList(ProgramState& state, std::string_view fileName, LoadProgress progress) {

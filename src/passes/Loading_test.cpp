@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "base/Errors.h"
+#include "turn/Alerts.h"
 #include "turn/ProgramState.h"
 #include "store/FileList.h"
 #include "support/Builders.h"
@@ -101,7 +102,7 @@ TEST_F(DataFileTest, IncompatibleFileScreen) {
     } else {
       EXPECT_EQ(end.way, testing::TurnEnd::Way::Ended);
       EXPECT_EQ(end.status, 1);
-      EXPECT_EQ(end.message, "qnbw: the data file is not compatible");
+      EXPECT_EQ(end.message, incompatibleFileLine("ALPHA.QBW"));
       EXPECT_EQ(console.cursorRow(), 6);
       keys = HeadlessBackend();
     }

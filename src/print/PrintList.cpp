@@ -11,12 +11,12 @@
 #include "print/PageLayout.h"
 #include "dos/CommandInterpreter.h"
 #include "passes/Loading.h"
+#include "turn/LockWaiting.h"
 #include "turn/ProgramState.h"
 #include "store/DataFile.h"
 #include "store/EntryForms.h"
 #include "store/FileList.h"
 #include "host/Clock.h"
-#include "host/DirectoryLock.h"
 #include "host/OutputFile.h"
 #include "text/NumberText.h"
 #include "text/TextOps.h"
@@ -152,7 +152,7 @@ void printList(ProgramState& state) {
   console.lineEnd();
   {
     // The back-up and the new print file are made by one writer at a time.
-    DirectoryLock lock;
+    const TurnLock lock(state);
     if (state.settings.backUpsOn()) runCommand(console, files.backUpCommand);
     // Replaced whole: a run that fails on the way leaves the old print file.
     OutputFile file(files.printFile, OutputFile::Mode::Replace);

@@ -215,9 +215,9 @@ TEST_F(PrintTest, APrinterThatCannotBeReachedIsShownAndTheRunEndsNormally) {
               {19, "        1 file(s) copied"},
               {20, ""},
               {21, ""},
-              {22, "Unable to reach printer LPT1: lp not found"},
-              {23, "        0 file(s) copied"},
-              {24, "Press any key to continue . . ."}});
+              {22, "lp is not installed (Debian package cups-client); ALPHAPRN.QBW was written."},
+              {23, "Press any key to continue . . ."},
+              {24, ""}});
   EXPECT_EQ(readFile("ALPHAPRN.BAK"), "the print before\r\n");
   // A key, and the main menu follows.
   print("110x");

@@ -115,7 +115,7 @@ Settings mergedSettings(const Settings& loaded, const Settings& edited, const Se
 }
 
 Settings saveSettingsChanges(const Settings& loaded, const Settings& edited) {
-  DirectoryLock lock;
+  DirectoryLock::requireHeld();
   Settings current = loaded;
   try {
     current = loadSettings();

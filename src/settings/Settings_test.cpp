@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "base/Errors.h"
+#include "host/DirectoryLock.h"
 #include "support/TempDir.h"
 #include "support/HostCallFaults.h"
 
@@ -152,6 +153,7 @@ TEST_F(SettingsTest, AFailedSaveLeavesTheOldFile) {
 // save keeps what the other saved before it, whichever comes first.
 TEST_F(SettingsTest, ASaveChangesOnlyWhatItsSessionChanged) {
   writeFile("SETUP.QBW", exampleFile);
+  const DirectoryLock lock = DirectoryLock::take({});
   const Settings loaded = loadSettings();
   Settings configuration = loaded;
   configuration.maxRecords = 750;

@@ -21,8 +21,25 @@ DataFileHeader readStampAndCount(FieldReader& reader) {
   DataFileHeader header;
   header.stamp.date = reader.readSingleField();
   header.stamp.time = reader.readSingleField();
-  reader.readSingleField();  // the stored count
+  header.storedCount = reader.readSingleField();
   return header;
+}
+
+void writeLines(TextWriter& writer, const EntryStamp& stamp, const std::vector<FileNameEntry>& names,
+                const std::function<void()>& afterCount) {
+  writer.writeText(productHeaderText());
+  writer.endLine();
+  writer.writeNumber(stamp.date);
+  writer.endLine();
+  writer.writeNumber(stamp.time);
+  writer.endLine();
+  writer.writeNumber(static_cast<float>(names.size()));
+  writer.endLine();
+  if (afterCount) afterCount();
+  for (const FileNameEntry& entry : names) {
+    writer.writeTextField(entry.text());
+    writer.endLine();
+  }
 }
 
 }  // namespace
@@ -51,23 +68,43 @@ bool readDataFileNames(FieldReader& reader, FileList& list, float maxRecords,
   return true;
 }
 
+DataFileReading readDataFile(FieldReader& reader, std::string_view fileName, bool testHeader, float maxRecords,
+                             FileList& list, const std::function<void()>& started,
+                             const std::function<void()>& beforeEach) {
+  DataFileReading reading;
+  std::optional<DataFileHeader> header;
+  try {
+    header = testHeader ? readDataFileHeader(reader) : readDataFileFields(reader);
+  } catch (const ProgramError& error) {
+    if (error.code != ErrorCode::InputPastEndOfFile) throw;
+    throw ProgramError(ErrorCode::InputPastEndOfFile, cutShortText(fileName));
+  }
+  if (!header) {
+    reading.problem = DataFileProblem::NotOurs;
+    return reading;
+  }
+  reading.header = *header;
+  if (started) started();
+  if (!readDataFileNames(reader, list, maxRecords, beforeEach)) reading.problem = DataFileProblem::OverCapacity;
+  return reading;
+}
+
+std::string cutShortText(std::string_view fileName) {
+  return std::string(fileName) + " is cut short: it ends inside its header; check that the data files are in "
+                                 "their proper form";
+}
+
+std::string dataFileBytes(const EntryStamp& stamp, const std::vector<FileNameEntry>& names) {
+  TextWriter writer;
+  writeLines(writer, stamp, names, {});
+  return writer.text();
+}
+
 std::unique_ptr<OutputFile> prepareDataFile(std::string_view fileName, const EntryStamp& stamp, const FileList& list,
                                             const std::function<void()>& afterCount) {
   auto file = std::make_unique<OutputFile>(fileName, OutputFile::Mode::Replace);
   TextWriter writer(*file);
-  writer.writeText(productHeaderText());
-  writer.endLine();
-  writer.writeNumber(stamp.date);
-  writer.endLine();
-  writer.writeNumber(stamp.time);
-  writer.endLine();
-  writer.writeNumber(static_cast<float>(list.count()));
-  writer.endLine();
-  if (afterCount) afterCount();
-  for (const FileNameEntry& entry : list.entries()) {
-    writer.writeTextField(entry.text());
-    writer.endLine();
-  }
+  writeLines(writer, stamp, list.entries(), afterCount);
   writer.flush();
   return file;
 }

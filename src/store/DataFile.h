@@ -8,11 +8,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qnbw {
 
 class FieldReader;
 class FileList;
+struct FileNameEntry;
 class OutputFile;
 
 // The moment of the last recorded download: date yymmdd, time hhmmss.
@@ -27,7 +29,35 @@ struct EntryStamp {
 // tested, and its stored count is never trusted.
 struct DataFileHeader {
   EntryStamp stamp;
+  float storedCount = 0;  // line 4: only a check compares it with the names
 };
+
+// Why a data file cannot be used. One that ends inside its header is
+// damaged beyond that: its reading raises InputPastEndOfFile.
+enum class DataFileProblem {
+  None,
+  NotOurs,       // its first line does not begin with the product's name
+  OverCapacity,  // it holds more names than the maximum number of records
+};
+
+struct DataFileReading {
+  DataFileProblem problem = DataFileProblem::None;
+  DataFileHeader header;
+};
+
+// The one reading of a data file, which every reader goes through, so that
+// what one takes all take: lines 1 to 4 (the first one tested unless
+// testHeader is off), then the name lines up to the end of the file, a last
+// one without its line end included, into the list, which is emptied
+// first. With a problem the names are not to be used. A file that ends
+// inside its header raises InputPastEndOfFile with cutShortText's words.
+// started runs once the header has passed, beforeEach before each name.
+DataFileReading readDataFile(FieldReader& reader, std::string_view fileName, bool testHeader, float maxRecords,
+                             FileList& list, const std::function<void()>& started = {},
+                             const std::function<void()>& beforeEach = {});
+
+// What every reader says of a data file that ends inside its header.
+std::string cutShortText(std::string_view fileName);
 
 // Lines 1 to 4. An empty result for a file that is not one of ours (its
 // first line does not begin with the product's name).
@@ -41,6 +71,9 @@ DataFileHeader readDataFileFields(FieldReader& reader);
 // (that name is not read).
 bool readDataFileNames(FieldReader& reader, FileList& list, float maxRecords,
                        const std::function<void()>& beforeEach = {});
+
+// The bytes of a data file with the stamp and the names, as it is written.
+std::string dataFileBytes(const EntryStamp& stamp, const std::vector<FileNameEntry>& names);
 
 // Replaces the file whole: header text, date, time, count and the names.
 // afterCount runs once the count line is written.

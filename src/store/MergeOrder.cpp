@@ -6,6 +6,7 @@
 #include <numeric>
 #include <string_view>
 
+#include "text/TextOps.h"
 
 namespace qnbw {
 
@@ -181,6 +182,12 @@ int exchangePasses(Arrangement& places, const MergeOrdering& less) {
   return static_cast<int>(mostGreater) + 1;
 }
 
+FileNameEntry folded(const FileNameEntry& entry) {
+  FileNameEntry key = entry;
+  for (unsigned char& byte : key.bytes) byte = static_cast<unsigned char>(upperCase(static_cast<char>(byte)));
+  return key;
+}
+
 }  // namespace
 
 bool extensionOrderLess(const FileNameEntry& a, const FileNameEntry& b) {
@@ -213,6 +220,25 @@ std::vector<DuplicateRun> duplicateRuns(const std::vector<FileNameEntry>& entrie
     }
   }
   return runs;
+}
+
+bool sameDosName(const FileNameEntry& a, const FileNameEntry& b) { return folded(a) == folded(b); }
+
+std::vector<FileNameEntry> mergedNames(std::vector<FileNameEntry> held, const std::vector<FileNameEntry>& add,
+                                       const std::vector<FileNameEntry>& remove, MergeOrder order) {
+  if (!remove.empty()) {
+    std::vector<FileNameEntry> keys;
+    keys.reserve(remove.size());
+    for (const FileNameEntry& name : remove) keys.push_back(folded(name));
+    std::sort(keys.begin(), keys.end());
+    std::erase_if(held, [&](const FileNameEntry& e) { return std::binary_search(keys.begin(), keys.end(), folded(e)); });
+  }
+  const auto oldCount = static_cast<int>(held.size());
+  held.insert(held.end(), add.begin(), add.end());
+  sortMergedList(held, oldCount, order, [] {});
+  // Sorted, equal entries stand together: what removeDuplicates leaves.
+  held.erase(std::unique(held.begin(), held.end()), held.end());
+  return held;
 }
 
 }  // namespace qnbw

@@ -95,20 +95,57 @@ int compareText(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
-std::string controlsEscaped(std::string_view s) {
+namespace {
+
+// The length of the UTF-8 sequence that begins at s[i], 0 when none does.
+std::size_t utf8Length(std::string_view s, std::size_t i) {
+  const auto lead = static_cast<unsigned char>(s[i]);
+  const std::size_t length = lead >= 0xf0 && lead < 0xf5 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc2 && lead < 0xe0 ? 2 : 0;
+  if (length == 0 || lead >= 0xf5 || i + length > s.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((static_cast<unsigned char>(s[i + k]) & 0xc0) != 0x80) return 0;
+  }
+  return length;
+}
+
+void addEscaped(std::string& escaped, unsigned char byte) {
   static constexpr char hex[] = "0123456789abcdef";
+  escaped += "\\x";
+  escaped += hex[byte >> 4];
+  escaped += hex[byte & 15];
+}
+
+}  // namespace
+
+std::string controlsEscaped(std::string_view s) {
   std::string escaped;
-  for (const char c : s) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) {
-      escaped += "\\x";
-      escaped += hex[byte >> 4];
-      escaped += hex[byte & 15];
-    } else {
-      escaped += c;
+  for (std::size_t i = 0; i < s.size();) {
+    const auto byte = static_cast<unsigned char>(s[i]);
+    if (byte < 128) {
+      if (byte < 32 || byte == 127) {
+        addEscaped(escaped, byte);
+      } else {
+        escaped += s[i];
+      }
+      ++i;
+      continue;
     }
+    const std::size_t length = utf8Length(s, i);
+    // U+0080 to U+009F are C2 80 to C2 9F; a lone byte 80 to 9F is one to a
+    // terminal that reads eight-bit controls.
+    const bool c1 = length == 2 ? byte == 0xc2 && static_cast<unsigned char>(s[i + 1]) < 0xa0 : length == 0 && byte < 0xa0;
+    for (std::size_t k = 0; k < std::max<std::size_t>(length, 1); ++k) {
+      if (c1) {
+        addEscaped(escaped, static_cast<unsigned char>(s[i + k]));
+      } else {
+        escaped += s[i + k];
+      }
+    }
+    i += std::max<std::size_t>(length, 1);
   }
   return escaped;
 }
+
+std::string cutNote(std::size_t characters) { return "... (" + std::to_string(characters) + " characters)"; }
 
 }  // namespace qnbw

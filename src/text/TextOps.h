@@ -26,9 +26,15 @@ int charCode(std::string_view s);
 std::string assignFixed(std::string_view s, std::size_t n);
 // Replaces characters of f from position p by the first of s, in place.
 void overwriteChars(std::string& f, long p, long n, std::string_view s);
-// The text with its control bytes (below 32, and 127) written as \xNN, so
-// that a terminal shows them instead of obeying them.
+// The text with its control characters written as \xNN for each byte, so
+// that a terminal shows them instead of obeying them: bytes below 32 and
+// 127, and the C1 controls U+0080 to U+009F, in UTF-8 or as a lone byte.
 std::string controlsEscaped(std::string_view s);
+// The most characters of a text that a message quotes.
+inline constexpr std::size_t messageTextLimit = 80;
+// What stands behind a quoted text cut to messageTextLimit: "..." and the
+// whole text's length.
+std::string cutNote(std::size_t characters);
 // Byte order, codes unsigned; the shorter of two texts with an equal
 // common part is the smaller. Negative, zero or positive.
 int compareText(std::string_view a, std::string_view b);

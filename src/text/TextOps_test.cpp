@@ -95,8 +95,22 @@ TEST(TextOps, IllegalArgumentsAreError5) {
 }
 
 TEST(TextOps, ControlsEscaped) {
-  EXPECT_EQ(controlsEscaped("FOO.ZIP"), "FOO.ZIP");
-  EXPECT_EQ(controlsEscaped("\x1b[2J\x07\x7f\x80"), "\\x1b[2J\\x07\\x7f\x80");
+  struct Case {
+    std::string text;
+    std::string escaped;
+  };
+  const Case cases[] = {
+      {"FOO.ZIP", "FOO.ZIP"},
+      {"\x1b[2J\x07\x7f", "\\x1b[2J\\x07\\x7f"},
+      {"a\xc2\x9b" "2J", "a\\xc2\\x9b" "2J"},    // U+009B, the C1 control sequence introducer, in UTF-8
+      {"\xc2\x80\xc2\x9f", "\\xc2\\x80\\xc2\\x9f"},  // the first and the last C1 control
+      {"a\x9b" "2J", "a\\x9b" "2J"},            // the same as a lone byte
+      {"\x80", "\\x80"},
+      {"caf\xc3\xa9 \xc2\xa0", "caf\xc3\xa9 \xc2\xa0"},  // é and a no-break space are no controls
+      {"\xe2\x82\xac", "\xe2\x82\xac"},  // the euro sign's 82 is inside its sequence
+      {"\xe9\xff", "\xe9\xff"},  // lone bytes above 9F control nothing
+  };
+  for (const Case& c : cases) EXPECT_EQ(controlsEscaped(c.text), c.escaped) << c.escaped;
 }
 
 TEST(CompareText, ByteOrderThenLength) {

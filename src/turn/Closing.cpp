@@ -63,7 +63,10 @@ void quitProgram(ProgramState& state) {
   } else {
     console.moveCursor(21, 1);
   }
-  EndProgram end{0, {}, {}};
+  // The decisions made for want of a keyboard hold now that the files are written.
+  std::string notes;
+  for (const std::string& line : state.unansweredNotes) notes += (notes.empty() ? "" : "\n") + line;
+  EndProgram end{0, notes, {}};
   std::vector<FileNameEntry>& names = state.recordedNames;
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());

@@ -1,6 +1,5 @@
 #include "turn/LockWaiting.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +8,8 @@
 
 #include "base/Errors.h"
 #include "console/Console.h"
-#include "host/DirectoryLock.h"
 #include "host/DosNames.h"
+#include "turn/ProgramState.h"
 
 namespace qnbw {
 
@@ -46,25 +45,8 @@ std::string lockGivenUpMessage(std::chrono::milliseconds waited) {
          secondsText(waited) + " s, nothing was changed";
 }
 
-void waitAtMost(std::chrono::milliseconds limit, std::function<void()> onTimeout) {
+LockWait interactiveLockWait(Console& console) {
   LockWait wait;
-  // At least a moment: the lock's own zero would wait for ever.
-  wait.limit = std::max(limit, std::chrono::milliseconds(1));
-  wait.onTimeout = std::move(onTimeout);
-  setLockWait(std::move(wait));
-}
-
-void installLockWait(Console& console, bool unattended) {
-  LockWait wait;
-  if (unattended) {
-    std::chrono::milliseconds limit{};
-    try {
-      limit = lockWaitLimit();
-    } catch (const std::invalid_argument& wrong) {
-      throw EndProgram{1, std::string("qnbw: ") + wrong.what()};
-    }
-    return waitAtMost(limit, [limit] { throw EndProgram{1, lockGivenUpMessage(limit)}; });
-  }
   wait.onWaiting = [&console] {
     Screen shown = console.screen();
     shown.setColor(7, 0);
@@ -75,7 +57,47 @@ void installLockWait(Console& console, bool unattended) {
     console.backend().present(shown);
   };
   wait.onTaken = [&console] { console.backend().present(console.screen()); };
-  setLockWait(std::move(wait));
+  return wait;
+}
+
+LockWait unattendedLockWait() {
+  LockWait wait;
+  try {
+    wait.limit = lockWaitLimit();
+  } catch (const std::invalid_argument& wrong) {
+    throw EndProgram{1, std::string("qnbw: ") + wrong.what()};
+  }
+  return wait;
+}
+
+namespace {
+
+DirectoryLock takenFor(const LockWait& wait) {
+  try {
+    return DirectoryLock::take(wait);
+  } catch (const LockTimedOut& out) {
+    throw EndProgram{1, lockGivenUpMessage(out.waited)};
+  }
+}
+
+}  // namespace
+
+TurnLock::TurnLock(Console& console, LockWait wait)
+    : console_(console), wait_(std::move(wait)), lock_(takenFor(wait_)), before_(console.setKeyWaitHook(this)) {}
+
+TurnLock::TurnLock(ProgramState& state)
+    : TurnLock(state.console, state.unattended() ? unattendedLockWait() : interactiveLockWait(state.console)) {}
+
+TurnLock::~TurnLock() { console_.setKeyWaitHook(before_); }
+
+void TurnLock::keyWaitBegins() noexcept { lock_.letGo(); }
+
+void TurnLock::keyWaitEnded() {
+  try {
+    lock_.takeAgain(wait_);
+  } catch (const LockTimedOut& out) {
+    throw EndProgram{1, lockGivenUpMessage(out.waited)};
+  }
 }
 
 }  // namespace qnbw

@@ -1,17 +1,21 @@
 // How a run waits for the directory's lock that another program holds: an
 // interactive run says so on its screen for as long as it waits; an
 // unattended one, and a command from the shell, wait a bounded time and
-// then end, nothing changed.
+// then end, nothing changed. And the lock held for a turn's change, let go
+// while its console waits for a key.
 #pragma once
 
 #include <chrono>
-#include <functional>
 #include <string>
 #include <string_view>
+
+#include "console/KeyWaitHook.h"
+#include "host/DirectoryLock.h"
 
 namespace qnbw {
 
 class Console;
+struct ProgramState;
 
 // How long an unattended run or a command waits: QNBW_LOCK_WAIT, a number
 // of seconds (a fraction allowed, 0 giving up at once); 60 seconds when it
@@ -29,12 +33,33 @@ std::string lockGivenUpMessage(std::chrono::milliseconds waited);
 inline constexpr std::string_view lockWaitingText =
     "Another QNBW is changing the files in this directory.  Waiting ...";
 
-// Makes every lock of this process wait at most `limit` (0: give up at
-// once), then call onTimeout, which must throw.
-void waitAtMost(std::chrono::milliseconds limit, std::function<void()> onTimeout);
+// An interactive run's wait: as long as it takes, said on the console.
+LockWait interactiveLockWait(Console& console);
+// An unattended run's: at most QNBW_LOCK_WAIT, silently; one it cannot
+// read ends the run (status 1).
+LockWait unattendedLockWait();
 
-// Makes every lock of this process wait as the run should. An unattended
-// run with a QNBW_LOCK_WAIT it cannot read ends at once (status 1).
-void installLockWait(Console& console, bool unattended);
+// The directory's lock, held from construction to destruction for a turn
+// of a run on `console`, and let go while the console waits for a key. A
+// wait that runs out ends the run (status 1, lockGivenUpMessage), nothing
+// changed.
+class TurnLock : KeyWaitHook {
+ public:
+  TurnLock(Console& console, LockWait wait);
+  // As the run waits: on the screen, or bounded when it is unattended.
+  explicit TurnLock(ProgramState& state);
+  ~TurnLock();
+  TurnLock(const TurnLock&) = delete;
+  TurnLock& operator=(const TurnLock&) = delete;
+
+ private:
+  void keyWaitBegins() noexcept override;
+  void keyWaitEnded() override;
+
+  Console& console_;
+  LockWait wait_;
+  DirectoryLock lock_;
+  KeyWaitHook* before_;
+};
 
 }  // namespace qnbw

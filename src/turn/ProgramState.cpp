@@ -1,5 +1,6 @@
 #include "turn/ProgramState.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,11 @@ bool isQuiet(std::string_view commandLine) {
     commandLine.remove_prefix(blank + 1);
   }
   return false;
+}
+
+void ProgramState::noteUnanswered(std::string line) {
+  if (std::find(unansweredNotes.begin(), unansweredNotes.end(), line) == unansweredNotes.end())
+    unansweredNotes.push_back(std::move(line));
 }
 
 }  // namespace qnbw

@@ -38,6 +38,8 @@ struct BackUpState {
   std::string backUpName;
   bool alphaBackedUp = false;
   bool extenBackedUp = false;
+  // An unattended run found no keyboard at a back-up question.
+  bool keyboardGone = false;
 };
 
 // What a turn read of a data file and what it adds to it, so that the
@@ -78,6 +80,12 @@ struct ProgramState {
   std::map<std::string, DataFileWork, std::less<>> dataFileWork;
   // The names a quiet update's passes add to their files.
   std::vector<FileNameEntry> recordedNames;
+  // What an unattended update decided by its rules where nobody could
+  // answer a question, one line each, for standard error at its end.
+  std::vector<std::string> unansweredNotes;
+
+  // Each decision is said once, though both passes make it.
+  void noteUnanswered(std::string line);
 
   bool unattended() const { return isUnattended(commandLine); }
   bool quiet() const { return isQuiet(commandLine); }

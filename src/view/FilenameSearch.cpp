@@ -8,6 +8,7 @@
 #include "base/Names.h"
 #include "console/Console.h"
 #include "settings/Settings.h"
+#include "turn/LockWaiting.h"
 #include "turn/ProgramState.h"
 #include "store/EntryForms.h"
 #include "store/FileList.h"
@@ -53,7 +54,10 @@ void askMatchLength(ProgramState& state) {
         wholePart(console.inputNumber("How many leading characters must match for a record to be displayed? ")));
     if (matchLength >= 1 && matchLength <= 12) {
       state.settings.searchMatchLength = matchLength;
-      state.loadedSettings = saveSettingsChanges(state.loadedSettings, state.settings);
+      {
+        const TurnLock lock(state);
+        state.loadedSettings = saveSettingsChanges(state.loadedSettings, state.settings);
+      }
       state.settings = state.loadedSettings;
       return;
     }

@@ -43,8 +43,9 @@ TEST_F(CommandLineTest, HelpAndVersionAnswerAndEnd) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
   EXPECT_TRUE(help.out.starts_with("usage: qnbw [/U [--quiet]]\n")) << help.out;
-  for (const char* mentioned : {"/U ", "--quiet", "--find", "--list", "--by-extension", "--add", "--remove", "--help", "-h", "/?",
-                                "--version", "Exit status", "SETUP.QBW", "qnbw-init", "qnbw(1)"})
+  for (const char* mentioned : {"/U ", "--quiet", "--find", "--list", "--by-extension", "--add", "--remove", "--check",
+                                "--repair", "--help", "-h", "/?", "--version", "Exit status", "SETUP.QBW", "qnbw-init",
+                                "qnbw(1)"})
     EXPECT_NE(help.out.find(mentioned), std::string::npos) << mentioned;
   for (const std::string& line : rowsOf(help.out)) EXPECT_LE(line.size(), 80u) << line;
   // Where DOS and Unix users look for it, the same text.

@@ -218,6 +218,29 @@ TEST_F(CommandsTest, RemoveTakesNamesOutOfBothFiles) {
   EXPECT_EQ(readFile("ALPHA.BAK"), alphaFile);  // nothing rewritten, nothing backed up
 }
 
+// A name of 12 characters fills its entry, padding and all.
+TEST_F(CommandsTest, RemoveTakesOutANameOfTwelveCharacters) {
+  const std::string both = dataFileText("0", "0", {"A.ZIP", "ABCDEFGH.ZIP"});
+  install(settingsText(), both, both);
+  const PlainResult r = qnbw({"--remove", "abcdefgh.zip"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "ABCDEFGH.ZIP\n");
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("0", "0", {"A.ZIP"}));
+  EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("0", "0", {"A.ZIP"}));
+  EXPECT_EQ(qnbw({"--remove", "ABCDEFGH.ZIPX"}).err, "qnbw: ABCDEFGH.ZIPX: not recorded\n");
+}
+
+// A last name line without its line end is read, as the screens read it.
+TEST_F(CommandsTest, ALastLineWithoutItsLineEndIsRead) {
+  install(settingsText(), alphaFile.substr(0, alphaFile.size() - 2), extenFile.substr(0, extenFile.size() - 4));
+  EXPECT_EQ(qnbw({"--list"}).out, linesOf(alphaNames));
+  EXPECT_EQ(qnbw({"--list", "--by-extension"}).out, linesOf(extenNames));
+  EXPECT_EQ(qnbw({"--find", "ZTC*"}).out, "ZTC100.ARC\n");
+  const PlainResult r = qnbw({"--add", "NEW.ZIP"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(qnbw({"--list", "--by-extension"}).out.find("GO/U.ZIP\nNEW.ZIP\n"), std::string::npos);
+}
+
 // A file missing, another program's, cut short or too full ends every
 // command with status 2 and its line, and every file stays as it was.
 TEST_F(CommandsTest, AFileThatCannotBeUsedEndsEveryCommandWithStatus2) {
@@ -234,10 +257,9 @@ TEST_F(CommandsTest, AFileThatCannotBeUsedEndsEveryCommandWithStatus2) {
       {"no ALPHA.QBW", "ALPHA.QBW", "", "qnbw: error 53: open ALPHA.QBW: No such file or directory"},
       {"another program's", "ALPHA.QBW", "Some other program\r\n 0 \r\n 0 \r\n 0 \r\n",
        "qnbw: ALPHA.QBW is not compatible with version 2.5: it is not a data file of this program"},
-      {"cut short", "ALPHA.QBW", alphaFile.substr(0, alphaFile.size() - 4),
-       "qnbw: ALPHA.QBW is cut short; check that the data files are in their proper form"},
       {"header cut short", "ALPHA.QBW", "Quennelbrightwhistler v2.5\r\n 880529 \r\n",
-       "qnbw: ALPHA.QBW is cut short; check that the data files are in their proper form"},
+       "qnbw: error 62: ALPHA.QBW is cut short: it ends inside its header; check that the data files are in their "
+       "proper form"},
       {"too full", "ALPHA.QBW", over,
        "qnbw: ALPHA.QBW contains more than the data file capacity of 3 records; choose Configuration Setup to "
        "increase it"},
@@ -420,6 +442,23 @@ TEST_F(CommandsTest, WritersAtTheSameMomentLoseNothing) {
   if (!exten.empty() && exten.back().empty()) exten.pop_back();
   std::sort(exten.begin(), exten.end());
   EXPECT_EQ(exten, expected);
+}
+
+// Standard error stays one short line that no terminal obeys, whatever an
+// argument holds: a long one is cut with its length, a C1 control escaped.
+TEST_F(CommandsTest, ARefusedArgumentIsShownShortAndSafe) {
+  install();
+  const std::string huge(131000, 'N');
+  PlainResult r = qnbw({"--add", huge});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "qnbw: " + std::string(80, 'N') + "... (131000 characters): too many characters in filename\n");
+  r = qnbw({"--add", "A\xc2\x9b" "2J.ZIP"});  // U+009B, a control sequence's introducer
+  EXPECT_EQ(r.err.find("\xc2\x9b"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("A\\xc2\\x9b2J.ZIP"), std::string::npos) << r.err;
+  r = qnbw({"--" + huge});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err.substr(0, 200);
+  EXPECT_LT(r.err.size(), 200u);
 }
 
 }  // namespace

@@ -209,14 +209,17 @@ std::vector<Damage> logDamage() {
        {"/U"}, "", 0, "", completed(2),
        {{"ALPHA.QBW", dataFileText("880529", "1717", {"\x1b[2J.GIF", "\xe9T\x01.ZIP"})},
         {"EXTEN.QBW", dataFileText("880529", "1717", {"\x1b[2J.GIF", "\xe9T\x01.ZIP"})}}},
-      // A name that cannot be stored is asked for again, even unattended.
-      {"QuotedName", {{"TELIX.USE", record("00:17:17", {"\"ABC.ZIP", "DEF.ZIP"})}}, {"/U"}, "", 1, keyboardEnded,
-       {{6, "\"ABC.ZIP is either illegal or too long to be a filename."},
-        {8, "Please rename it, or hit <Enter> to remove it:"}}},
-      {"MegabyteFileName", {{"TELIX.USE", record("00:17:17", {"C:\\DL\\" + megabyte('N')})}}, {"/U"}, "", 1,
-       keyboardEnded,
-       {{22, std::string(16, 'N') + " is either illegal or too long to be a filename."},
-        {24, "Please rename it, or hit <Enter> to remove it:"}}},
+      // A name that cannot be stored, with no keyboard to rename it: its alias.
+      {"QuotedName", {{"TELIX.USE", record("00:17:17", {"\"ABC.ZIP", "DEF.ZIP"})}}, {"/U"}, "", 0,
+       "qnbw: \"ABC.ZIP recorded as ABC~71.ZIP: no keyboard to rename it\n", completed(2),
+       {{"ALPHA.QBW", dataFileText("880529", "1717", {"ABC~71.ZIP", "DEF.ZIP"})},
+        {"EXTEN.QBW", dataFileText("880529", "1717", {"ABC~71.ZIP", "DEF.ZIP"})}}},
+      // Its line on standard error stays short.
+      {"MegabyteFileName", {{"TELIX.USE", record("00:17:17", {"C:\\DL\\" + megabyte('N')})}}, {"/U"}, "", 0,
+       "qnbw: " + std::string(80, 'N') + "... (1048576 characters) recorded as NNNNN~48: no keyboard to rename it\n",
+       completed(1),
+       {{"ALPHA.QBW", dataFileText("880529", "1717", {"NNNNN~48"})},
+        {"EXTEN.QBW", dataFileText("880529", "1717", {"NNNNN~48"})}}},
   };
 }
 

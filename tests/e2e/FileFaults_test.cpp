@@ -73,11 +73,25 @@ struct Scenario {
   // A command of the shell: every failing call changes no file and ends it
   // with status 2 and one line on standard error, its output empty.
   bool command = false;
+  // The status of the command run again once its work is done.
+  int againStatus = 1;
+  // What the command prints run again once ALPHA.QBW is in place and
+  // EXTEN.QBW is not; empty: doneText.
+  std::string partlyDoneText = {};
 };
 
 void PrintTo(const Scenario& s, std::ostream* out) { *out << s.name; }
 
 const std::string backUpsOn = settingsText("5461", "ENABLED", "YES", "no");
+
+// The pair with a name each that the other lacks.
+std::string withName(const std::string& name, bool first) {
+  std::vector<std::string> names = oldNames();
+  names.insert(first ? names.begin() : names.end(), name);
+  return dataFileText("880101", "0", names);
+}
+const std::string alphaAhead = withName("G.ZIP", false);
+const std::string extenAhead = withName("A.ZIP", true);
 const std::string backUpsAsked = settingsText("5461", "ENABLED", "YES", "yes");
 
 std::vector<Scenario> scenarios() {
@@ -154,6 +168,17 @@ std::vector<Scenario> scenarios() {
        {"ALPHA.QBW", "EXTEN.QBW", "ALPHA.BAK", "EXTEN.BAK"},
        "F00001.ZIP\nF04999.ZIP\n",
        true},
+      // A pair out of step mended: each file gets the name it lacks, the
+      // old ones backed up.
+      {"Repair",
+       {{"SETUP.QBW", backUpsOn}, {"ALPHA.QBW", alphaAhead}, {"EXTEN.QBW", extenAhead}},
+       {"--repair"},
+       "",
+       {"ALPHA.QBW", "EXTEN.QBW", "ALPHA.BAK", "EXTEN.BAK"},
+       "ALPHA.QBW: added A.ZIP\nEXTEN.QBW: added G.ZIP\n",
+       true,
+       0,
+       "EXTEN.QBW: added G.ZIP\n"},
   };
 }
 
@@ -458,10 +483,11 @@ TEST_P(KilledAtEveryCall, LeavesEveryFileOldOrNewAndTheNextRunCompletesTheWork) 
       // A command killed once both files were in place had done its work:
       // the next one finds every name already recorded (or gone) and says so.
       const bool workDone = s.command && alpha == "new" && exten == "new";
+      const bool partlyDone = alpha == "new" && exten == "old" && !s.partlyDoneText.empty();
       const PlainResult next = run(s);
-      EXPECT_EQ(next.status, workDone ? 1 : clean.result.status) << next.out << next.err;
+      EXPECT_EQ(next.status, workDone ? s.againStatus : clean.result.status) << next.out << next.err;
       if (s.command) {
-        EXPECT_EQ(next.out, workDone ? "" : s.doneText) << next.err;
+        EXPECT_EQ(next.out, workDone ? "" : partlyDone ? s.partlyDoneText : s.doneText) << next.err;
       }
       EXPECT_EQ(contents(clean.names), clean.after);
       expectOnlyTheFiles(clean);
@@ -471,7 +497,8 @@ TEST_P(KilledAtEveryCall, LeavesEveryFileOldOrNewAndTheNextRunCompletesTheWork) 
 
 INSTANTIATE_TEST_SUITE_P(FileCalls, KilledAtEveryCall,
                          ::testing::Combine(::testing::ValuesIn(scenariosNamed({"Update", "SearchLeadingCharacters",
-                                                                                "ManualEntry", "Add", "Remove"})),
+                                                                                "ManualEntry", "Add", "Remove",
+                                                                                "Repair"})),
                                             ::testing::ValuesIn(ops)),
                          caseName);
 

@@ -152,16 +152,19 @@ TEST_F(PlainTest, UnattendedUpdateFromAScript) {
   EXPECT_EQ(readFile("ALPHA.QBW"), alpha);
 }
 
-TEST_F(PlainTest, APromptDueWithTheKeyboardClosedChangesNothing) {
+TEST_F(PlainTest, APromptDueWithTheKeyboardClosedTakesTheDefaultBackUpNames) {
   install();
   writeFile("TELIX.USE", logText());
   writeFile("SETUP.QBW", testing::settingsText("700", "ENABLED", "YES", "yes"));
   PlainResult r = qnbw("", {"/U"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "qnbw: keyboard input ended\n");
-  expectRows(r, {{7, "Enter back-up filename for ALPHA.QBW:"}, {8, "(N)o back-up (Default = ALPHA.BAK)"}});
-  EXPECT_EQ(readFile("ALPHA.QBW"), emptyData);
-  EXPECT_EQ(readFile("EXTEN.QBW"), emptyData);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "qnbw: ALPHA.QBW backed up as ALPHA.BAK: no keyboard to ask for a back-up name\n"
+            "qnbw: EXTEN.QBW backed up as EXTEN.BAK: no keyboard to ask for a back-up name\n");
+  EXPECT_EQ(readFile("ALPHA.BAK"), emptyData);
+  EXPECT_EQ(readFile("EXTEN.BAK"), emptyData);
+  EXPECT_NE(readFile("ALPHA.QBW"), emptyData);
+  EXPECT_NE(readFile("EXTEN.QBW"), emptyData);
 }
 
 TEST_F(PlainTest, SignalsEndTheProgramWithTheirStatus) {

@@ -800,10 +800,9 @@ TEST_F(TerminalTest, PrintToAPrinter) {
   session_->sendText("0");
   expectRows({{16, "Enter top margin (0-9 lines) or (A)bort: 0"},
               {20, ""},
-              {21, "Unable to reach printer LPT1: lp not found"},
-              {22, "        0 file(s) copied"},
-              {23, "Press any key to continue . . ."}});
-  expectCursor(23, 32);
+              {21, "lp is not installed (Debian package cups-client); ALPHAPRN.QBW was written."},
+              {22, "Press any key to continue . . ."}});
+  expectCursor(22, 32);
   session_->sendText("x");
   quit();
 }

@@ -97,10 +97,26 @@ class TmuxSession {
     const Result started = tmux(args);
     started_ = started.status == 0;
     EXPECT_TRUE(started_) << "tmux did not start: " << started.error;
+    if (started_) {
+      const pid_t server = std::atoi(format("#{pid}").c_str());
+      if (server > 0) serverPid_ = server;
+    }
   }
 
+  // The server and the program in it end with the session, however the
+  // test ended: the hangup that the server's end sends does not end a
+  // program that ignores it (one under nohup) or one stuck where the test
+  // ran out of time, and the server may linger after kill-server returns.
   ~TmuxSession() {
+    const std::optional<pid_t> program =
+        started_ && !exitStatus() ? programPid(std::chrono::milliseconds(0)) : std::nullopt;
     tmux({"kill-server"});
+    started_ = false;
+    for (const std::optional<pid_t> pid : {program, serverPid_}) {
+      if (!pid) continue;
+      if (!waitUntil([&] { return !running(*pid); }, std::chrono::seconds(2))) ::kill(*pid, SIGKILL);
+      waitUntil([&] { return !running(*pid); });
+    }
     if (!statusDir_.empty()) {
       std::error_code ignored;
       std::filesystem::remove_all(statusDir_, ignored);
@@ -189,6 +205,17 @@ class TmuxSession {
       return pid.has_value();
     }, timeout);
     return pid;
+  }
+
+  // The tmux server's process id; none when it did not start.
+  std::optional<pid_t> serverPid() const { return serverPid_; }
+  // Whether the process exists and has not ended (a zombie has ended).
+  static bool running(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
   }
 
   // Resizes the pane, as a user resizing the terminal window would.
@@ -302,6 +329,7 @@ class TmuxSession {
   int paneRows_;
   std::string statusDir_;
   bool started_ = false;
+  std::optional<pid_t> serverPid_;
 };
 
 }  // namespace qnbw

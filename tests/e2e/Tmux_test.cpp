@@ -38,6 +38,27 @@ TEST_F(TmuxSessionTest, ReportsTheExitStatus) {
   EXPECT_EQ(environment.capture()[0], "set here");
 }
 
+// A test that runs out of time leaves the program where it is: the end of
+// the session ends it and the server, even when it ignores the hangup.
+TEST_F(TmuxSessionTest, TheSessionsEndEndsItsServerAndItsProgram) {
+  std::optional<pid_t> program;
+  std::optional<pid_t> server;
+  {
+    TmuxSession session({"nohup", "sleep", "600"}, dir_.string());
+    program = session.programPid();
+    server = session.serverPid();
+    ASSERT_TRUE(program && server);
+    // Once nohup has become sleep, the hangup is ignored.
+    ASSERT_TRUE(session.waitUntil([&] {
+      std::string name;
+      std::ifstream("/proc/" + std::to_string(*program) + "/comm") >> name;
+      return name == "sleep";
+    })) << session.screenText();
+  }
+  EXPECT_FALSE(TmuxSession::running(*program));
+  EXPECT_FALSE(TmuxSession::running(*server));
+}
+
 TEST_F(TmuxSessionTest, KeysAndTextReachTheProgram) {
   TmuxSession cat({"cat"}, dir_.string());
   cat.sendText("h\u00e9llo; $x");

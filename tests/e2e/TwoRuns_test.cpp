@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Files.h"
@@ -193,16 +194,22 @@ TEST_F(TwoRunsTest, TwoSessionsSettingsSavesBothStay) {
   }
 }
 
+// A wait of 0 gives up at once: no wait at all, not one without end.
 TEST_F(TwoRunsTest, AnUpdateGivesUpAfterItsWaitWithEveryFileAsItWas) {
   const Files before = filesIn(dir_);
   DirectoryHeld other(dir_);
-  const auto start = std::chrono::steady_clock::now();
-  const PlainResult cron = update({"QNBW_LOCK_WAIT=1"});
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-  EXPECT_EQ(cron.status, 1);
-  EXPECT_EQ(cron.err, "qnbw: another program is changing the files in " + dir_.string() +
-                          "; gave up after 1 s, nothing was changed\n");
-  EXPECT_EQ(filesIn(dir_), before);
+  for (const auto& [setting, seconds] : {std::pair{"1", std::chrono::seconds(1)}, {"0", std::chrono::seconds(0)}}) {
+    SCOPED_TRACE(setting);
+    const auto start = std::chrono::steady_clock::now();
+    const PlainResult cron = update({std::string("QNBW_LOCK_WAIT=") + setting});
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, seconds);
+    EXPECT_LT(took, seconds + std::chrono::seconds(10));
+    EXPECT_EQ(cron.status, 1);
+    EXPECT_EQ(cron.err, "qnbw: another program is changing the files in " + dir_.string() + "; gave up after " +
+                            setting + " s, nothing was changed\n");
+    EXPECT_EQ(filesIn(dir_), before);
+  }
 }
 
 TEST_F(TwoRunsTest, AnInteractiveRunSaysItWaitsAndGoesOnOnceTheLockIsFree) {

@@ -220,44 +220,67 @@ struct Unseen {
 // The keys come from a terminal that cannot show the screen (TERM dumb or
 // unset): there is nowhere to show a question.
 TEST_F(UnseenQuestionTest, WithNoTerminalToShowItAQuestionEndsTheRunNamingIt) {
+  // Standard error on the terminal with TERM=dumb, to a pipe with TERM unset.
+  for (const bool dumb : {true, false}) {
+    SCOPED_TRACE(dumb ? "TERM=dumb" : "TERM unset");
+    writeFile("SETUP.QBW", askingSettings);
+    writeFile("TELIX.USE", longName);
+    const Files before = filesIn(dir_);
+    const std::optional<std::string> term = dumb ? std::optional<std::string>("dumb") : std::nullopt;
+    const KeyboardRun r = runWithKeyboardOnly(dir_, {QNBW_BINARY}, term, dumb);
+
+    EXPECT_EQ(r.status, 1);
+    const std::string message = "qnbw: cannot ask \"Enter choice:\": no terminal shows the screen";
+    // The line goes to standard error, wherever that is; the terminal
+    // gets nothing else: no screen, no change of its modes.
+    if (dumb) {
+      EXPECT_EQ(r.terminal, message + "\r\n");
+      EXPECT_EQ(r.err, "");
+    } else {
+      EXPECT_EQ(r.err, message + "\n");
+      EXPECT_EQ(r.terminal, "");
+    }
+    const std::vector<std::string> rows = e2e::rowsOf(r.out);
+    ASSERT_GE(rows.size(), 21u) << r.out;
+    EXPECT_NE(rows[20].find("Enter choice:"), std::string::npos) << r.out;
+    EXPECT_EQ(filesIn(dir_), before);
+  }
+}
+
+// An unattended update goes on by its rules where no terminal shows the question.
+TEST_F(UnseenQuestionTest, WithNoTerminalToShowItAnUnattendedUpdateGoesOnByItsRule) {
   const Unseen cases[] = {
-      {"rename", {"/U"}, {{"SETUP.QBW", settingsText()}}, 8, "Please rename it, or hit <Enter> to remove it:"},
+      {"rename", {"/U"}, {{"SETUP.QBW", settingsText()}}, 0,
+       "qnbw: THISNAMEISLONG.ZIP recorded as THISN~58.ZIP: no keyboard to rename it"},
       {"back-up name",
        {"/U"},
        {{"TELIX.USE", testing::downloadRecord("88-05-29", "00:17:17", {"FOO.ZIP"})}},
-       7,
-       "Enter back-up filename for ALPHA.QBW:"},
-      {"main menu", {}, {}, 21, "Enter choice:"},
+       0,
+       "qnbw: ALPHA.QBW backed up as ALPHA.BAK: no keyboard to ask for a back-up name\n"
+       "qnbw: EXTEN.QBW backed up as EXTEN.BAK: no keyboard to ask for a back-up name"},
   };
   for (const Unseen& c : cases) {
-    // Standard error on the terminal with TERM=dumb, to a pipe with TERM unset.
     for (const bool dumb : {true, false}) {
       SCOPED_TRACE(std::string(c.name) + (dumb ? ", TERM=dumb" : ", TERM unset"));
+      for (const char* name : {"ALPHA.BAK", "EXTEN.BAK"}) std::filesystem::remove(dir_ / name);
       writeFile("SETUP.QBW", askingSettings);
       writeFile("TELIX.USE", longName);
+      writeFile("ALPHA.QBW", testing::dataFileText("0", "0", {}));
+      writeFile("EXTEN.QBW", testing::dataFileText("0", "0", {}));
       for (const auto& [name, bytes] : c.files) writeFile(name, bytes);
-      const Files before = filesIn(dir_);
       std::vector<std::string> argv = {QNBW_BINARY};
       argv.insert(argv.end(), c.args.begin(), c.args.end());
-
       const std::optional<std::string> term = dumb ? std::optional<std::string>("dumb") : std::nullopt;
       const KeyboardRun r = runWithKeyboardOnly(dir_, argv, term, dumb);
 
-      EXPECT_EQ(r.status, 1);
-      const std::string message = "qnbw: cannot ask \"" + c.question + "\": no terminal shows the screen";
-      // The line goes to standard error, wherever that is; the terminal
-      // gets nothing else: no screen, no change of its modes.
-      if (dumb) {
-        EXPECT_EQ(r.terminal, message + "\r\n");
-        EXPECT_EQ(r.err, "");
-      } else {
-        EXPECT_EQ(r.err, message + "\n");
-        EXPECT_EQ(r.terminal, "");
-      }
-      const std::vector<std::string> rows = e2e::rowsOf(r.out);
-      ASSERT_GE(rows.size(), static_cast<std::size_t>(c.row)) << r.out;
-      EXPECT_NE(rows[c.row - 1].find(c.question), std::string::npos) << r.out;
-      EXPECT_EQ(filesIn(dir_), before);
+      EXPECT_EQ(r.status, 0);
+      std::string lines = c.question + "\n";
+      // The terminal makes each line end a CR LF.
+      for (std::size_t at = 0; dumb && (at = lines.find('\n', at)) != std::string::npos; at += 2) lines.insert(at, "\r");
+      EXPECT_EQ(dumb ? r.terminal : r.err, lines);
+      const Files after = filesIn(dir_);
+      EXPECT_EQ(after.at("ALPHA.QBW"), after.at("EXTEN.QBW"));  // one name: the same in both orders
+      EXPECT_NE(after.at("ALPHA.QBW"), testing::dataFileText("0", "0", {}));
     }
   }
 }

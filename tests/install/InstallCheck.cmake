@@ -34,7 +34,7 @@ foreach(file IN LISTS installed)
     list(APPEND pages "${PREFIX}/${file}")
   endif()
 endforeach()
-set(expected "bin/qnbw" "bin/qnbw-init" "${DOC_DIR}/examples/qnbw-update.service"
+set(expected "bin/qnbw" "bin/qnbw-init" "${DOC_DIR}/copyright" "${DOC_DIR}/examples/qnbw-update.service"
              "${DOC_DIR}/examples/qnbw-update.timer" "${MAN_DIR}/man1/qnbw-init.1" "${MAN_DIR}/man1/qnbw.1")
 list(SORT expected)
 if(NOT shown STREQUAL expected)

@@ -1,10 +1,11 @@
-#include "passes/DataFileContent.h"
+#include "store/DataFileContent.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "base/Errors.h"
 #include "support/Builders.h"
 #include "support/TempDir.h"
 
@@ -28,10 +29,9 @@ TEST_F(DataFileContentTest, ReadsTheFileWholeOrTellsWhyItCannotBeUsed) {
       {"another version's header", "Quennelbrightwhistler v2.1\r\n 0 \r\n 0 \r\n 0 \r\n", DataFileProblem::None},
       {"another program's file", "Some other program\r\n 0 \r\n 0 \r\n 0 \r\n", DataFileProblem::NotOurs},
       {"the tag cut by one", "Quennelbrightwhistle\r\n 0 \r\n 0 \r\n 0 \r\n", DataFileProblem::NotOurs},
-      {"empty", "", DataFileProblem::CutShort},
-      {"ends inside the header", "Quennelbrightwhistler v2.5\r\n 880529 \r\n", DataFileProblem::CutShort},
-      {"ends inside a name", two.substr(0, two.size() - 5), DataFileProblem::CutShort},
-      {"the line end cut in two", two.substr(0, two.size() - 1), DataFileProblem::CutShort},
+      // A last line without its line end is read as every reader reads it.
+      {"the last line without its line end", two.substr(0, two.size() - 2), DataFileProblem::None},
+      {"the line end cut in two", two.substr(0, two.size() - 1), DataFileProblem::None},
       {"more names than the maximum", dataFileText("0", "0", {"A", "B", "C"}), DataFileProblem::OverCapacity},
   };
   for (const Case& c : cases) {
@@ -48,6 +48,19 @@ TEST_F(DataFileContentTest, ReadsTheFileWholeOrTellsWhyItCannotBeUsed) {
   EXPECT_EQ(content.header.stamp, (EntryStamp{880529, 4110}));
   ASSERT_EQ(content.names.size(), 2u);
   EXPECT_EQ(content.names[1].text(), "ZTC100.ARC  ");
+}
+
+TEST_F(DataFileContentTest, AFileThatEndsInsideItsHeaderIsRefusedWithTheWordsOfEveryReader) {
+  for (const std::string bytes : {"", "Quennelbrightwhistler v2.5\r\n 880529 \r\n"}) {
+    writeFile("ALPHA.QBW", bytes);
+    try {
+      readDataFileContent("ALPHA.QBW", 700);
+      ADD_FAILURE() << "read";
+    } catch (const ProgramError& error) {
+      EXPECT_EQ(error.code, ErrorCode::InputPastEndOfFile);
+      EXPECT_EQ(error.what(), cutShortText("ALPHA.QBW"));
+    }
+  }
 }
 
 TEST_F(DataFileContentTest, AMissingFileOrAnImpossibleMaximumIsAnError) {

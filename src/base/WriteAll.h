@@ -6,6 +6,8 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <string_view>
 
 namespace qnbw {
@@ -16,6 +18,17 @@ using WriteCall = ssize_t (*)(int fd, const void* bytes, size_t count);
 // all were written, otherwise the host's error number of the write that
 // failed (EIO for a descriptor that takes nothing more). Async-signal-safe
 // with write(2), the call made unless another is given.
-int writeAll(int fd, std::string_view bytes, WriteCall write = ::write) noexcept;
+inline int writeAll(int fd, std::string_view bytes, WriteCall write = ::write) noexcept {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return EIO;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
 
 }  // namespace qnbw

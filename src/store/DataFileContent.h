@@ -12,13 +12,6 @@
 
 namespace qnbw {
 
-enum class DataFileProblem {
-  None,
-  NotOurs,       // its first line does not begin with the product's name
-  CutShort,      // it ends inside its header, or inside a line
-  OverCapacity,  // it holds more names than the maximum number of records
-};
-
 struct DataFileContent {
   std::string bytes;  // the whole file, as read
   DataFileHeader header;
@@ -26,8 +19,9 @@ struct DataFileContent {
   DataFileProblem problem = DataFileProblem::None;
 };
 
-// Reads the file; with a problem, the names are not to be used. Raises the
-// file layer's errors (FileNotFound for a missing file), and
+// Reads the file through readDataFile; with a problem, the names are not to
+// be used. Raises the file layer's errors (FileNotFound for a missing
+// file), InputPastEndOfFile for a file that ends inside its header, and
 // SubscriptOutOfRange for a maximum no list can have.
 DataFileContent readDataFileContent(std::string_view fileName, float maxRecords);
 

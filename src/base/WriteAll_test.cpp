@@ -1,4 +1,4 @@
-#include "host/WriteAll.h"
+#include "base/WriteAll.h"
 
 #include <pthread.h>
 #include <unistd.h>

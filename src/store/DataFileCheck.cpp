@@ -1,0 +1,115 @@
+#include "store/DataFileCheck.h"
+
+#include <algorithm>
+#include <set>
+#include <string_view>
+
+#include "text/FieldMarking.h"
+#include "text/TextOps.h"
+#include "textfile/FieldReader.h"
+#include "textfile/TextWriter.h"
+
+namespace qnbw {
+
+namespace {
+
+// The lines of the file as they stand, a last one without its line end
+// included; what follows a byte 26 is no part of the file.
+std::vector<std::string_view> linesOf(std::string_view bytes) {
+  bytes = bytes.substr(0, bytes.find(endOfFileMark));
+  std::vector<std::string_view> lines;
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find("\r\n");
+    if (end == std::string_view::npos) {
+      // Half a line end is still one to the reader.
+      lines.push_back(bytes.ends_with('\r') ? bytes.substr(0, bytes.size() - 1) : bytes);
+      break;
+    }
+    lines.push_back(bytes.substr(0, end));
+    bytes.remove_prefix(end + 2);
+  }
+  return lines;
+}
+
+// The reader takes the header's three numbers line by line; the names
+// begin on the line after the last of them.
+std::size_t firstNameLine(const std::vector<std::string_view>& lines) {
+  std::size_t line = 1;
+  int numbers = 0;
+  while (numbers < 3 && line < lines.size()) {
+    FieldReader reader = FieldReader::fromText(std::string(lines[line]) + "\r\n");
+    while (numbers < 3 && !reader.atEnd()) {
+      reader.readDoubleField();
+      ++numbers;
+    }
+    ++line;
+  }
+  return line;
+}
+
+std::string writtenAs(std::string_view text) {
+  TextWriter writer;
+  writer.writeTextField(text);
+  return trimTrailing(writer.text());
+}
+
+// Empty when the line reads back as the one name it holds, written as the
+// writer writes it (padded or not).
+std::string faultOf(std::string_view line) {
+  FieldReader reader = FieldReader::fromText(std::string(line) + "\r\n");
+  const std::string field = reader.readTextField();
+  const bool one = reader.atEnd();
+  const std::string stands = trimTrailing(line);
+  if (one && field.size() <= entryWidth &&
+      (stands == writtenAs(FileNameEntry(field).text()) || stands == writtenAs(field))) {
+    return {};
+  }
+  if (!one) return line.find(',') != std::string_view::npos ? "holds a comma" : "is read as more than one name";
+  if (field.size() > entryWidth) return "is longer than 12 characters";
+  if (line.starts_with(' ') || line.starts_with('\t')) return "begins with a blank";
+  if (line.starts_with('"')) return "begins with a quote";
+  return "holds a character that is not read back";
+}
+
+bool lessIn(MergeOrder order, const FileNameEntry& a, const FileNameEntry& b) {
+  return order == MergeOrder::Alphabetical ? a < b : extensionOrderLess(a, b);
+}
+
+}  // namespace
+
+DataFileFaults faultsOf(const DataFileContent& content, MergeOrder order) {
+  DataFileFaults faults;
+  const std::vector<FileNameEntry>& names = content.names;
+  if (content.header.storedCount != static_cast<float>(names.size())) faults.countLine = content.header.storedCount;
+  for (std::size_t i = 1; i < names.size() && !faults.outOfOrder; ++i) {
+    if (lessIn(order, names[i], names[i - 1])) faults.outOfOrder = {names[i], names[i - 1]};
+  }
+  std::vector<FileNameEntry> sorted = names;
+  std::sort(sorted.begin(), sorted.end());
+  for (std::size_t i = 0; i < sorted.size();) {
+    std::size_t j = i + 1;
+    while (j < sorted.size() && sorted[j] == sorted[i]) ++j;
+    if (j - i > 1) faults.duplicates.emplace_back(sorted[i], static_cast<int>(j - i));
+    i = j;
+  }
+  const std::vector<std::string_view> lines = linesOf(content.bytes);
+  for (std::size_t line = firstNameLine(lines); line < lines.size(); ++line) {
+    std::string reason = faultOf(lines[line]);
+    if (!reason.empty()) faults.lines.push_back({static_cast<int>(line + 1), std::string(lines[line]), reason});
+  }
+  return faults;
+}
+
+std::vector<FileNameEntry> namesLacking(const std::vector<FileNameEntry>& names,
+                                        const std::vector<FileNameEntry>& others) {
+  std::vector<FileNameEntry> held = names;
+  std::sort(held.begin(), held.end());
+  std::vector<FileNameEntry> lacking;
+  std::set<FileNameEntry> told;
+  for (const FileNameEntry& name : others) {
+    if (!std::binary_search(held.begin(), held.end(), name) && told.insert(name).second) lacking.push_back(name);
+  }
+  return lacking;
+}
+
+}  // namespace qnbw
