@@ -1,5 +1,5 @@
 // A whole unattended update, the real binary without a terminal, over
-// generated usage logs of 100,000 to 10,000,000 lines against a list of
+// generated usage logs of 2,000 to 10,000,000 lines against a list of
 // 5,000 names with room for 5,461, back-ups on: its speed against the
 // durable floor (qnbw_floor, DurableFloor.cpp: the log read once as
 // `wc -l` reads it, both data files replaced durably with hard-linked
@@ -173,7 +173,10 @@ void BM_UnattendedUpdate(benchmark::State& state) {
   state.counters["x_wc"] = updateMedian / wcMedian;
 }
 
+// 2,000 lines hold the same 300 new downloads as the longer logs: the
+// update's fixed part, nearly all of it.
 BENCHMARK(BM_UnattendedUpdate)
+    ->Arg(2'000)
     ->Arg(100'000)
     ->Arg(1'000'000)
     ->Arg(10'000'000)
