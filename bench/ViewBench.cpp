@@ -39,10 +39,10 @@ void BM_DisplayPageChange(benchmark::State& state) {
   FileList list(fullList);
   fillList(list);
   const ListTexts texts = listTexts(list.count(), true, EntryStamp{920415, 143015});
-  const auto format = static_cast<std::int16_t>(state.range(0));
+  const bool twelveColumns = state.range(0) == 1;
   int first = 1;
   for (auto _ : state) {
-    const int last = drawListPage(console, list, first, texts, format);
+    const int last = drawListPage(console, list, first, texts, twelveColumns);
     first = last >= list.count() ? 1 : last + 1;
     benchmark::DoNotOptimize(console.screen().at(22, 64));
   }
@@ -56,7 +56,7 @@ BENCHMARK(BM_DisplayPageChange)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_SearchWholeList(benchmark::State& state) {
   HeadlessBackend keys;
   Console console(keys);
-  ProgramState program(console, "");
+  ProgramState program(console);
   program.settings.searchMatchLength = 3;
   program.settings.displayFormat = 0;
   program.list.emplace(fullList);

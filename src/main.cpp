@@ -6,14 +6,15 @@
 #include <exception>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "app/Program.h"
 #include "base/Errors.h"
 #include "base/Names.h"
+#include "commands/CommandLine.h"
 #include "commands/Commands.h"
 #include "commands/ShellText.h"
+#include "console/Backend.h"
 #include "console/Console.h"
 #include "console/EndSignals.h"
 #include "console/PlainBackend.h"
@@ -23,17 +24,9 @@
 #include "base/WriteAll.h"
 #include "turn/LockWaiting.h"
 #include "turn/ProgramState.h"
+#include "turn/RunMode.h"
 
 namespace {
-
-std::string commandLineOf(const std::vector<std::string>& arguments) {
-  std::string line;
-  for (const std::string& argument : arguments) {
-    if (!line.empty()) line += ' ';
-    line += argument;
-  }
-  return line;
-}
 
 // What a quiet update prints in place of its final screen.
 std::string recordedLines(const std::vector<std::string>& names) {
@@ -42,14 +35,13 @@ std::string recordedLines(const std::vector<std::string>& names) {
   return lines;
 }
 
-template <typename TheBackend>
-int run(TheBackend& backend, const std::string& commandLine, bool quiet) {
+int run(qnbw::Backend& backend, qnbw::RunMode mode) {
   qnbw::Console console(backend);
   int status = 1;
   std::string message;
   std::vector<std::string> recorded;
   try {
-    qnbw::runProgram(console, commandLine);
+    qnbw::runProgram(console, mode);
   } catch (const qnbw::EndProgram& end) {
     status = end.status;
     message = end.message;
@@ -59,8 +51,8 @@ int run(TheBackend& backend, const std::string& commandLine, bool quiet) {
   } catch (...) {
     message = "qnbw: unexpected error";
   }
-  if (quiet) {
-    if constexpr (std::is_same_v<TheBackend, qnbw::RedirectedBackend>) backend.giveBackTerminal();
+  if (mode.quiet) {
+    backend.giveBack();
     if (qnbw::writeAll(STDOUT_FILENO, recordedLines(recorded)) != 0 && status == 0) {
       status = 1;
       message = "qnbw: cannot write to standard output";
@@ -72,15 +64,15 @@ int run(TheBackend& backend, const std::string& commandLine, bool quiet) {
   return status;
 }
 
-// A command line of the shell's commands: no screen, no keys.
-int runCommands(const std::vector<std::string>& arguments) {
-  if (qnbw::changesFiles(arguments)) {
+// A command of the shell: no screen, no keys.
+int runCommand(const qnbw::CommandLine& line) {
+  if (line.command->changesFiles) {
     // A run ended by force may have left its temporaries; they go first.
     qnbw::removeStaleTemporaries(".", {qnbw::workFileName});
     // A file being replaced must not leave its temporary behind.
     qnbw::installEndSignalHandlers(nullptr, false);
   }
-  qnbw::CommandResult result = qnbw::runCommandLine(arguments, qnbw::lockWaitLimit);
+  qnbw::CommandResult result = qnbw::runCommand(*line.command, line.operands, qnbw::lockWaitLimit);
   if (qnbw::writeAll(STDOUT_FILENO, result.out) != 0) {
     result.status = qnbw::statusFailed;
     result.err += "qnbw: cannot write to standard output\n";
@@ -92,28 +84,31 @@ int runCommands(const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> arguments(argv + 1, argv + argc);
   // A file being replaced when a signal ends the run leaves no temporary.
   qnbw::setEndSignalCleanup(qnbw::discardPendingTemporary);
-  // The help where a user looks for it, alone on the command line.
-  if (arguments == std::vector<std::string>{"-h"} || arguments == std::vector<std::string>{"/?"}) {
-    arguments = {"--help"};
+  const qnbw::CommandLine line = qnbw::readCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  switch (line.kind) {
+    case qnbw::CommandLine::Kind::WronglyMade:
+      qnbw::writeAll(STDERR_FILENO, line.error + "\n");
+      return qnbw::statusFailed;
+    case qnbw::CommandLine::Kind::Command:
+      return runCommand(line);
+    case qnbw::CommandLine::Kind::Program:
+      break;
   }
-  if (qnbw::isCommandLine(arguments)) return runCommands(arguments);
-  const std::string commandLine = commandLineOf(arguments);
+  const qnbw::RunMode mode = line.mode;
   // A run ended by force may have left its temporaries; they go too.
   qnbw::removeStaleTemporaries(".", {qnbw::workFileName});
   // A quiet update prints its names, never a screen.
-  const bool quiet = qnbw::isQuiet(commandLine);
-  if (!quiet && isatty(STDOUT_FILENO)) {
+  if (!mode.quiet && isatty(STDOUT_FILENO)) {
     const char* term = std::getenv("TERM");
     if (qnbw::terminalShowsScreens(term)) {
       qnbw::TerminalBackend backend;
-      return run(backend, commandLine, false);
+      return run(backend, mode);
     }
     // Such a terminal would print the screen's sequences as they are. The
     // unattended update needs no screen: it runs as without a terminal.
-    if (!qnbw::isUnattended(commandLine)) {
+    if (!mode.unattended) {
       std::fprintf(stderr, "%s\n", qnbw::screenlessTerminalMessage(term).c_str());
       return 1;
     }
@@ -124,8 +119,8 @@ int main(int argc, char** argv) {
   if (isatty(STDIN_FILENO)) {
     // Keys typed at a terminal answer questions shown there, or none.
     qnbw::RedirectedBackend backend(qnbw::keyboardTerminal());
-    return run(backend, commandLine, quiet);
+    return run(backend, mode);
   }
   qnbw::PlainBackend backend;
-  return run(backend, commandLine, quiet);
+  return run(backend, mode);
 }

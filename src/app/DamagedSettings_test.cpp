@@ -49,7 +49,7 @@ TEST_F(DamagedSettingsTest, ControlBytesOfANameAreShownNotSentToStandardError) {
   writeFile("SETUP.QBW", testing::settingsText().replace(0, 9, "\x1b[2J\a.USE"));
   writeFile("ALPHA.QBW", dataFileText("0", "0", {}));
   writeFile("EXTEN.QBW", dataFileText("0", "0", {}));
-  EXPECT_EQ(run("/U"), 1);
+  EXPECT_EQ(run(unattendedRun), 1);
   EXPECT_EQ(row(3), "ERROR: File not found.");
   EXPECT_EQ(endMessage, "qnbw: error 64: bad file name: \\x1b[2J\\x07.USE");
 }

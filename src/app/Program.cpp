@@ -73,13 +73,13 @@ void startProgram(ProgramState& state) {
   prepareOperation(state);
 }
 
-void runProgram(Console& console, std::string_view commandLine) {
+void runProgram(Console& console, RunMode mode) {
   bool settingsMissing = false;  // in any turn so far
   // A QNBW_LOCK_WAIT that cannot be read ends an unattended run before it
   // does anything.
-  if (isUnattended(commandLine)) unattendedLockWait();
+  if (mode.unattended) unattendedLockWait();
   for (;;) {
-    ProgramState state{console, commandLine};
+    ProgramState state{console, mode};
     try {
       try {
         try {

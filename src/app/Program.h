@@ -1,7 +1,7 @@
 // The program loop and the start of every turn with its main menu.
 #pragma once
 
-#include <string_view>
+#include "turn/RunMode.h"
 
 namespace qnbw {
 
@@ -9,7 +9,7 @@ class Console;
 struct ProgramState;
 
 // Runs turns until the program ends, which it does by throwing EndProgram.
-[[noreturn]] void runProgram(Console& console, std::string_view commandLine);
+[[noreturn]] void runProgram(Console& console, RunMode mode);
 
 // The first step of every turn: the main menu, or the unattended update.
 void startProgram(ProgramState& state);

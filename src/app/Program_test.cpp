@@ -17,21 +17,9 @@ using testing::ProgramTest;
 using testing::runToEnd;
 using testing::settingsText;
 
-TEST(Unattended, SwitchAnywhereInEitherCase) {
-  struct Case {
-    const char* line;
-    bool unattended;
-  };
-  const Case cases[] = {{"/U", true}, {"/u", true}, {"  x/uy", true}, {"", false}, {"/X U", false}, {"\\U", false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
-    EXPECT_EQ(isUnattended(c.line), c.unattended);
-  }
-}
-
 TEST_F(ProgramTest, MainMenuScreen) {
   keys.type("3");
-  ProgramState state{console, ""};
+  ProgramState state{console};
   EXPECT_EQ(mainMenu(state), 3.0f);
   EXPECT_EQ(console.screen().rowText(1),
             " Quennelbrightwhistler 2.5                           Telix Usage Log Compatible ");
@@ -92,7 +80,7 @@ TEST_F(ProgramTest, ClosingScreen) {
 }
 
 TEST_F(ProgramTest, UnattendedClosingBarCarriesTheCount) {
-  ProgramState state{console, "/U"};
+  ProgramState state{console, unattendedRun};
   state.retrievedCount = 5;
   try {
     quitProgram(state);
@@ -177,7 +165,7 @@ TEST_F(ProgramTest, ABadLogNameIsReportedAsAFileNotFoundNotAskedForAsABackUp) {
 
 TEST_F(ProgramTest, UnattendedErrorEndsAfterTwoLineEnds) {
   writeFile("SETUP.QBW", settingsText());
-  EXPECT_EQ(run("/U"), 1);
+  EXPECT_EQ(run(unattendedRun), 1);
   EXPECT_FALSE(keysRanOut());
   EXPECT_EQ(row(3), "ERROR: File not found.");
   EXPECT_EQ(row(15), "Current usage log path  -->");
@@ -232,7 +220,7 @@ TEST_F(ProgramTest, MissingSettingsNoteAtTheEnd) {
   keys.type("3");
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(endMessage, "qnbw: keyboard input ended\n" + note);
-  EXPECT_EQ(run("/U"), 1);
+  EXPECT_EQ(run(unattendedRun), 1);
   EXPECT_EQ(endMessage, "qnbw: error 53: " + note.substr(6));
 }
 

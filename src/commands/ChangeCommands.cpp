@@ -58,15 +58,11 @@ DataFilesChange changeFor(const Settings& settings, const std::vector<FileNameEn
 std::optional<DataFilesOutcome> changeUnderLock(const DataFilesChange& wanted, const LockLimit& lockLimit,
                                                 CommandResult& result,
                                                 const std::function<std::string(const DataFilesOutcome&)>& refusal) {
-  try {
-    const DirectoryLock lock = DirectoryLock::take({lockLimit(), {}, {}});
-    DataFilesOutcome outcome = changeDataFiles(wanted);
-    if (outcome.problem == DataFileProblem::None) return outcome;
-    result = failedWith(refusal ? refusal(outcome)
-                                : refusalLine(outcome.problemFile, outcome.problem, wanted.maxRecords));
-  } catch (const LockTimedOut& out) {
-    result = failedWith(lockGivenUpMessage(out.waited));
-  }
+  std::optional<DataFilesOutcome> outcome;
+  if (!underLock(lockLimit, [&] { outcome = changeDataFiles(wanted); }, result)) return std::nullopt;
+  if (outcome->problem == DataFileProblem::None) return outcome;
+  result = failedWith(refusal ? refusal(*outcome)
+                              : refusalLine(outcome->problemFile, outcome->problem, wanted.maxRecords));
   return std::nullopt;
 }
 
@@ -85,6 +81,17 @@ NameOutcome overall(const DataFilesOutcome& outcome, std::size_t at, bool adding
 }
 
 }  // namespace
+
+bool underLock(const LockLimit& lockLimit, const std::function<void()>& work, CommandResult& result) {
+  try {
+    const DirectoryLock lock = DirectoryLock::take({lockLimit(), {}, {}});
+    work();
+    return true;
+  } catch (const LockTimedOut& out) {
+    result = failedWith(lockGivenUpMessage(out.waited));
+  }
+  return false;
+}
 
 CommandResult addNames(const std::vector<std::string>& names, const LockLimit& lockLimit) {
   const Settings settings = commandSettings();

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "base/Errors.h"
-#include "config/ConfigRules.h"
+#include "settings/SettingRules.h"
 #include "config/RestrictionEditor.h"
 #include "console/Console.h"
 #include "settings/Settings.h"
@@ -28,6 +28,8 @@ constexpr std::string_view capacityAdvice[] = {
     "If you run out of memory, try lowering the maximum.",
 };
 
+constexpr std::string_view missingDirectoryNote = "That directory cannot be found; the path is taken all the same.";
+
 // What lives while the configuration runs, beside the settings record.
 struct Configuration {
   Console& console;
@@ -38,9 +40,17 @@ struct Configuration {
   bool changesPending = false;
 };
 
-void drawMenu(Configuration& config) {
+// Before each drawing of the menu: an empty path becomes the current
+// directory, and the path the menu shows is the default of the usage log
+// screen.
+void takeMenuPath(Configuration& config) {
+  if (config.settings.usageLogPath.empty()) config.settings.usageLogPath = config.currentDirectory;
+  config.defaultPath = config.settings.usageLogPath;
+}
+
+void drawMenu(const Configuration& config) {
   Console& console = config.console;
-  Settings& settings = config.settings;
+  const Settings& settings = config.settings;
   console.clearScreen();
   console.titleBar(" Quennelbrightwhistler Configuration ");
   console.lineEnd();
@@ -52,9 +62,6 @@ void drawMenu(Configuration& config) {
   console.writeLine("-CURRENT SETTINGS-");
   console.setColor(7, 0);
   console.writeLine();
-
-  if (settings.usageLogPath.empty()) settings.usageLogPath = config.currentDirectory;
-  config.defaultPath = settings.usageLogPath;
 
   console.write("1. Filename of Your Telix Usage Log: ");
   console.tabTo(39);
@@ -81,7 +88,7 @@ void drawMenu(Configuration& config) {
   console.lineEnd();
   console.write("5. Format for Displaying Filenames:");
   console.tabTo(39);
-  console.writeLine(settings.displayFormat == 1 ? "12-Column Format" : "Standard");
+  console.writeLine(settings.twelveColumnFormat() ? "12-Column Format" : "Standard");
   console.write("6. View/Edit Extension Restrictions:");
   if (settings.restrictionCount == 0) {
     console.tabTo(39);
@@ -147,9 +154,12 @@ void usageLogScreen(Configuration& config) {
     console.writeLine();
     console.write("Enter path where ");
     console.write(settings.usageLogName);
-    settings.usageLogPath = usageLogPathAnswer(console.inputText(" may be found: "), config.defaultPath);
+    settings.usageLogPath =
+        usageLogPathAnswer(console.inputText(" may be found: "), config.defaultPath, homeDirectory());
 
     console.lineEnd();
+    // Taken all the same, as any path is: the directory may come later.
+    if (!usageLogDirectoryFound(settings.usageLogPath)) console.write(missingDirectoryNote);
     console.lineEnd();
     console.writeLine("Quennelbrightwhistler will use the following path and usage log name:");
     console.writeLine();
@@ -217,6 +227,7 @@ void configurationMenu(ProgramState& state) {
   // command interpreter prints, with no work file left behind.
   config.currentDirectory = currentDirectoryText();
   for (;;) {
+    takeMenuPath(config);
     drawMenu(config);
     const std::string key = console.readKey();
     console.write(key);

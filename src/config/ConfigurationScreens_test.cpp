@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -296,7 +298,7 @@ TEST_F(ConfigurationTest, TheUsageLogScreen) {
               {7, "Enter name of Telix usage log: TELIX.USE"},
               {14, "Enter path where TELIX.USE may be found: c:\\telix\\dl\\"},
               {15, ""},
-              {16, ""},
+              {16, "That directory cannot be found; the path is taken all the same."},
               {17, "Quennelbrightwhistler will use the following path and usage log name:"},
               {18, ""},
               {19, "C:\\TELIX\\DL\\TELIX.USE"},
@@ -377,6 +379,27 @@ TEST_F(ConfigurationTest, AHostPathIsShownAsTyped) {
   expectRows({{19, "C:\\TELIX\\TELIX.USE"}});
 }
 
+// "~" as the shell reads it, stored expanded in its own case; a directory
+// that cannot be found is said, and taken all the same.
+TEST_F(ConfigurationTest, AHomePathIsExpandedAndAMissingDirectorySaid) {
+  ::setenv("HOME", (dir_ / "home").c_str(), 1);
+  std::filesystem::create_directories(dir_ / "home" / "telix");
+  configureUntilKeysEnd("1\r~/telix\r");
+  expectRows({{14, "Enter path where TELIX.USE may be found: ~/telix"},
+              {15, ""},
+              {16, ""},
+              {17, "Quennelbrightwhistler will use the following path and usage log name:"},
+              {19, (dir_ / "home" / "telix").string() + "/TELIX.USE"}});
+
+  configureUntilKeysEnd("1\r~/Logs/New\r");
+  expectRows({{16, "That directory cannot be found; the path is taken all the same."},
+              {17, "Quennelbrightwhistler will use the following path and usage log name:"},
+              {19, (dir_ / "home" / "Logs" / "New").string() + "/TELIX.USE"}});
+  configure("1\r~/Logs/New\r\r7");
+  setup.path = (dir_ / "home" / "Logs" / "New").string();
+  EXPECT_EQ(readFile("SETUP.QBW"), setup.text());
+}
+
 TEST_F(ConfigurationTest, ChangeStartsOverFromTheSavedNameUnlessSomethingElseChanged) {
   // Nothing else pending: the screen starts again with the saved name and path.
   configureUntilKeysEnd("1new.use\rd:\\new\rc");
@@ -405,7 +428,7 @@ TEST_F(ConfigurationTest, ChangeWithTheSettingsFileGoneIsFileNotFound) {
   removing.type("31\r\rc");
   Console removingConsole{removing};
   try {
-    runProgram(removingConsole, "");
+    runProgram(removingConsole, interactiveRun);
   } catch (const EndProgram& end) {
     EXPECT_EQ(end.status, 1);  // the keys ran out at "Hit any key: "
   }

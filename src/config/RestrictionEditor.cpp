@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "base/Errors.h"
-#include "config/RestrictionRules.h"
+#include "settings/RestrictionRules.h"
 #include "console/Console.h"
 #include "settings/Restrictions.h"
 #include "settings/Settings.h"

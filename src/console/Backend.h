@@ -20,6 +20,12 @@ class Backend {
   // no keyboard can answer (keyboardEnded(screen) once input has ended).
   virtual Key nextKey(const Screen& screen) = 0;
   virtual void beep() = 0;
+  // The end of the run: gives back what the backend took (the terminal) and
+  // leaves the final screen where it stays in view, or prints it as text
+  // where nothing showed it. Nothing by default.
+  virtual void finish(const Screen& finalScreen) { (void)finalScreen; }
+  // The end of a run that prints no screen: only gives back what was taken.
+  virtual void giveBack() {}
 };
 
 // What every backend throws once keyboard input has ended.

@@ -26,7 +26,7 @@ class PlainBackend : public Backend {
   // No bell where nobody listens, and none in a file.
   void beep() override {}
   // Writes the final screen's text.
-  void finish(const Screen& finalScreen);
+  void finish(const Screen& finalScreen) override;
 
  private:
   int inputFd_;

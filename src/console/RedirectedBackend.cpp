@@ -64,12 +64,12 @@ void RedirectedBackend::beep() {
   if (terminal_) terminal_->beep();
 }
 
-void RedirectedBackend::giveBackTerminal() {
+void RedirectedBackend::giveBack() {
   if (terminal_) terminal_->restore();
 }
 
 void RedirectedBackend::finish(const Screen& finalScreen) {
-  giveBackTerminal();
+  giveBack();
   writeAll(STDOUT_FILENO, finalScreenText(finalScreen));
 }
 

@@ -35,9 +35,9 @@ class RedirectedBackend : public Backend {
   void beep() override;
   // Gives the terminal back, if it was taken, and writes the final screen's
   // text to standard output.
-  void finish(const Screen& finalScreen);
+  void finish(const Screen& finalScreen) override;
   // Gives the terminal back without printing the screen (a quiet run).
-  void giveBackTerminal();
+  void giveBack() override;
 
  private:
   int terminalFd_;

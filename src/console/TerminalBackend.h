@@ -44,7 +44,8 @@ class TerminalBackend : public Backend {
   void restore();
   // Restores, then prints the final screen with its colours on the main
   // screen so that the closing screen stays in view after the program has ended.
-  void finish(const Screen& finalScreen);
+  void finish(const Screen& finalScreen) override;
+  void giveBack() override { restore(); }
 
  private:
   void readSize();

@@ -66,10 +66,10 @@ TEST(CheckedDownloadName, TheAliasOnlyUnattended) {
   Console console(keys);
   int redraws = 0;
   const std::function<void()> redraw = [&] { ++redraws; };
-  ProgramState interactive{console, ""};
+  ProgramState interactive{console};
   EXPECT_THROW(checkedDownloadName(interactive, "THISNAMEISLONG.ZIP", redraw), NoKeyboard);
 
-  ProgramState unattended{console, "/U"};
+  ProgramState unattended{console, unattendedRun};
   EXPECT_EQ(checkedDownloadName(unattended, "FOO.ZIP", redraw), "FOO.ZIP");
   EXPECT_EQ(checkedDownloadName(unattended, "THISNAMEISLONG.ZIP", redraw), "THISN~58.ZIP");
   EXPECT_EQ(checkedDownloadName(unattended, "THISNAMEISLONG.ZIP", redraw), "THISN~58.ZIP");

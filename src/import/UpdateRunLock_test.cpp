@@ -75,7 +75,7 @@ TEST_F(UpdateRunLockTest, LetGoWhileAKeyIsAwaitedAndHeldAgainForEveryWrite) {
   keys.type("\r");
   keys.meanwhile(whileWaiting);
   keys.type("\r");
-  EXPECT_EQ(run("/U"), 0) << screenText();
+  EXPECT_EQ(run(unattendedRun), 0) << screenText();
   EXPECT_FALSE(keys.keysLeft());
   EXPECT_EQ(freeWhileWaiting, 2);
   EXPECT_GT(writingCalls, 0);
@@ -92,7 +92,7 @@ TEST_F(UpdateRunLockTest, HeldAgainWhenARuleAnswersForWantOfAKeyboard) {
   writeFile("ALPHA.QBW", dataFileText("0", "0", {}));
   writeFile("EXTEN.QBW", dataFileText("0", "0", {}));
   writeFile("TELIX.USE", testing::downloadRecord("94-03-16", "10:20:30", {"C:\\DL\\THISNAMEISLONG.ZIP"}));
-  EXPECT_EQ(run("/U"), 0) << endMessage;
+  EXPECT_EQ(run(unattendedRun), 0) << endMessage;
   EXPECT_GT(writingCalls, 0);
   EXPECT_EQ(unlockedCalls, 0) << "of " << writingCalls << " writing calls";
   EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940316", "102030", {"THISN~58.ZIP"}));

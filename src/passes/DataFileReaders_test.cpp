@@ -42,7 +42,7 @@ class DataFileReadersTest : public testing::HeadlessConsoleTest {
                                          std::pair{"print", LoadProgress::Print},
                                          std::pair{"display", LoadProgress::Display}}) {
       out.emplace_back(what, [this, progress] {
-        state_.emplace(console, "");
+        state_.emplace(console);
         state_->settings.maxRecords = 700;
         state_->list.emplace(700);
         console.workingScreen();

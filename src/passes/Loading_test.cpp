@@ -19,8 +19,8 @@ using testing::dataFileText;
 
 class DataFileTest : public testing::HeadlessConsoleTest {
  protected:
-  ProgramState& stateWith(const std::string& commandLine = "", float capacity = 700) {
-    state_.emplace(console, commandLine);
+  ProgramState& stateWith(RunMode mode = interactiveRun, float capacity = 700) {
+    state_.emplace(console, mode);
     state_->settings.maxRecords = capacity;
     state_->list.emplace(static_cast<int>(capacity));
     console.workingScreen();
@@ -86,17 +86,17 @@ TEST_F(DataFileTest, AnotherVersionLoadsAndIsWrittenBackAsOurs) {
 }
 
 TEST_F(DataFileTest, IncompatibleFileScreen) {
-  for (const std::string commandLine : {"", "/U"}) {
-    SCOPED_TRACE(commandLine);
+  for (const RunMode mode : {interactiveRun, unattendedRun}) {
+    SCOPED_TRACE(mode.unattended ? "/U" : "the menu");
     writeFile("ALPHA.QBW", "Quennelbrightwhistle\r\n 0 \r\n 0 \r\n 0 \r\n");
-    ProgramState& state = stateWith(commandLine);
+    ProgramState& state = stateWith(mode);
     keys.type("\r");
     const testing::TurnEnd end = testing::endOfTurn([&] { loadDataFile(state, "ALPHA.QBW", LoadProgress::FirstFile); });
     EXPECT_EQ(row(1), "The current data file is not compatible with version 2.5.");
     EXPECT_EQ(row(2), "Select Configuration Setup from the main menu to");
     EXPECT_EQ(row(3), "configure the data file.");
     EXPECT_EQ(row(4), "");
-    if (commandLine.empty()) {
+    if (!mode.unattended) {
       EXPECT_EQ(end.way, testing::TurnEnd::Way::Restarted);
       EXPECT_EQ(row(5), "Hit <Enter>");
     } else {
@@ -114,12 +114,12 @@ TEST_F(DataFileTest, CapacityAlertAtTheFirstNameTooMany) {
   std::string file = dataFileText("0", "0", {});
   for (int i = 0; i < 701; ++i) file += "N" + std::to_string(i) + ".ZIP\r\n";
   writeFile("ALPHA.QBW", file);
-  ProgramState& state = stateWith("", 701);
+  ProgramState& state = stateWith(interactiveRun, 701);
   state.settings.maxRecords = 701;
   loadDataFile(state, "ALPHA.QBW", LoadProgress::FirstFile);
   EXPECT_EQ(state.fileList().count(), 701);
 
-  ProgramState& smaller = stateWith("", 700);
+  ProgramState& smaller = stateWith(interactiveRun, 700);
   keys.type("x");
   EXPECT_THROW(loadDataFile(smaller, "ALPHA.QBW", LoadProgress::FirstFile), RestartTurn);
   EXPECT_EQ(smaller.fileList().count(), 700);

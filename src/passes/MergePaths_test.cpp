@@ -31,7 +31,7 @@ class MergePathsTest : public testing::HeadlessConsoleTest {
  protected:
   // The file an update's pass writes through the screens' steps.
   std::string screensWrite(MergeOrder order, const Names& old, const Names& fresh) {
-    ProgramState state(console, "");
+    ProgramState state(console);
     state.settings.maxRecords = 700;
     state.settings.sortByExtension = "DISABLED";
     state.settings.backUpOldData = "NO";

@@ -33,7 +33,7 @@ std::vector<FileNameEntry> entriesOf(const Names& names) {
 class MergeTest : public testing::HeadlessConsoleTest {
  protected:
   ProgramState& stateWith(const Names& old, const Names& fresh, float capacity = 700) {
-    state_.emplace(console, "");
+    state_.emplace(console);
     Settings& settings = state_->settings;
     settings.maxRecords = capacity;
     settings.sortByExtension = "DISABLED";

@@ -107,7 +107,7 @@ DataFileHeader loadList(ProgramState& state, std::string_view fileName) {
   console.lineEnd();
   const DataFileHeader header = readIntoList(state, fileName, LoadProgress::Print);
   // Only the list in memory takes the 12-column form; the file stays as it is.
-  if (state.settings.displayFormat == 1) {
+  if (state.settings.twelveColumnFormat()) {
     for (FileNameEntry& entry : state.fileList().entries()) entry = FileNameEntry(twelveColumnLayout(entry));
   }
   const int row = console.cursorRow();

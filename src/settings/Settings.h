@@ -29,10 +29,14 @@ struct Settings {
   // "DISABLED".
   bool extensionListEnabled() const { return sortByExtension == "ENABLED"; }
   bool extensionListDisabled() const { return sortByExtension == "DISABLED"; }
+  // Only 1 shows names in the "12-Column Format"; every other value is "Standard".
+  bool twelveColumnFormat() const { return displayFormat == 1; }
   // Only "YES" turns the back-up on.
   bool backUpsOn() const { return backUpOldData == "YES"; }
   // Every text but "no" asks for the back-up's name at each update.
   bool asksBackUpName() const { return backUpNaming != "no"; }
+
+  bool operator==(const Settings&) const = default;
 };
 
 // The log's full name, as it is opened and as every screen shows it: the

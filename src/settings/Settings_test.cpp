@@ -37,6 +37,16 @@ TEST_F(SettingsTest, LoadsTheExampleFileAndWritesItBackByteForByte) {
   EXPECT_FALSE(exists("SETUP.QBW"));  // the existing spelling is kept
 }
 
+TEST(SettingsPredicates, OnlyFormatOneShowsTwelveColumns) {
+  Settings s;
+  for (const std::int16_t format : {-1, 0, 2, 12}) {
+    s.displayFormat = format;
+    EXPECT_FALSE(s.twelveColumnFormat()) << format;
+  }
+  s.displayFormat = 1;
+  EXPECT_TRUE(s.twelveColumnFormat());
+}
+
 TEST(UsageLogPathName, HostPathsWithSlashDosPathsWithBackslash) {
   struct Case {
     std::string path, shown;

@@ -79,8 +79,8 @@ std::string twelveColumnLayout(const FileNameEntry& entry) {
   return assignFixed(form, entryWidth);
 }
 
-std::string entryForm(const FileNameEntry& entry, std::int16_t displayFormat) {
-  if (displayFormat == 1) return twelveColumnLayout(entry);
+std::string entryForm(const FileNameEntry& entry, bool twelveColumns) {
+  if (twelveColumns) return twelveColumnLayout(entry);
   return std::string(entry.text());
 }
 

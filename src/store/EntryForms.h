@@ -23,7 +23,7 @@ std::string lastEntryText(const EntryStamp& stamp);
 std::string twelveColumnLayout(const FileNameEntry& entry);
 
 // The 12 characters a list shows for an entry: the 12-column form when the
-// display format is 1 and the entry has a dot, else the entry as stored.
-std::string entryForm(const FileNameEntry& entry, std::int16_t displayFormat);
+// list is shown so and the entry has a dot, else the entry as stored.
+std::string entryForm(const FileNameEntry& entry, bool twelveColumns);
 
 }  // namespace qnbw

@@ -77,11 +77,10 @@ TEST(TwelveColumnLayout, ExtensionFromColumnTen) {
   }
 }
 
-TEST(EntryForm, TwelveColumnsOnlyForFormatOne) {
-  EXPECT_EQ(entryForm(FileNameEntry("ABC.ZIP"), 1), "ABC      ZIP");
-  EXPECT_EQ(entryForm(FileNameEntry("ABC.ZIP"), 0), "ABC.ZIP     ");
-  EXPECT_EQ(entryForm(FileNameEntry("ABC.ZIP"), 2), "ABC.ZIP     ");
-  EXPECT_EQ(entryForm(FileNameEntry("README"), 1), "README      ");
+TEST(EntryForm, TwelveColumnsOnlyForNamesWithADot) {
+  EXPECT_EQ(entryForm(FileNameEntry("ABC.ZIP"), true), "ABC      ZIP");
+  EXPECT_EQ(entryForm(FileNameEntry("ABC.ZIP"), false), "ABC.ZIP     ");
+  EXPECT_EQ(entryForm(FileNameEntry("README"), true), "README      ");
 }
 
 }  // namespace

@@ -9,10 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Capacity.h"
+
 namespace qnbw {
 
 inline constexpr std::size_t entryWidth = 12;
-inline constexpr int maxListCapacity = 5461;  // 65,536 bytes of 12-character entries
 
 // Exactly 12 characters, left-aligned and blank-padded; entries compare
 // byte by byte over all 12, padding included.

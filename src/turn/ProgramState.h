@@ -17,16 +17,11 @@
 #include "store/FileList.h"
 #include "host/OutputFile.h"
 #include "host/Temporaries.h"
+#include "turn/RunMode.h"
 
 namespace qnbw {
 
 class Console;
-
-// True when the command line, upper case, holds "/U" anywhere.
-bool isUnattended(std::string_view commandLine);
-// True for an unattended update that prints only the names it records:
-// "--quiet" or "-q" as a word of the command line beside "/U".
-bool isQuiet(std::string_view commandLine);
 
 struct UpdateCounters {
   float newNameCount = 0;
@@ -47,15 +42,22 @@ struct BackUpState {
 // run have replaced it while a question waited for its key.
 struct DataFileWork {
   std::optional<FileIdentity> readAs;
-  std::vector<FileNameEntry> newNames;
+  std::vector<FileNameEntry> newNames;  // as the pass took them, duplicates and all
   EntryStamp stamp;
+  // Of a quiet update: the new names the file did not hold when read,
+  // which its pending file adds.
+  std::vector<FileNameEntry> newToFile;
+  // Of an update that keeps both files, once its pass is through: every
+  // name the file is to hold, sorted, so that the commit can tell whether
+  // it lacks a name that only the other pass took.
+  std::optional<std::vector<FileNameEntry>> holds;
 };
 
 struct ProgramState {
-  ProgramState(Console& c, std::string_view line) : console(c), commandLine(line) {}
+  explicit ProgramState(Console& c, RunMode m = interactiveRun) : console(c), mode(m) {}
 
   Console& console;
-  std::string commandLine;
+  const RunMode mode;
   float menuChoice = 0;
   bool trapArmed = false;
   // This turn found no settings file: a first run in this directory.
@@ -78,7 +80,7 @@ struct ProgramState {
   std::optional<WorkFileHold> workFileHold;
   // By the data file's name as the passes spell it.
   std::map<std::string, DataFileWork, std::less<>> dataFileWork;
-  // The names a quiet update's passes add to their files.
+  // The names a quiet update's commit added to the data files.
   std::vector<FileNameEntry> recordedNames;
   // What an unattended update decided by its rules where nobody could
   // answer a question, one line each, for standard error at its end.
@@ -87,8 +89,8 @@ struct ProgramState {
   // Each decision is said once, though both passes make it.
   void noteUnanswered(std::string line);
 
-  bool unattended() const { return isUnattended(commandLine); }
-  bool quiet() const { return isQuiet(commandLine); }
+  bool unattended() const { return mode.unattended; }
+  bool quiet() const { return mode.quiet; }
   FileList& fileList() { return *list; }
 };
 

@@ -1,12 +1,14 @@
 #include "view/FilenameSearch.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/Errors.h"
 #include "base/Names.h"
 #include "console/Console.h"
+#include "settings/SettingRules.h"
 #include "settings/Settings.h"
 #include "turn/LockWaiting.h"
 #include "turn/ProgramState.h"
@@ -50,10 +52,10 @@ void askMatchLength(ProgramState& state) {
   Console& console = state.console;
   for (;;) {
     console.writeLine();
-    const float matchLength = static_cast<float>(
-        wholePart(console.inputNumber("How many leading characters must match for a record to be displayed? ")));
-    if (matchLength >= 1 && matchLength <= 12) {
-      state.settings.searchMatchLength = matchLength;
+    const std::optional<float> matchLength =
+        matchLengthAnswer(console.inputNumber("How many leading characters must match for a record to be displayed? "));
+    if (matchLength) {
+      state.settings.searchMatchLength = *matchLength;
       {
         const TurnLock lock(state);
         state.loadedSettings = saveSettingsChanges(state.loadedSettings, state.settings);
@@ -112,7 +114,7 @@ void listHit(ProgramState& state, const FileNameEntry& entry, const SearchArgume
     console.writeLine(argument.text);
     console.setColor(7, 0);
   } else {
-    console.writeLine(entryForm(entry, state.settings.displayFormat));
+    console.writeLine(entryForm(entry, state.settings.twelveColumnFormat()));
   }
 }
 

@@ -361,7 +361,7 @@ TEST_F(FilenameSearchTest, EachPassTurnsItsOwnSpinner) {
   SpinnerShots backend;
   Console own{backend};
   backend.type("5A\rS");
-  EXPECT_THROW(runProgram(own, ""), EndProgram);
+  EXPECT_THROW(runProgram(own, interactiveRun), EndProgram);
   // The load (steps 1, 80, 159) turns the console's spinner; the first pass
   // of 200 entries its own (a glyph every 26, a turn in 104); the walk after
   // S goes on from 96 with the console's again (159 only).

@@ -46,7 +46,7 @@ void pageThrough(ProgramState& state, std::string_view fileName) {
   const bool offersExtension = alphabetical && state.settings.extensionListEnabled();
   const ListTexts texts = listTexts(list.count(), alphabetical, stamp);
 
-  int shown = drawListPage(console, list, 1, texts, state.settings.displayFormat);
+  int shown = drawListPage(console, list, 1, texts, state.settings.twelveColumnFormat());
   while (shown < list.count()) {
     writeLastEntry(console, texts.lastEntry);
     console.moveCursor(24, 1);
@@ -54,7 +54,7 @@ void pageThrough(ProgramState& state, std::string_view fileName) {
     const std::string key = keyInUpperCase(console);
     if (key == "M") restart();
     if (key == "E" && offersExtension) return;
-    shown = drawListPage(console, list, shown + 1, texts, state.settings.displayFormat);
+    shown = drawListPage(console, list, shown + 1, texts, state.settings.twelveColumnFormat());
   }
 
   writeLastEntry(console, texts.lastEntry);
@@ -79,7 +79,7 @@ ListTexts listTexts(int count, bool alphabetical, const EntryStamp& stamp) {
 }
 
 int drawListPage(Console& console, const FileList& list, int first, const ListTexts& texts,
-                 std::int16_t displayFormat) {
+                 bool twelveColumns) {
   console.clearScreen();
   console.setColor(0, 3);
   console.write(" Quennelbrightwhistler ");
@@ -93,7 +93,7 @@ int drawListPage(Console& console, const FileList& list, int first, const ListTe
   for (; number <= n; ++number) {
     const ListSpot spot = listSpot(number, n);
     console.moveCursor(spot.row, spot.column);
-    console.write(entryNumberText(number) + entryForm(list.at(number), displayFormat));
+    console.write(entryNumberText(number) + entryForm(list.at(number), twelveColumns));
     if (endsPage(number)) return number;
   }
   return n;

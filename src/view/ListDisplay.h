@@ -30,6 +30,6 @@ ListTexts listTexts(int count, bool alphabetical, const EntryStamp& stamp);
 // first to the end of its page or of the list. Returns the last number
 // shown (first - 1 for an empty list).
 int drawListPage(Console& console, const FileList& list, int first, const ListTexts& texts,
-                 std::int16_t displayFormat);
+                 bool twelveColumns);
 
 }  // namespace qnbw

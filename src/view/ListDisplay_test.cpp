@@ -268,7 +268,7 @@ TEST_F(ListDisplayTest, TheSpinnerEndsItsGlyphsWithALineEndAndCountsOnIntoTheExt
   SpinnerShots backend;
   Console own{backend};
   backend.type("21E");
-  EXPECT_THROW(runProgram(own, ""), EndProgram);
+  EXPECT_THROW(runProgram(own, interactiveRun), EndProgram);
   // ALPHA.QBW: steps 1 and 80; EXTEN.QBW goes on from 100: step 159 only.
   ASSERT_EQ(backend.shots.size(), 3u);
   const char glyphs[] = {'|', '/', '-'};

@@ -66,8 +66,7 @@ TEST_F(CommandLineTest, HelpAndVersionAnswerAndEnd) {
 
 TEST_F(CommandLineTest, AnyOtherCommandLineShowsTheMenu) {
   const std::vector<std::vector<std::string>> lines = {
-      {}, {"-q"}, {"-H"}, {"-h", "x"}, {"/?", "-h"}, {"/??"}, {"-help", "--version"}, {"hello", "world"},
-      {"x", "--find", "*"}};
+      {}, {"-H"}, {"-h", "x"}, {"/?", "-h"}, {"/??"}, {"-help", "-version"}, {"hello", "world"}};
   for (const std::vector<std::string>& args : lines) {
     SCOPED_TRACE(::testing::PrintToString(args));
     PlainResult r = qnbw(args);
@@ -86,9 +85,7 @@ TEST_F(CommandLineTest, TheSwitchMeansUnattendedBesideAnythingElse) {
                              testing::logLine(d, "00:17:19", testing::fileEvent("D:\\DL\\ZTC100.ARC")) +
                              testing::logLine(d, "00:41:09", testing::charsPerSecondEvent("165")));
   // Each run after the first finds nothing new, and says so the same way.
-  // A word of the shell's commands behind the first is passed over too.
-  const std::vector<std::vector<std::string>> lines = {
-      {"x", "/U"}, {"-version/u"}, {"x/Uy"}, {"/u", "--version"}, {"/U", "--find", "*"}};
+  const std::vector<std::vector<std::string>> lines = {{"x", "/U"}, {"-version/u"}, {"x/Uy"}, {"/u", "-x"}};
   std::string count = "1";
   for (const std::vector<std::string>& args : lines) {
     SCOPED_TRACE(::testing::PrintToString(args));
@@ -99,9 +96,10 @@ TEST_F(CommandLineTest, TheSwitchMeansUnattendedBesideAnythingElse) {
   }
   EXPECT_EQ(readFile("ALPHA.QBW"), testing::dataFileText("880529", "1719", {"ZTC100.ARC"}));
 
-  // A first word of two dashes makes a command line: "/U" there is no update.
+  // A command's line is no update, "/U" on it or a command beside "/U".
   writeFile("ALPHA.QBW", testing::dataFileText("0", "0", {}));
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"--find", "/U"}, {"--help", "/U"}}) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--find", "/U"}, {"--help", "/U"}, {"/U", "--find", "*"}, {"/u", "--version"}}) {
     SCOPED_TRACE(::testing::PrintToString(args));
     PlainResult r = qnbw(args);
     EXPECT_NE(r.status, 0);

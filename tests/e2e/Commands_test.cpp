@@ -294,19 +294,19 @@ TEST_F(CommandsTest, ACommandLineWronglyMadeEndsWithStatus2AndTheWayToHelp) {
     Lines args;
     std::string line;
   };
+  // The whole table of them is the reading's own test; here the binary's
+  // status and streams, and that no update runs.
   const std::string help = "; qnbw --help lists the commands\n";
   const Case cases[] = {
       {{"--find"}, "qnbw: --find needs a pattern, as in qnbw --find '*.ZIP'" + help},
-      {{"--add"}, "qnbw: --add needs a name, as in qnbw --add FOO.ZIP" + help},
-      {{"--remove"}, "qnbw: --remove needs a name, as in qnbw --remove FOO.ZIP" + help},
       {{"--list", "--by-name"}, "qnbw: --list takes nothing after it but --by-extension" + help},
-      {{"--list", "--by-extension", "x"}, "qnbw: --list takes nothing after it but --by-extension" + help},
       {{"--help", "/U"}, "qnbw: --help takes nothing after it" + help},
-      {{"--version", "x"}, "qnbw: --version takes nothing after it" + help},
-      {{"--HELP"}, "qnbw: unknown command --HELP" + help},
-      {{"--quiet", "/U"}, "qnbw: unknown command --quiet" + help},
-      {{"--version/u"}, "qnbw: unknown command --version/u" + help},
+      {{"--HELP"}, "qnbw: unknown command --HELP; did you mean --help?\n"},
       {{"--"}, "qnbw: unknown command --" + help},
+      {{"-q"}, "qnbw: -q goes with /U, as in qnbw /U -q\n"},
+      {{"/U", "--find", "x"}, "qnbw: --find does not go with /U: it is a command of its own, as in qnbw --find '*.ZIP'\n"},
+      {{"/U", "--quite"}, "qnbw: unknown option --quite; did you mean --quiet?\n"},
+      {{"/U", "--set", "capacity=900"}, "qnbw: --set does not go with /U: it is a command of its own, as in qnbw --set capacity=1000\n"},
   };
   const Files before = filesIn(dir_);
   for (const Case& c : cases) {
@@ -328,17 +328,24 @@ TEST_F(CommandsTest, AQuietUpdatePrintsOnlyTheNamesItRecorded) {
   EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("880601", "100000", {"NEW1.ZIP", "NEW2.ARC"}));
 
   // Nothing new: nothing at all, so that cron has nothing to mail.
-  r = qnbw({"-q", "/u"});
+  r = qnbw({"--quiet", "/u"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
 
   // Only the extension list behind: the names it recorded there.
   writeFile("EXTEN.QBW", emptyFile);
-  r = qnbw({"/U", "-q"});
+  r = qnbw({"-Q", "/U"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "NEW1.ZIP\nNEW2.ARC\n");
   EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("880601", "100000", {"NEW2.ARC", "NEW1.ZIP"}));
+
+  // A name downloaded again that both files hold is not new to the list.
+  const std::string holdingOne = dataFileText("880101", "0", {"NEW1.ZIP"});
+  install(settingsText(), holdingOne, holdingOne);
+  r = qnbw({"/U", "--quiet"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "NEW2.ARC\n");
 
   // A problem goes to standard error with its status, the screen nowhere.
   fs::remove(dir_ / "TELIX.USE");
@@ -347,14 +354,64 @@ TEST_F(CommandsTest, AQuietUpdatePrintsOnlyTheNamesItRecorded) {
   EXPECT_EQ(r.out, "");
   EXPECT_TRUE(r.err.starts_with("qnbw: error 53: ")) << r.err;
 
-  // Without the switch --quiet is passed over, as anything else is.
+  // Without the switch the quiet word is wrongly made: no menu waits for
+  // keys that cron never types.
   install(settingsText(), emptyFile, emptyFile);
+  r = runPlain(dir_, {QNBW_BINARY, "-q"}, "7");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "qnbw: -q goes with /U, as in qnbw /U -q\n");
   r = qnbw({"/U"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("Data update completed.  Download filenames retrieved: 2"), std::string::npos) << r.out;
-  r = runPlain(dir_, {QNBW_BINARY, "-q"}, "7");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("Thanks for using Quennelbrightwhistler"), std::string::npos) << r.out;
+}
+
+// The settings read and changed from the shell, as a script would.
+TEST_F(CommandsTest, SettingsPrintedGoBackAndAreChangedWithTheScreensChecks) {
+  install(settingsText("700", "ENABLED", "YES", "no", "-QWK\r\n", "C:\\TELIX"));
+  const std::string before = readFile("SETUP.QBW");
+  const PlainResult printed = qnbw({"--settings"});
+  EXPECT_EQ(printed.status, 0);
+  EXPECT_EQ(printed.err, "");
+  EXPECT_EQ(printed.out,
+            "log-name=TELIX.USE\nlog-path=C:\\TELIX\ncapacity=700\nsort-by-extension=enabled\nback-up=yes\n"
+            "back-up-name=fixed\nformat=standard\nmatch-length=3\nrestrictions=-QWK\n");
+  Lines lines{"--set"};
+  for (std::size_t start = 0; start < printed.out.size();) {
+    const std::size_t end = printed.out.find('\n', start);
+    lines.push_back(printed.out.substr(start, end - start));
+    start = end + 1;
+  }
+  const PlainResult back = qnbw(lines);
+  EXPECT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(back.out, printed.out);
+  EXPECT_EQ(readFile("SETUP.QBW"), before);
+
+  // The environment of cron: a HOME and little else.
+  fs::create_directories(dir_ / "home" / "telix");
+  const std::vector<std::string> cron = {"HOME=" + (dir_ / "home").string()};
+  PlainResult r = qnbw({"--set", "capacity=50", "log-path=~/telix", "format=12-column", "restrictions=+zip,+arc"}, cron);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "capacity=700\nlog-path=" + (dir_ / "home" / "telix").string() +
+                       "\nformat=12-column\nrestrictions=+ZIP,+ARC\n");
+  EXPECT_EQ(r.err, "qnbw: capacity=50 is too low; the capacity is set at 700\n");
+  r = qnbw({"--set", "capacity=9000", "log-path=~/Gone", "back-up=perhaps"}, cron);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "capacity=5461\nlog-path=" + (dir_ / "home" / "Gone").string() + "\n");
+  EXPECT_EQ(r.err, "qnbw: capacity=9000 is too high; the capacity is set at 5461, the most a data file holds\n"
+                   "qnbw: the directory " + (dir_ / "home" / "Gone").string() +
+                   " cannot be found; log-path is set to it all the same\n"
+                   "qnbw: back-up=perhaps: takes yes or no\n");
+  EXPECT_EQ(readFile("SETUP.QBW"), "TELIX.USE\r\n" + (dir_ / "home" / "Gone").string() +
+                                       "\r\n 5461 \r\n 1 \r\nENABLED\r\nYES\r\nno\r\n 3 \r\n+ZIP\r\n+ARC\r\n");
+
+  const std::string now = readFile("SETUP.QBW");
+  r = qnbw({"--set", "capacity"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "qnbw: --set takes NAME=VALUE, as in qnbw --set capacity=1000, not capacity; "
+                   "qnbw --help lists the settings\n");
+  EXPECT_EQ(readFile("SETUP.QBW"), now);
 }
 
 // The directory's lock, held here by another open of the directory, as
@@ -363,7 +420,7 @@ TEST_F(CommandsTest, AWriterGivesUpOnAnotherProgramsLockAfterItsWaitAndChangesNo
   install(settingsText("700", "ENABLED", "YES"));
   const Files before = filesIn(dir_);
   DirectoryHeld held(dir_);
-  for (const Lines& command : {Lines{"--add", "NEW.ZIP"}, Lines{"--remove", "FOO.ZIP"}}) {
+  for (const Lines& command : {Lines{"--add", "NEW.ZIP"}, Lines{"--remove", "FOO.ZIP"}, Lines{"--set", "capacity=900"}}) {
     SCOPED_TRACE(command[0]);
     const PlainResult r = qnbw(command, {"QNBW_LOCK_WAIT=0.2"});
     EXPECT_EQ(r.status, 2);

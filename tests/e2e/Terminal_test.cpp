@@ -447,7 +447,7 @@ TEST_F(TerminalTest, DataFileProblemsAtAnUpdateLeadBackToTheMenu) {
   }
 }
 
-// A long name to rename in both passes, back-up names asked at the event.
+// A long name renamed once for both passes, back-up names asked at the event.
 TEST_F(TerminalTest, InteractiveUpdateWithARenameAndBackUpQuestions) {
   writeFile("SETUP.QBW", settings("ENABLED", "YES", "yes"));
   const std::string oldAlpha = dataFileText("880528", "120000", {"OLD.ARC"});
@@ -465,20 +465,23 @@ TEST_F(TerminalTest, InteractiveUpdateWithARenameAndBackUpQuestions) {
   const std::string title = std::string(23, ' ') + "Quennelbrightwhistler Data Update";
   for (const std::string file : {"ALPHA.QBW", "EXTEN.QBW"}) {
     SCOPED_TRACE(file);
-    // The load of one name has taken the spinner past its first glyph, so the
-    // reader writes none, and no line end: the question starts two rows below row 3.
-    expectRows({{1, title},
-                {2, ""},
-                {3, "Analyzing " + file + " and TELIX.USE ..."},
-                {4, ""},
-                {5, "THISNAMEISLONG.ZIP is either illegal or too long to be a filename."},
-                {6, ""},
-                {7, "Please rename it, or hit <Enter> to remove it:"},
-                {8, ""}});
-    expectCursor(7, 48);
-    session_->sendText("new.zip");
-    session_->sendKeys({"Enter"});
     const bool alphabetical = file == "ALPHA.QBW";
+    // The download is asked for once, in the first pass; the second takes the answer.
+    if (alphabetical) {
+      // The load of one name has taken the spinner past its first glyph, so the
+      // reader writes none, and no line end: the question starts two rows below row 3.
+      expectRows({{1, title},
+                  {2, ""},
+                  {3, "Analyzing " + file + " and TELIX.USE ..."},
+                  {4, ""},
+                  {5, "THISNAMEISLONG.ZIP is either illegal or too long to be a filename."},
+                  {6, ""},
+                  {7, "Please rename it, or hit <Enter> to remove it:"},
+                  {8, ""}});
+      expectCursor(7, 48);
+      session_->sendText("new.zip");
+      session_->sendKeys({"Enter"});
+    }
     const std::string base = file.substr(0, 5);
     expectRows({{1, title},
                 {3, "Analyzing " + file + " and TELIX.USE"},
@@ -598,6 +601,49 @@ TEST_F(TerminalTest, TheLogsFullNameShowsTheSeparatorOfItsPath) {
     session_->sendText("x");
     quit();
   }
+}
+
+// The path typed as a Linux user types it: "~" from HOME, stored expanded
+// in its own case, and the next update finds the log there. A directory
+// not there yet is said, and taken.
+TEST_F(TerminalTest, AHomePathInTheConfigurationIsTheLogsDirectory) {
+  fs::create_directories(dir_ / "home" / "telix");
+  writeFile("SETUP.QBW", "TELIX.USE\r\n\r\n 700 \r\n 0 \r\nENABLED\r\nNO\r\nno\r\n 3 \r\n");
+  writeFile("ALPHA.QBW", emptyData);
+  writeFile("EXTEN.QBW", emptyData);
+  writeFile("home/telix/TELIX.USE", logLine("00:17:17", "Download using Telink protocol.") +
+                                        logLine("00:17:19", "++ File : D:\\DL\\FOO.ZIP") +
+                                        logLine("00:41:09", "++ Chars per second : 165"));
+  const std::string home = (dir_ / "home").string();
+  start({}, {"HOME=" + home});
+  expectMainMenu();
+  session_->sendText("31");
+  session_->sendKeys({"Enter"});
+  expectRows({{14, "Enter path where TELIX.USE may be found:"}});
+  session_->sendText("~/gone");
+  session_->sendKeys({"Enter"});
+  expectRows({{16, "That directory cannot be found; the path is taken all the same."},
+              {19, home + "/gone/TELIX.USE"},
+              {21, "(C)hange or hit <Enter> to continue:"}});
+  session_->sendText("c");
+  expectRows({{7, "Enter name of Telix usage log:"}});
+  session_->sendKeys({"Enter"});
+  expectRows({{14, "Enter path where TELIX.USE may be found:"}});
+  session_->sendText("~/telix");
+  session_->sendKeys({"Enter"});
+  expectRows({{16, ""}, {19, home + "/telix/TELIX.USE"}});
+  session_->sendKeys({"Enter"});
+  expectRows({{16, "Input choice: (Hit <Enter> for main menu)"}});
+  session_->sendText("7");
+  expectMainMenu();
+  EXPECT_EQ(readFile("SETUP.QBW"),
+            "TELIX.USE\r\n" + home + "/telix\r\n 700 \r\n 0 \r\nENABLED\r\nNO\r\nno\r\n 3 \r\n");
+  session_->sendText("1");
+  expectRows({{3, "Analyzing EXTEN.QBW and " + home + "/telix/TELIX.USE"},
+              {9, "Data update completed.  Hit any key:"}});
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("880529", "1719", {"FOO.ZIP"}));
+  session_->sendText("x");
+  quit();
 }
 
 std::string downloadsLog() {

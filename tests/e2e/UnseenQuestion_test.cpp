@@ -69,14 +69,17 @@ TEST_F(UnseenQuestionTest, TheUnattendedUpdatesQuestionsShowOnTheKeyboardsTermin
     launch(argv, {});
     for (const std::string file : {"ALPHA.QBW", "EXTEN.QBW"}) {
       SCOPED_TRACE(file);
-      expectRows({{1, std::string(23, ' ') + "Quennelbrightwhistler Data Update"},
-                  {3, "Analyzing " + file + " and TELIX.USE ... |"},
-                  {6, "THISNAMEISLONG.ZIP is either illegal or too long to be a filename."},
-                  {8, "Please rename it, or hit <Enter> to remove it:"}});
-      expectCursor(8, 48);
-      // One Enter answers: the keys come one by one, as in any other run.
-      session_->sendText("new.zip");
-      session_->sendKeys({"Enter"});
+      // The name is asked for once, in the first pass.
+      if (file == "ALPHA.QBW") {
+        expectRows({{1, std::string(23, ' ') + "Quennelbrightwhistler Data Update"},
+                    {3, "Analyzing " + file + " and TELIX.USE ... |"},
+                    {6, "THISNAMEISLONG.ZIP is either illegal or too long to be a filename."},
+                    {8, "Please rename it, or hit <Enter> to remove it:"}});
+        expectCursor(8, 48);
+        // One Enter answers: the keys come one by one, as in any other run.
+        session_->sendText("new.zip");
+        session_->sendKeys({"Enter"});
+      }
       expectRows({{7, "Enter back-up filename for " + file + ":"},
                   {8, "(N)o back-up (Default = " + file.substr(0, 5) + ".BAK)"}});
       expectCursor(7, 39);

@@ -19,24 +19,26 @@ namespace qnbw::testing {
 struct ProgramEnd {
   int status = -1;
   std::string message;
+  std::vector<std::string> recorded;  // what a quiet update prints
 };
 
 // Runs the program until it ends (keys running out end it with status 1
 // and the keyboard message).
-inline ProgramEnd runToEnd(Console& console, const std::string& commandLine = "") {
+inline ProgramEnd runToEnd(Console& console, RunMode mode = interactiveRun) {
   try {
-    runProgram(console, commandLine);
+    runProgram(console, mode);
   } catch (const EndProgram& end) {
-    return {end.status, end.message};
+    return {end.status, end.message, end.recorded};
   }
 }
 
 class ProgramTest : public HeadlessConsoleTest {
  protected:
   // Runs the program on `console` until it ends and returns its exit status.
-  int run(const std::string& commandLine = "") {
-    const ProgramEnd end = runToEnd(console, commandLine);
+  int run(RunMode mode = interactiveRun) {
+    const ProgramEnd end = runToEnd(console, mode);
     endMessage = end.message;
+    recorded = end.recorded;
     return end.status;
   }
   // The end's first line; a note may follow it.
@@ -53,6 +55,7 @@ class ProgramTest : public HeadlessConsoleTest {
   }
 
   std::string endMessage;
+  std::vector<std::string> recorded;
 };
 
 }  // namespace qnbw::testing

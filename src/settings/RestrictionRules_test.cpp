@@ -1,4 +1,4 @@
-#include "config/RestrictionRules.h"
+#include "settings/RestrictionRules.h"
 
 #include <gtest/gtest.h>
 

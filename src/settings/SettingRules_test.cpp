@@ -1,13 +1,20 @@
-#include "config/ConfigRules.h"
+#include "settings/SettingRules.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include "settings/Settings.h"
+#include "support/TempDir.h"
 
 namespace qnbw {
 namespace {
 
-TEST(ConfigRules, TogglesTakeTheOtherSide) {
+using SettingRulesTest = testing::TempDirTest;
+
+TEST(SettingRules, TogglesTakeTheOtherSide) {
   struct TextCase {
     const char* before;
     const char* sort;
@@ -30,7 +37,7 @@ TEST(ConfigRules, TogglesTakeTheOtherSide) {
   for (const auto& [before, after] : formats) EXPECT_EQ(toggledDisplayFormat(before), after) << before;
 }
 
-TEST(ConfigRules, UsageLogName) {
+TEST(SettingRules, UsageLogName) {
   struct Case {
     const char* reply;
     std::optional<std::string> name;
@@ -50,7 +57,7 @@ TEST(ConfigRules, UsageLogName) {
   }
 }
 
-TEST(ConfigRules, UsageLogPath) {
+TEST(SettingRules, UsageLogPath) {
   struct Case {
     const char* reply;
     const char* path;
@@ -68,14 +75,57 @@ TEST(ConfigRules, UsageLogPath) {
       {"\\telix\\logs", "\\TELIX\\LOGS"},  // the current drive's root: DOS
       {"telix/logs", "TELIX/LOGS"},      // relative: DOS, whatever its separator
       {"D:", "D:"},
+      // "~" as the shell reads it: expanded, then a host path in its own case.
+      {"~/telix", "/home/me/telix"},
+      {"~/Telix/Logs/", "/home/me/Telix/Logs"},
+      {"~", "/home/me"},
+      {"~/", "/home/me"},
+      {"~bob/telix", "~BOB/TELIX"},  // another user's home is not looked up
+      {"telix/~/x", "TELIX/~/X"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);
-    EXPECT_EQ(usageLogPathAnswer(c.reply, "/home/me/telix/"), c.path);
+    EXPECT_EQ(usageLogPathAnswer(c.reply, "/home/me/telix/", "/home/me"), c.path);
   }
 }
 
-TEST(ConfigRules, CapacityAnswers) {
+TEST(SettingRules, HomeExpanded) {
+  struct Case {
+    const char* path;
+    const char* home;
+    const char* expanded;
+  };
+  const Case cases[] = {
+      {"~/x", "/home/me/", "/home/me/x"},  // a home with a trailing slash adds none
+      {"~/x", "/", "/x"},
+      {"~", "/", "/"},
+      {"~/x", "", "~/x"},                  // without a home nothing is expanded
+      {"~x", "/home/me", "~x"},
+      {"/abs/~", "/home/me", "/abs/~"},
+      {"", "/home/me", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.path << " with " << c.home);
+    EXPECT_EQ(homeExpanded(c.path, c.home), c.expanded);
+  }
+}
+
+TEST_F(SettingRulesTest, TheLogsDirectoryIsFoundAsTheLogIs) {
+  std::filesystem::create_directories(dir_ / "Telix" / "logs");
+  ::setenv("QNBW_DRIVE_C", dir_.c_str(), 1);
+  ::unsetenv("QNBW_DRIVE_Q");
+  for (const std::string& found : {std::string(""), dir_.string(), dir_.string() + "/TELIX/Logs", std::string("telix"),
+                                  std::string("C:\\TELIX\\LOGS"), std::string("C:")}) {
+    EXPECT_TRUE(usageLogDirectoryFound(found)) << found;
+  }
+  writeFile("A-FILE", "");
+  for (const std::string& missing : {dir_.string() + "/nothing", dir_.string() + "/nothing/deeper",
+                                    std::string("A-FILE"), std::string("C:\\NOTHING"), std::string("Q:\\TELIX")}) {
+    EXPECT_FALSE(usageLogDirectoryFound(missing)) << missing;
+  }
+}
+
+TEST(SettingRules, CapacityAnswers) {
   struct Case {
     float reply;
     float current;
@@ -99,6 +149,17 @@ TEST(ConfigRules, CapacityAnswers) {
     EXPECT_EQ(answer.tooLow, c.tooLow);
     EXPECT_EQ(answer.tooHigh, c.tooHigh);
   }
+  // Given as a value, 0 is too low like any other below 100.
+  EXPECT_TRUE(clampedCapacity(0).tooLow);
+  EXPECT_EQ(clampedCapacity(0).maxRecords, 700);
+  EXPECT_EQ(clampedCapacity(1000.7f).maxRecords, 1000);
+}
+
+TEST(SettingRules, MatchLengthFromOneToTwelveTakenWhole) {
+  for (const double taken : {1.0, 1.9, 12.0, 12.5}) {
+    EXPECT_EQ(matchLengthAnswer(taken), static_cast<float>(static_cast<int>(taken))) << taken;
+  }
+  for (const double refused : {0.0, 0.9, -1.0, 13.0, 1e9}) EXPECT_FALSE(matchLengthAnswer(refused)) << refused;
 }
 
 }  // namespace
