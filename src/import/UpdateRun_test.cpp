@@ -330,6 +330,23 @@ TEST_F(UpdateRunTest, ADownloadOnlyTheExtensionPassReadsIsAskedForThere) {
   EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("940316", "102030", {"NEWER1.ZIP", "NEWER2.ZIP", "OLDER.ZIP"}));
 }
 
+// ALPHA.QBW behind: the first pass asks for both downloads, the extension
+// pass reads only the newer one and takes its answer, and EXTEN.QBW gets
+// the older one's name too, which it lacked.
+TEST_F(UpdateRunTest, ADownloadOnlyTheFirstPassReadsReachesBothFiles) {
+  writeFile("TELIX.USE", download("94-03-15", "09:10:00", {"THEOLDERLONGNAME.ZIP"}) +
+                             download("94-03-16", "10:20:30", {"ANEWERLONGNAME.ZIP"}));
+  writeFile("SETUP.QBW", settingsText());
+  writeFile("ALPHA.QBW", dataFileText("940301", "0", {}));
+  writeFile("EXTEN.QBW", dataFileText("940315", "091000", {}));
+  keys.type("1older.zip\rnewer.zip\rk");
+  EXPECT_EQ(run(), 1);
+  EXPECT_TRUE(keysRanOut());
+  EXPECT_EQ(keys.beeps(), 2);
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940316", "102030", {"NEWER.ZIP", "OLDER.ZIP"}));
+  EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("940316", "102030", {"NEWER.ZIP", "OLDER.ZIP"}));
+}
+
 // Another update records the two downloads while this one waits at a
 // question, in its first pass or (EXTEN.QBW behind) in its second: the
 // answer typed afterwards reaches both files, and both hold every name.
