@@ -1,6 +1,7 @@
 #include "passes/CurrentFiles.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -51,16 +52,25 @@ std::vector<FileNameEntry> namesOfBothPasses(const ProgramState& state) {
 }  // namespace
 
 void noteWhatTheFileHolds(ProgramState& state, std::string_view fileName) {
-  state.dataFileWork[std::string(fileName)].holds = sortedOnce(state.fileList().entries());
+  state.dataFileWork[std::string(fileName)].holds = state.fileList().entries();
 }
 
 bool aFileLacksTheOtherPassesNames(const ProgramState& state) {
+  if (state.dataFileWork.empty()) return false;
+  // The usual case, costing no sort: every pass took the same names in the same order.
+  const DataFileWork& first = state.dataFileWork.begin()->second;
+  const bool alike = std::all_of(state.dataFileWork.begin(), state.dataFileWork.end(),
+                                 [&](const auto& file) { return file.second.newNames == first.newNames; });
+  if (alike) return false;
   const std::vector<FileNameEntry> names = namesOfBothPasses(state);
   for (const auto& [fileName, work] : state.dataFileWork) {
     const std::vector<FileNameEntry> own = sortedOnce(work.newNames);
+    std::optional<std::vector<FileNameEntry>> holds;
     for (const FileNameEntry& name : names) {
       if (std::binary_search(own.begin(), own.end(), name)) continue;
-      if (!work.holds || !std::binary_search(work.holds->begin(), work.holds->end(), name)) return true;
+      if (!work.holds) return true;
+      if (!holds) holds = sortedOnce(*work.holds);
+      if (!std::binary_search(holds->begin(), holds->end(), name)) return true;
     }
   }
   return false;
