@@ -262,11 +262,11 @@ TEST_F(UpdateRunTest, AnswersThatRunOutHalfWayThenTheAlias) {
   writeFile("ALPHA.QBW", emptyFile);
   writeFile("EXTEN.QBW", emptyFile);
   writeFile("TELIX.USE", download("94-03-15", "09:10:00", {"FIRSTLONGNAME.ZIP", "SECONDLONGNAME.ZIP"}));
-  writeFile("SETUP.QBW", settingsText("700", "DISABLED"));
   keys.type("first.zip\rsec");
   EXPECT_EQ(run(unattendedRun), 0);
   EXPECT_EQ(endMessage, "qnbw: SECONDLONGNAME.ZIP recorded as SECON~53.ZIP: no keyboard to rename it");
   EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940315", "91000", {"FIRST.ZIP", "SECON~53.ZIP"}));
+  EXPECT_EQ(readFile("EXTEN.QBW"), readFile("ALPHA.QBW"));  // both .ZIP: one order
 }
 
 }  // namespace

@@ -134,14 +134,14 @@ TEST_F(CronTest, TheBackUpNameQuestionTakesTheDefaultNames) {
   expectInStep({"FOO.ZIP"});
 }
 
+// The second pass takes the first pass's answers, the typed one and the alias alike.
 TEST_F(CronTest, AnswersPipedInServeWhileTheyLast) {
-  writeFile("SETUP.QBW", settingsText("700", "DISABLED"));
   writeFile("TELIX.USE", downloads("10:00:00", {"FIRSTLONGNAME.ZIP", "SECONDLONGNAME.ZIP"}));
   const PlainResult r = cron("first.zip\rsec");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "qnbw: SECONDLONGNAME.ZIP recorded as SECON~53.ZIP: no keyboard to rename it\n");
   EXPECT_EQ(r.out, "FIRST.ZIP\nSECON~53.ZIP\n");
-  EXPECT_EQ(namesIn(readFile("ALPHA.QBW")), (std::vector<std::string>{"FIRST.ZIP", "SECON~53.ZIP"}));
+  expectInStep({"FIRST.ZIP", "SECON~53.ZIP"});
 }
 
 TEST_F(CronTest, TheCapacityLineSaysWhatCameWhatFitAndHowToRaiseIt) {
