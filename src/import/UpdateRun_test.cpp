@@ -231,16 +231,16 @@ TEST_F(UpdateRunTest, NoKeyboardToRenameRecordsTheAliasInBothPasses) {
   writeFile("EXTEN.QBW", emptyFile);
   writeFile("TELIX.USE", download("94-03-15", "09:10:00", {"A-VERY-LONG-NAME-FROM-BBS.ZIP", "B.ARC"}));
   EXPECT_EQ(run(unattendedRun), 0);
-  const std::string note = "qnbw: A-VERY-LONG-NAME-FROM-BBS.ZIP recorded as A-VER~77.ZIP: no keyboard to rename it";
+  const std::string note = "qnbw: A-VERY-LONG-NAME-FROM-BBS.ZIP recorded as A-V~EICW.ZIP: no keyboard to rename it";
   EXPECT_EQ(endMessage, note);
-  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940315", "91000", {"A-VER~77.ZIP", "B.ARC"}));
-  EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("940315", "91000", {"B.ARC", "A-VER~77.ZIP"}));
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940315", "91000", {"A-V~EICW.ZIP", "B.ARC"}));
+  EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("940315", "91000", {"B.ARC", "A-V~EICW.ZIP"}));
   EXPECT_EQ(row(16), "             Data update completed.  Download filenames retrieved: 2");
 
   writeFile("TELIX.USE", download("94-03-16", "10:00:00", {"A-VERY-LONG-NAME-FROM-BBS.ZIP"}));
   EXPECT_EQ(run(unattendedRun), 0);
   EXPECT_EQ(endMessage, note);
-  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940316", "100000", {"A-VER~77.ZIP", "B.ARC"}));
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940316", "100000", {"A-V~EICW.ZIP", "B.ARC"}));
   EXPECT_EQ(row(16), "             Data update completed.  Download filenames retrieved: 0");
 }
 
@@ -264,8 +264,8 @@ TEST_F(UpdateRunTest, AnswersThatRunOutHalfWayThenTheAlias) {
   writeFile("TELIX.USE", download("94-03-15", "09:10:00", {"FIRSTLONGNAME.ZIP", "SECONDLONGNAME.ZIP"}));
   keys.type("first.zip\rsec");
   EXPECT_EQ(run(unattendedRun), 0);
-  EXPECT_EQ(endMessage, "qnbw: SECONDLONGNAME.ZIP recorded as SECON~53.ZIP: no keyboard to rename it");
-  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940315", "91000", {"FIRST.ZIP", "SECON~53.ZIP"}));
+  EXPECT_EQ(endMessage, "qnbw: SECONDLONGNAME.ZIP recorded as SEC~HC75.ZIP: no keyboard to rename it");
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940315", "91000", {"FIRST.ZIP", "SEC~HC75.ZIP"}));
   EXPECT_EQ(readFile("EXTEN.QBW"), readFile("ALPHA.QBW"));  // both .ZIP: one order
 }
 
