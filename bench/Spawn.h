@@ -24,12 +24,17 @@ struct Run {
   int status = 0;
 };
 
-// Runs the program with standard input and output on /dev/null, as cron would.
-inline Run spawnAndWait(const std::vector<std::string>& args, const std::filesystem::path& dir) {
+// Runs the program with standard input and output on /dev/null, as cron
+// would; the output into outputFd instead when one is given.
+inline Run spawnAndWait(const std::vector<std::string>& args, const std::filesystem::path& dir, int outputFd = -1) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (outputFd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, outputFd, 1);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  }
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   std::vector<char*> argv;
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));

@@ -8,6 +8,12 @@ namespace qnbw {
 
 inline constexpr std::string_view alphaFileName = "ALPHA.QBW";
 inline constexpr std::string_view extenFileName = "EXTEN.QBW";
+
+// Which of the two data files a pass keeps.
+enum class DataFileKind { Alpha, Exten };
+constexpr std::string_view dataFileName(DataFileKind kind) {
+  return kind == DataFileKind::Alpha ? alphaFileName : extenFileName;
+}
 // The manual entry's work file, carrying its names to the extension pass.
 inline constexpr std::string_view workFileName = "temp.qbw";
 inline constexpr std::string_view versionText = QNBW_VERSION;

@@ -1,14 +1,15 @@
 #include "import/UpdateRun.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "base/Errors.h"
 #include "base/Names.h"
 #include "console/Console.h"
+#include "import/LogScanner.h"
 #include "import/UsageLog.h"
 #include "turn/Closing.h"
+#include "passes/CurrentFiles.h"
 #include "passes/Loading.h"
 #include "passes/MergeSteps.h"
 #include "turn/LockWaiting.h"
@@ -18,18 +19,6 @@
 namespace qnbw {
 
 namespace {
-
-// For a quiet update: the names the pass is about to merge in that its file
-// does not hold yet, which the merge will record.
-void noteRecordedNames(ProgramState& state, int oldCount) {
-  if (!state.quiet()) return;
-  const std::vector<FileNameEntry>& entries = state.fileList().entries();
-  std::vector<FileNameEntry> held(entries.begin(), entries.begin() + oldCount);
-  std::sort(held.begin(), held.end());
-  for (auto name = entries.begin() + oldCount; name != entries.end(); ++name) {
-    if (!std::binary_search(held.begin(), held.end(), *name)) state.recordedNames.push_back(*name);
-  }
-}
 
 [[noreturn]] void nothingNew(ProgramState& state) {
   Console& console = state.console;
@@ -64,20 +53,28 @@ void noteRecordedNames(ProgramState& state, int oldCount) {
   restart();
 }
 
-[[noreturn]] void extensionPass(ProgramState& state, const LogRecording& recording) {
+// The extension pass reads the log from the stamp EXTEN.QBW carried when
+// the update first read it: another run may have moved it since, while a
+// question waited, and the names this update decided go in all the same.
+// The file keeps the later of its own stamp and the update's.
+[[noreturn]] void extensionPass(ProgramState& state, UpdateReading& reading) {
+  noteWhatTheFileHolds(state, alphaFileName);
   state.counters.newEntriesShown = 0;
   DataFileHeader header = loadDataFile(state, extenFileName, LoadProgress::UpdateSecondPass);
   const int oldCount = state.fileList().count();
-  ReadResult read = readDownloads(state, extenFileName, header.stamp, false, nullptr, &recording);
+  const EntryStamp from = reading.extenStamp.value_or(header.stamp);
+  ReadResult read = readDownloads(state, DataFileKind::Exten, from, &reading);
   if (state.counters.newNameCount == 0) {
+    noteWhatTheFileHolds(state, extenFileName);
     commitPendingDataFiles(state);
     if (!state.unattended()) nothingNew(state);
     state.console.lineEnd();
     endUnattended(state);
   }
   const int newCount = state.fileList().count() - oldCount;
-  noteRecordedNames(state, oldCount);
-  mergeByExtension(state, oldCount, newCount, read.lastEntryStamp, OperationKind::Update);
+  const EntryStamp stamp = isNewerThan(header.stamp, read.lastEntryStamp) ? header.stamp : read.lastEntryStamp;
+  mergeByExtension(state, oldCount, newCount, stamp, OperationKind::Update);
+  noteWhatTheFileHolds(state, extenFileName);
   commitPendingDataFiles(state);
   updateDone(state);
 }
@@ -88,24 +85,24 @@ void runUpdate(ProgramState& state) {
   // One writer at a time from the first file read to the last put in
   // place; let go while a question waits for its key.
   const TurnLock lock(state);
-  const bool bothFiles = state.settings.extensionListEnabled();
   DataFileHeader header = loadingStage(state);
   const int oldCount = state.fileList().count();
-  LogRecording recording;
-  ReadResult read = readDownloads(state, alphaFileName, header.stamp, bothFiles, bothFiles ? &recording : nullptr);
+  UpdateReading reading;
+  const bool secondPassMayFollow = !state.settings.extensionListDisabled();
+  ReadResult read =
+      readDownloads(state, DataFileKind::Alpha, header.stamp, secondPassMayFollow ? &reading : nullptr);
   if (state.counters.newNameCount == 0) {
-    if (bothFiles) {
+    if (state.settings.extensionListEnabled()) {
       state.console.lineEnd();
-      extensionPass(state, recording);
+      extensionPass(state, reading);
     }
     if (!state.unattended()) nothingNew(state);
     state.console.lineEnd();
     endUnattended(state);
   }
-  noteRecordedNames(state, oldCount);
   mergeAlphabetical(state, oldCount, read.lastEntryStamp, OperationKind::Update);
   if (state.settings.extensionListDisabled()) updateDone(state);
-  extensionPass(state, recording);
+  extensionPass(state, reading);
 }
 
 }  // namespace qnbw

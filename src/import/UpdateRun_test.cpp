@@ -231,16 +231,16 @@ TEST_F(UpdateRunTest, NoKeyboardToRenameRecordsTheAliasInBothPasses) {
   writeFile("EXTEN.QBW", emptyFile);
   writeFile("TELIX.USE", download("94-03-15", "09:10:00", {"A-VERY-LONG-NAME-FROM-BBS.ZIP", "B.ARC"}));
   EXPECT_EQ(run(unattendedRun), 0);
-  const std::string note = "qnbw: A-VERY-LONG-NAME-FROM-BBS.ZIP recorded as A-VER~77.ZIP: no keyboard to rename it";
+  const std::string note = "qnbw: A-VERY-LONG-NAME-FROM-BBS.ZIP recorded as A-V~EICW.ZIP: no keyboard to rename it";
   EXPECT_EQ(endMessage, note);
-  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940315", "91000", {"A-VER~77.ZIP", "B.ARC"}));
-  EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("940315", "91000", {"B.ARC", "A-VER~77.ZIP"}));
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940315", "91000", {"A-V~EICW.ZIP", "B.ARC"}));
+  EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("940315", "91000", {"B.ARC", "A-V~EICW.ZIP"}));
   EXPECT_EQ(row(16), "             Data update completed.  Download filenames retrieved: 2");
 
   writeFile("TELIX.USE", download("94-03-16", "10:00:00", {"A-VERY-LONG-NAME-FROM-BBS.ZIP"}));
   EXPECT_EQ(run(unattendedRun), 0);
   EXPECT_EQ(endMessage, note);
-  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940316", "100000", {"A-VER~77.ZIP", "B.ARC"}));
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940316", "100000", {"A-V~EICW.ZIP", "B.ARC"}));
   EXPECT_EQ(row(16), "             Data update completed.  Download filenames retrieved: 0");
 }
 
@@ -262,11 +262,11 @@ TEST_F(UpdateRunTest, AnswersThatRunOutHalfWayThenTheAlias) {
   writeFile("ALPHA.QBW", emptyFile);
   writeFile("EXTEN.QBW", emptyFile);
   writeFile("TELIX.USE", download("94-03-15", "09:10:00", {"FIRSTLONGNAME.ZIP", "SECONDLONGNAME.ZIP"}));
-  writeFile("SETUP.QBW", settingsText("700", "DISABLED"));
   keys.type("first.zip\rsec");
   EXPECT_EQ(run(unattendedRun), 0);
-  EXPECT_EQ(endMessage, "qnbw: SECONDLONGNAME.ZIP recorded as SECON~53.ZIP: no keyboard to rename it");
-  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940315", "91000", {"FIRST.ZIP", "SECON~53.ZIP"}));
+  EXPECT_EQ(endMessage, "qnbw: SECONDLONGNAME.ZIP recorded as SEC~HC75.ZIP: no keyboard to rename it");
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940315", "91000", {"FIRST.ZIP", "SEC~HC75.ZIP"}));
+  EXPECT_EQ(readFile("EXTEN.QBW"), readFile("ALPHA.QBW"));  // both .ZIP: one order
 }
 
 }  // namespace
@@ -277,6 +277,8 @@ namespace {
 
 // The second pass takes the first pass's records when both files carry the
 // same stamp; what it shows must be what reading the log again would show.
+// Either way the download is asked for once, in the first pass, and takes
+// the one answer in both files.
 TEST_F(UpdateRunTest, SecondPassShowsTheSameWhetherItReadsOrReplays) {
   std::string log;
   for (int i = 0; i < 237; ++i) log += logLine("94-03-15", "09:00:00", "filler, with a comma");
@@ -286,48 +288,127 @@ TEST_F(UpdateRunTest, SecondPassShowsTheSameWhetherItReadsOrReplays) {
   for (int i = 0; i < 61; ++i) log += logLine("94-03-16", "10:30:00", "filler");
   writeFile("TELIX.USE", log);
   writeFile("SETUP.QBW", settingsText());
-  auto secondPrompt = [&](const std::string& extenStamp, std::string* exten) {
+  auto update = [&](const std::string& extenStamp) {
     writeFile("ALPHA.QBW", dataFileText("880101", "0", {}));
     writeFile("EXTEN.QBW", dataFileText(extenStamp, "0", {}));
-    HeadlessBackend replayKeys("1long1.zip\rlong2.zip\rk");
-    Console replayConsole{replayKeys};
-    runToEnd(replayConsole);
-    *exten = readFile("EXTEN.QBW");
-    return replayConsole.screen();
+    HeadlessBackend oneAnswer("1long1.zip\rk");
+    Console updateConsole{oneAnswer};
+    runToEnd(updateConsole);
+    EXPECT_EQ(oneAnswer.beeps(), 1);
+    EXPECT_FALSE(oneAnswer.keysLeft());
+    EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940316", "102030", {"B.ARC", "C.ZIP", "LONG1.ZIP"}));
+    EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("940316", "102030", {"B.ARC", "C.ZIP", "LONG1.ZIP"}));
+    return updateConsole.screen();
   };
-  std::string replayed, read;
-  // Both passes ask and the files are written; the keys end at the menu.
-  const Screen byReplay = secondPrompt("880101", &replayed);
-  const Screen byReading = secondPrompt("880102", &read);
+  const Screen byReplay = update("880101");
+  const Screen byReading = update("880102");
+  EXPECT_EQ(testing::trimmedRow(byReading, 21), std::string(33, ' ') + "Enter choice:");
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(byReplay.rowText(r), byReading.rowText(r)) << r;
   EXPECT_EQ(byReplay.cursorRow(), byReading.cursorRow());
-  EXPECT_EQ(replayed, read);
-  EXPECT_EQ(replayed, dataFileText("940316", "102030", {"B.ARC", "C.ZIP", "LONG2.ZIP"}));
 }
 
-TEST_F(UpdateRunTest, SecondPassPromptScreenIsTheSameWhetherItReadsOrReplays) {
-  std::string log;
-  for (int i = 0; i < 237; ++i) log += logLine("94-03-15", "09:00:00", "filler, with a comma");
-  log += download("94-03-15", "09:10:00", {"C.ZIP", "THISNAMEISLONG.ZIP"});
-  writeFile("TELIX.USE", log);
+// The extension pass from an older stamp reads downloads the first pass did
+// not: it asks for those, and takes the first pass's answers for the rest.
+// The same "++ File" item twice is two downloads, each with its own answer.
+// ALPHA.QBW gets the names only the extension pass read.
+TEST_F(UpdateRunTest, ADownloadOnlyTheExtensionPassReadsIsAskedForThere) {
+  writeFile("TELIX.USE", download("94-03-15", "09:10:00", {"THEOLDERLONGNAME.ZIP"}) +
+                             download("94-03-16", "10:20:30", {"ANEWERLONGNAME.ZIP", "ANEWERLONGNAME.ZIP"}));
   writeFile("SETUP.QBW", settingsText());
-  auto atSecondPrompt = [&](const std::string& extenStamp) {
-    writeFile("ALPHA.QBW", dataFileText("880101", "0", {}));
-    writeFile("EXTEN.QBW", dataFileText(extenStamp, "0", {}));
-    HeadlessBackend promptKeys("1long1.zip\r");  // the keys end at the second pass's prompt
-    Console promptConsole{promptKeys};
-    runToEnd(promptConsole);
-    return promptConsole.screen();
+  writeFile("ALPHA.QBW", dataFileText("940315", "091000", {}));
+  writeFile("EXTEN.QBW", dataFileText("940301", "0", {}));
+  keys.type("1newer1.zip\rnewer2.zip\r");
+  keys.meanwhile([this] {
+    EXPECT_TRUE(row(3).starts_with("Analyzing EXTEN.QBW and TELIX.USE ...")) << screenText();
+    EXPECT_NE(screenText().find("THEOLDERLONGNAME.ZIP is either illegal"), std::string::npos) << screenText();
+  });
+  keys.type("older.zip\rk");
+  EXPECT_EQ(run(), 1);
+  EXPECT_TRUE(keysRanOut());
+  EXPECT_EQ(keys.beeps(), 3);
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940316", "102030", {"NEWER1.ZIP", "NEWER2.ZIP", "OLDER.ZIP"}));
+  EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("940316", "102030", {"NEWER1.ZIP", "NEWER2.ZIP", "OLDER.ZIP"}));
+}
+
+// ALPHA.QBW behind: the first pass asks for both downloads, the extension
+// pass reads only the newer one and takes its answer, and EXTEN.QBW gets
+// the older one's name too, which it lacked.
+TEST_F(UpdateRunTest, ADownloadOnlyTheFirstPassReadsReachesBothFiles) {
+  writeFile("TELIX.USE", download("94-03-15", "09:10:00", {"THEOLDERLONGNAME.ZIP"}) +
+                             download("94-03-16", "10:20:30", {"ANEWERLONGNAME.ZIP"}));
+  writeFile("SETUP.QBW", settingsText());
+  writeFile("ALPHA.QBW", dataFileText("940301", "0", {}));
+  writeFile("EXTEN.QBW", dataFileText("940315", "091000", {}));
+  keys.type("1older.zip\rnewer.zip\rk");
+  EXPECT_EQ(run(), 1);
+  EXPECT_TRUE(keysRanOut());
+  EXPECT_EQ(keys.beeps(), 2);
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940316", "102030", {"NEWER.ZIP", "OLDER.ZIP"}));
+  EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("940316", "102030", {"NEWER.ZIP", "OLDER.ZIP"}));
+}
+
+// Another update records the two downloads while this one waits at a
+// question, in its first pass or (EXTEN.QBW behind) in its second: the
+// answer typed afterwards reaches both files, and both hold every name.
+TEST_F(UpdateRunTest, AnotherUpdateWhileAQuestionWaitsLeavesBothFilesWithEveryName) {
+  struct Case {
+    const char* what;
+    std::string alpha, exten;              // before
+    std::vector<const char*> replacedByOther;  // what the other update rewrites
   };
-  const Screen byReplay = atSecondPrompt("880101");
-  const Screen byReading = atSecondPrompt("880102");
-  EXPECT_EQ(testing::trimmedRow(byReplay, 3).substr(0, 19), "Analyzing EXTEN.QBW");
-  for (int r = 1; r <= 25; ++r) {
-    EXPECT_EQ(byReplay.rowText(r), byReading.rowText(r)) << r;
-    for (int c = 1; c <= 80; ++c) ASSERT_EQ(byReplay.at(r, c), byReading.at(r, c)) << r << "," << c;
+  const std::string recorded = dataFileText("940316", "102030", {"ALONG.ZIP", "FIRST.ZIP"});
+  const Case cases[] = {
+      {"in the first pass", emptyFile, emptyFile, {"ALPHA.QBW", "EXTEN.QBW"}},
+      {"in the extension pass", recorded, emptyFile, {"EXTEN.QBW"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile("TELIX.USE", download("94-03-16", "10:20:30", {"FIRST.ZIP", "A-LONG-BBS-NAME.ZIP"}));
+    writeFile("SETUP.QBW", settingsText("700", "ENABLED", "YES", "no"));
+    writeFile("ALPHA.QBW", c.alpha);
+    writeFile("EXTEN.QBW", c.exten);
+    HeadlessBackend waiting("1");
+    waiting.meanwhile([&] {
+      for (const char* name : c.replacedByOther) {
+        writeFile("other.new", recorded);  // the same in both orders
+        std::filesystem::rename(dir_ / "other.new", dir_ / name);
+      }
+    });
+    Console waitingConsole{waiting};
+    waiting.type("other.zip\r");
+    waiting.meanwhile([&] {
+      // The extension pass read what the update decided, not "nothing new".
+      const Screen& screen = waitingConsole.screen();
+      EXPECT_EQ(testing::trimmedRow(screen, 3), "Analyzing EXTEN.QBW and TELIX.USE");
+      EXPECT_NE(testing::trimmedRow(screen, 4).find("plus 2 new entries by extension"), std::string::npos)
+          << testing::trimmedRow(screen, 4);
+    });
+    waiting.type("k");
+    runToEnd(waitingConsole);
+    EXPECT_FALSE(waiting.keysLeft());
+    EXPECT_EQ(waiting.beeps(), 1);
+    for (const char* name : {"ALPHA.QBW", "EXTEN.QBW"}) {
+      EXPECT_EQ(readFile(name), dataFileText("940316", "102030", {"ALONG.ZIP", "FIRST.ZIP", "OTHER.ZIP"})) << name;
+    }
   }
-  EXPECT_EQ(byReplay.cursorRow(), byReading.cursorRow());
-  EXPECT_EQ(byReplay.cursorColumn(), byReading.cursorColumn());
+}
+
+// The quiet update lists the names its commit added, not those it meant
+// to: another run recorded one of them while a back-up question waited.
+TEST_F(UpdateRunTest, AQuietUpdateListsWhatItsCommitAdded) {
+  writeFile("SETUP.QBW", settingsText("700", "ENABLED", "YES", "yes"));
+  writeFile("ALPHA.QBW", dataFileText("940301", "0", {"B.ARC"}));
+  writeFile("EXTEN.QBW", dataFileText("940301", "0", {"B.ARC"}));
+  keys.meanwhile([this] {
+    for (const char* name : {"ALPHA.QBW", "EXTEN.QBW"}) {
+      writeFile("other.new", dataFileText("940301", "0", {"A.ZIP", "B.ARC"}));
+      std::filesystem::rename(dir_ / "other.new", dir_ / name);
+    }
+  });
+  keys.type("\r\r");
+  EXPECT_EQ(run(quietRun), 0) << screenText();
+  EXPECT_EQ(recorded, (std::vector<std::string>{"C.ZIP"}));
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940316", "102030", {"A.ZIP", "B.ARC", "C.ZIP"}));
 }
 
 }  // namespace

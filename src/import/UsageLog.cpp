@@ -9,6 +9,7 @@
 #include "base/Names.h"
 #include "console/Console.h"
 #include "import/NameCheck.h"
+#include "passes/DownloadAlias.h"
 #include "settings/Restrictions.h"
 #include "turn/Alerts.h"
 #include "turn/ProgramState.h"
@@ -36,12 +37,14 @@ std::string rawName(std::string_view fileItem) {
 // against the capacity, checked, and kept or dropped.
 class NameTaker {
  public:
-  NameTaker(ProgramState& state, SpinnerPlace spinner, const std::function<void()>& redraw)
+  NameTaker(ProgramState& state, SpinnerPlace spinner, const std::function<void()>& redraw,
+            DownloadAnswers* answers)
       : loadedCount(state.fileList().count()),
         state_(state),
         list_(state.fileList()),
         spinner_(spinner),
-        redraw_(redraw) {}
+        redraw_(redraw),
+        answers_(answers) {}
 
   void scanSteps(std::uint64_t count) {
     state_.console.spinnerSteps(state_.spinnerCounter, logSpinner, spinner_.row, spinner_.column, true, count);
@@ -57,7 +60,7 @@ class NameTaker {
       return;
     }
     newNameCount += 1;
-    std::string name = checkedDownloadName(state_, rawName(fileItem), redraw_);
+    std::string name = checkedName(fileItem);
     if (name.size() > 1 && name.back() == '.') name.pop_back();
     if (name.empty() || name == "." || isRestricted(name, state_.settings)) {
       newNameCount -= 1;
@@ -73,10 +76,21 @@ class NameTaker {
   const int loadedCount;
 
  private:
+  // The name to keep, renamed or removed by the user's answer: asked for
+  // once in an update, at the first pass that meets the download. Only the
+  // answers are kept; every other name comes out the same in each pass.
+  std::string checkedName(std::string_view fileItem) {
+    std::string name = rawName(fileItem);
+    const auto ask = [&] { return checkedDownloadName(state_, name, redraw_); };
+    if (!answers_ || !needsNewName(name)) return ask();
+    return answers_->answerFor(fileItem, ask);
+  }
+
   ProgramState& state_;
   FileList& list_;
   SpinnerPlace spinner_;
   const std::function<void()>& redraw_;
+  DownloadAnswers* answers_;
 };
 
 // A log without a single line end holds no line of Telix's: it is said, on
@@ -129,40 +143,46 @@ void wipeAnalyzingMarks(Console& console, SpinnerPlace place) {
   console.lineEnd();
 }
 
-void probeExtensionFile() {
+EntryStamp probeExtensionFile() {
   InputFile probe(extenFileName);
   FieldReader reader(probe);
   reader.readTextField();
-  reader.readSingleField();
-  reader.readSingleField();
+  EntryStamp stamp;
+  stamp.date = reader.readSingleField();
+  stamp.time = reader.readSingleField();
+  return stamp;
 }
 
-ReadResult readDownloads(ProgramState& state, std::string_view fileName, const EntryStamp& fileStamp,
-                         bool probeExtension, LogRecording* recording, const LogRecording* replaying) {
+ReadResult readDownloads(ProgramState& state, DataFileKind file, const EntryStamp& fileStamp,
+                         UpdateReading* update) {
   Console& console = state.console;
+  const std::string_view fileName = dataFileName(file);
   const std::string logPath = usageLogPathName(state.settings);
   const SpinnerPlace spinner = analyzingSpinnerPlace(fileName, logPath);
   const std::function<void()> drawScreen = [&] { drawAnalyzingScreen(console, fileName, logPath); };
   drawScreen();
 
-  if (probeExtension) probeExtensionFile();
+  const bool firstOfTwo = update && file == DataFileKind::Alpha;
+  if (firstOfTwo && state.settings.extensionListEnabled()) update->extenStamp = probeExtensionFile();
 
   InputFile log(logPath);
   state.counters.newNameCount = 0;
-  NameTaker taker(state, spinner, drawScreen);
+  DownloadAnswers* answers = update ? &update->answers : nullptr;
+  if (answers) answers->startPass();
+  NameTaker taker(state, spinner, drawScreen, answers);
   // Telix writes CR LF; a log whose line ends were converted to LF alone
   // reads the same.
   constexpr FieldReader::LineEnds logLineEnds = FieldReader::LineEnds::CarriageReturnOrLineFeed;
   bool withoutLineEnds = false;
-  if (replaying && replaying->replays(log, fileStamp)) {
+  if (update && !firstOfTwo && update->recording.replays(log, fileStamp)) {
     // Same log, same stamp: the same records at the same steps.
-    replaying->replay(taker);
-    withoutLineEnds = replaying->withoutLineEnds;
-  } else if (recording) {
-    LogRecorder<NameTaker> recorder(*recording, log, fileStamp, taker);
+    update->recording.replay(taker);
+    withoutLineEnds = update->recording.withoutLineEnds;
+  } else if (firstOfTwo) {
+    LogRecorder<NameTaker> recorder(update->recording, log, fileStamp, taker);
     FieldReader reader(log, logLineEnds);
     scanUsageLog(reader, fileStamp, recorder);
-    withoutLineEnds = recording->withoutLineEnds = !reader.lineEndSeen() && holdsBytes(log);
+    withoutLineEnds = update->recording.withoutLineEnds = !reader.lineEndSeen() && holdsBytes(log);
   } else {
     FieldReader reader(log, logLineEnds);
     scanUsageLog(reader, fileStamp, taker);

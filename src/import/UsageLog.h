@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
+#include "base/Names.h"
 #include "console/Console.h"
+#include "import/DownloadAnswers.h"
 #include "import/LogRecording.h"
 #include "import/LogScanner.h"
 #include "store/DataFile.h"
@@ -33,22 +36,32 @@ void drawAnalyzingScreen(Console& console, std::string_view fileName, std::strin
 void wipeAnalyzingMarks(Console& console, SpinnerPlace place);
 
 // Opens EXTEN.QBW and reads its header text, date and time, so that a
-// missing or truncated file stops an update before anything is written.
-// Raises what opening and reading raise.
-void probeExtensionFile();
+// missing or truncated file stops an update before anything is written;
+// the stamp it carries. Raises what opening and reading raise.
+EntryStamp probeExtensionFile();
 
 struct ReadResult {
   EntryStamp lastEntryStamp;  // of the last name kept
   bool stampSet = false;
 };
 
+// What an update's first pass leaves for its second: the records it found
+// in the log, the user's answers, and the stamp EXTEN.QBW carried when the
+// update first read it, before any question let another run in.
+struct UpdateReading {
+  LogRecording recording;
+  DownloadAnswers answers;
+  std::optional<EntryStamp> extenStamp;
+};
+
 // Appends the new names of the log to the state's list and counts them in
-// state.counters.newNameCount. probeExtension: the alphabetical pass of an
-// update that keeps EXTEN.QBW too, which must be readable first. A first
-// pass fills `recording`; a second pass takes the records of `replaying`
-// instead of reading the log when its stamp and the log are the same.
-ReadResult readDownloads(ProgramState& state, std::string_view fileName, const EntryStamp& fileStamp,
-                         bool probeExtension, LogRecording* recording = nullptr,
-                         const LogRecording* replaying = nullptr);
+// state.counters.newNameCount. `update`: the passes of an update that may
+// keep both files. Its alphabetical pass records what it finds, and first,
+// when the extension list is "ENABLED", probes EXTEN.QBW, which must be
+// readable, noting its stamp; its extension pass takes those records
+// instead of reading the log when its stamp and the log are the same. A
+// pass asks only about downloads no earlier pass of the update asked about.
+ReadResult readDownloads(ProgramState& state, DataFileKind file, const EntryStamp& fileStamp,
+                         UpdateReading* update = nullptr);
 
 }  // namespace qnbw

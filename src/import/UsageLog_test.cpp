@@ -50,7 +50,7 @@ class UsageLogTest : public testing::ProgramTest {
     state_->list.emplace(700);
     state_->list->append(FileNameEntry("OLD.ZIP"));
     Outcome out;
-    out.result = readDownloads(*state_, "ALPHA.QBW", stamp, false);
+    out.result = readDownloads(*state_, DataFileKind::Alpha, stamp);
     for (int i = 2; i <= state_->list->count(); ++i) {
       out.names.push_back(testing::trimmed(state_->list->at(i).text()));
     }
@@ -177,7 +177,7 @@ TEST_F(UsageLogTest, SpinnerOnRow4ForALongPath) {
   state.settings.usageLogPath = dir_.string() + "/" + sub;
   state.settings.maxRecords = 10;
   state.list.emplace(10);
-  readDownloads(state, "ALPHA.QBW", EntryStamp{0, 0}, false);
+  readDownloads(state, DataFileKind::Alpha, EntryStamp{0, 0});
   const std::string line = "Analyzing ALPHA.QBW and " + state.settings.usageLogPath + "/TELIX.USE ...";
   ASSERT_GT(line.size(), 80u);
   EXPECT_EQ(console.screen().rowText(3), line.substr(0, 80));
@@ -198,10 +198,10 @@ TEST_F(UsageLogTest, CapacityCountsEveryCompletedDownloadBeforeItsChecks) {
     state.list->append(FileNameEntry("OLD.ZIP"));
     keys.type("k");
     if (!mode.unattended) {
-      EXPECT_THROW(readDownloads(state, "ALPHA.QBW", EntryStamp{0, 0}, false), RestartTurn);
+      EXPECT_THROW(readDownloads(state, DataFileKind::Alpha, EntryStamp{0, 0}), RestartTurn);
       EXPECT_EQ(row(10), "Hit any key to continue:");
     } else {
-      EXPECT_THROW(readDownloads(state, "ALPHA.QBW", EntryStamp{0, 0}, false), EndProgram);
+      EXPECT_THROW(readDownloads(state, DataFileKind::Alpha, EntryStamp{0, 0}), EndProgram);
       EXPECT_EQ(console.cursorRow(), 11);
     }
     EXPECT_EQ(row(6), "The maximum data file capacity has been exceeded.");
@@ -230,7 +230,9 @@ TEST_F(UsageLogTest, MissingLogAndMissingExtensionFile) {
   state.settings.maxRecords = 10;
   state.list.emplace(10);
   const auto read = [&](bool bothFiles) {
-    return testing::errorNumberOf([&] { readDownloads(state, "ALPHA.QBW", EntryStamp{0, 0}, bothFiles); });
+    state.settings.sortByExtension = bothFiles ? "ENABLED" : "DISABLED";
+    UpdateReading reading;
+    return testing::errorNumberOf([&] { readDownloads(state, DataFileKind::Alpha, EntryStamp{0, 0}, &reading); });
   };
   EXPECT_EQ(read(false), 53);
   writeFile("TELIX.USE", "");
@@ -318,13 +320,13 @@ TEST_F(UsageLogTest, ALogChangedBetweenThePassesIsReadAgain) {
        {"A.ZIP"}},
   };
   const EntryStamp stamp{940315, 0};
-  LogRecording recording;
-  auto pass = [&](std::string_view fileName, LogRecording* recordTo, const LogRecording* replayFrom) {
+  UpdateReading reading;
+  auto pass = [&](DataFileKind file) {
     ProgramState state{console};
     state.settings.usageLogName = "TELIX.USE";
     state.settings.maxRecords = 700;
     state.list.emplace(700);
-    readDownloads(state, fileName, stamp, false, recordTo, replayFrom);
+    readDownloads(state, file, stamp, &reading);
     Names names;
     for (int i = 1; i <= state.list->count(); ++i) names.push_back(testing::trimmed(state.list->at(i).text()));
     return names;
@@ -332,10 +334,10 @@ TEST_F(UsageLogTest, ALogChangedBetweenThePassesIsReadAgain) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     writeFile("TELIX.USE", first);
-    EXPECT_EQ(pass("ALPHA.QBW", &recording, nullptr), Names{"A.ZIP"});
-    ASSERT_TRUE(recording.usable);
+    EXPECT_EQ(pass(DataFileKind::Alpha), Names{"A.ZIP"});
+    ASSERT_TRUE(reading.recording.usable);
     c.change(dir_ / "TELIX.USE");
-    EXPECT_EQ(pass("EXTEN.QBW", nullptr, &recording), c.secondPass);
+    EXPECT_EQ(pass(DataFileKind::Exten), c.secondPass);
   }
 }
 

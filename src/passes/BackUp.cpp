@@ -45,8 +45,8 @@ bool isBadNameError(const ProgramError& error) {
   return error.code == ErrorCode::BadFileNameOrNumber || error.code == ErrorCode::BadFileName;
 }
 
-bool& backedUpMark(ProgramState& state, std::string_view dataFileName) {
-  return dataFileName == extenFileName ? state.backUp.extenBackedUp : state.backUp.alphaBackedUp;
+bool& backedUpMark(ProgramState& state, DataFileKind file) {
+  return file == DataFileKind::Exten ? state.backUp.extenBackedUp : state.backUp.alphaBackedUp;
 }
 
 // The user's reply, or in an unattended run that no keyboard can answer
@@ -71,7 +71,8 @@ bool keyboardMayAnswer(const ProgramState& state) { return !state.backUp.keyboar
 std::string unusableDefaultLine(std::string_view dataFileName, std::string_view defaultName) {
   return "qnbw: cannot back up " + std::string(dataFileName) + ": " + std::string(defaultName) +
          " cannot be used as a file name, and no keyboard can give another; nothing was recorded; "
-         "remove what keeps " + std::string(defaultName) + " from being made, or turn back-ups off (menu choice 3)";
+         "remove what keeps " + std::string(defaultName) + " from being made, or turn back-ups off with qnbw --set "
+         "back-up=no";
 }
 
 }  // namespace
@@ -80,15 +81,16 @@ std::string defaultBackUpName(std::string_view dataFileName) {
   return leftPart(dataFileName, static_cast<long>(dataFileName.size()) - 4) + ".BAK";
 }
 
-void backUpDataFile(ProgramState& state, std::string_view dataFileName) {
+void backUpDataFile(ProgramState& state, DataFileKind file) {
   BackUpState& backUp = state.backUp;
-  bool& backedUp = backedUpMark(state, dataFileName);
+  const std::string_view fileName = dataFileName(file);
+  bool& backedUp = backedUpMark(state, file);
   if (backedUp || !state.settings.backUpsOn()) return;
 
-  const std::string defaultName = defaultBackUpName(dataFileName);
+  const std::string defaultName = defaultBackUpName(fileName);
   // The fixed name passes the reply's check unchanged.
-  const auto ask = [&] { return askForName(state.console, dataFileName, defaultName); };
-  std::string reply = state.settings.asksBackUpName() ? replyOrDefault(state, dataFileName, ask) : defaultName;
+  const auto ask = [&] { return askForName(state.console, fileName, defaultName); };
+  std::string reply = state.settings.asksBackUpName() ? replyOrDefault(state, fileName, ask) : defaultName;
   for (;;) {
     if (upperCase(reply) == "N") return;
     backUp.backUpName = reply.empty() ? defaultName : reply;
@@ -99,15 +101,15 @@ void backUpDataFile(ProgramState& state, std::string_view dataFileName) {
       if (!isBadNameError(error)) throw;
       // The default name itself refused: asking again without a keyboard would go round for ever.
       if (backUp.backUpName == defaultName && !keyboardMayAnswer(state))
-        throw EndProgram{1, unusableDefaultLine(dataFileName, defaultName), {}};
-      backUp.backUpName = replyOrDefault(state, dataFileName, [&] {
+        throw EndProgram{1, unusableDefaultLine(fileName, defaultName), {}};
+      backUp.backUpName = replyOrDefault(state, fileName, [&] {
         askAgainAfterBadName(state, error.code);
         return backUp.backUpName;
       });
     }
     reply = backUp.backUpName;
   }
-  runCommand(state.console, "copy " + std::string(dataFileName) + " " + backUp.backUpName);
+  runCommand(state.console, "copy " + std::string(fileName) + " " + backUp.backUpName);
   backedUp = true;
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/Names.h"
+
 namespace qnbw {
 
 struct ProgramState;
@@ -13,6 +15,6 @@ std::string defaultBackUpName(std::string_view dataFileName);
 
 // Copies the data file to its back-up, by the fixed name or a name asked
 // for, or decides not to. A typed name that cannot be used is asked again.
-void backUpDataFile(ProgramState& state, std::string_view dataFileName);
+void backUpDataFile(ProgramState& state, DataFileKind file);
 
 }  // namespace qnbw

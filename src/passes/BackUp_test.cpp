@@ -38,7 +38,7 @@ TEST_F(BackUpTest, OnlyYesTurnsItOn) {
   for (const char* setting : {"NO", "yes", ""}) {
     SCOPED_TRACE(setting);
     ProgramState& state = stateWith(setting, "yes");
-    backUpDataFile(state, "ALPHA.QBW");
+    backUpDataFile(state, DataFileKind::Alpha);
     EXPECT_EQ(row(1), "");
     EXPECT_EQ(console.cursorRow(), 1);
     EXPECT_FALSE(exists("ALPHA.BAK"));
@@ -49,8 +49,8 @@ TEST_F(BackUpTest, OnlyYesTurnsItOn) {
 TEST_F(BackUpTest, FixedNamesAreCopiedSilentlyOnce) {
   writeFile("ALPHA.BAK", "an older back-up");
   ProgramState& state = stateWith("YES", "no");
-  backUpDataFile(state, "ALPHA.QBW");
-  backUpDataFile(state, "EXTEN.QBW");
+  backUpDataFile(state, DataFileKind::Alpha);
+  backUpDataFile(state, DataFileKind::Exten);
   EXPECT_EQ(readFile("ALPHA.BAK"), alpha);
   EXPECT_EQ(readFile("EXTEN.BAK"), exten);
   EXPECT_EQ(row(1), "        1 file(s) copied");
@@ -60,7 +60,7 @@ TEST_F(BackUpTest, FixedNamesAreCopiedSilentlyOnce) {
 
   // once marked, a file is not copied again in the same operation
   writeFile("ALPHA.QBW", "changed");
-  backUpDataFile(state, "ALPHA.QBW");
+  backUpDataFile(state, DataFileKind::Alpha);
   EXPECT_EQ(readFile("ALPHA.BAK"), alpha);
   EXPECT_EQ(row(3), "");
 }
@@ -84,7 +84,7 @@ TEST_F(BackUpTest, TheReplyDecides) {
     for (const char* name : {"NO", "ALPHA.BAK", "MY.BAK"}) std::filesystem::remove(dir_ / name);
     keys.type(c.typed);
     ProgramState& state = stateWith("YES", "yes");
-    backUpDataFile(state, "ALPHA.QBW");
+    backUpDataFile(state, DataFileKind::Alpha);
     const std::string reply(c.typed, std::string(c.typed).size() - 1);
     EXPECT_EQ(console.screen().rowText(5).substr(0, 38 + reply.size()),
               "Enter back-up filename for ALPHA.QBW: " + reply);
@@ -105,7 +105,7 @@ TEST_F(BackUpTest, ThePromptTakesTheReplyTwoColumnsBehindTheColon) {
   ProgramState& state = stateWith("YES", "yes");
   console.moveCursor(10, 1);
   keys.type("X");  // the keys run out while the reply is being typed
-  EXPECT_THROW(backUpDataFile(state, "EXTEN.QBW"), EndProgram);
+  EXPECT_THROW(backUpDataFile(state, DataFileKind::Exten), EndProgram);
   EXPECT_EQ(row(11), "Enter back-up filename for EXTEN.QBW: X");
   EXPECT_EQ(row(12), "(N)o back-up (Default = EXTEN.BAK)");
   EXPECT_EQ(console.cursorRow(), 11);
@@ -136,7 +136,7 @@ TEST_F(BackUpTest, ABadNameIsAskedForAgainOnTheTrapsScreen) {
     for (const char* name : {"ALPHA.BAK", "GOOD.BAK"}) std::filesystem::remove(dir_ / name);
     keys = HeadlessBackend(c.typed);
     ProgramState& state = stateWith("YES", "yes", c.menuChoice);
-    backUpDataFile(state, "ALPHA.QBW");
+    backUpDataFile(state, DataFileKind::Alpha);
     const int r = c.errorRow;
     EXPECT_EQ(row(r), "ERROR: Bad file name.");
     EXPECT_EQ(row(r + 1), "");
@@ -165,7 +165,7 @@ TEST_F(BackUpTest, NoKeyboardTakesTheDefaultNameOnlyUnattended) {
     std::filesystem::remove(dir_ / "ALPHA.BAK");
     keys = HeadlessBackend(typed);
     ProgramState& asked = stateWith("YES", "yes");
-    EXPECT_THROW(backUpDataFile(asked, "ALPHA.QBW"), NoKeyboard);
+    EXPECT_THROW(backUpDataFile(asked, DataFileKind::Alpha), NoKeyboard);
     EXPECT_FALSE(exists("ALPHA.BAK"));
 
     keys = HeadlessBackend(typed);
@@ -173,7 +173,7 @@ TEST_F(BackUpTest, NoKeyboardTakesTheDefaultNameOnlyUnattended) {
     state_->menuChoice = 1;
     state_->settings.backUpOldData = "YES";
     state_->settings.backUpNaming = "yes";
-    backUpDataFile(*state_, "ALPHA.QBW");
+    backUpDataFile(*state_, DataFileKind::Alpha);
     EXPECT_EQ(readFile("ALPHA.BAK"), alpha);
     EXPECT_EQ(state_->unansweredNotes,
               std::vector<std::string>{"qnbw: ALPHA.QBW backed up as ALPHA.BAK: no keyboard to ask for a back-up name"});
@@ -184,7 +184,7 @@ TEST_F(BackUpTest, NoKeyboardTakesTheDefaultNameOnlyUnattended) {
 TEST_F(BackUpTest, TheReplyOnTheTrapsScreenStandsAtColumn25) {
   ProgramState& state = stateWith("YES", "yes");
   keys.type("A*B\rN\r");
-  backUpDataFile(state, "ALPHA.QBW");
+  backUpDataFile(state, DataFileKind::Alpha);
   EXPECT_EQ(row(6), "Enter back-up filename: N");
   EXPECT_EQ(row(7), "(N)o back-up (Default = <filename>.BAK)");
   EXPECT_EQ(console.cursorRow(), 8);
@@ -195,7 +195,7 @@ TEST_F(BackUpTest, TheReplyOnTheTrapsScreenStandsAtColumn25) {
 TEST_F(BackUpTest, OtherErrorsGoToTheTrap) {
   ProgramState& state = stateWith("YES", "yes");
   keys.type("NOWHERE\\X.BAK\r");
-  EXPECT_EQ(testing::errorNumberOf([&] { backUpDataFile(state, "ALPHA.QBW"); }), 76);
+  EXPECT_EQ(testing::errorNumberOf([&] { backUpDataFile(state, DataFileKind::Alpha); }), 76);
   EXPECT_FALSE(state.backUp.alphaBackedUp);
 }
 

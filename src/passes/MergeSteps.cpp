@@ -74,15 +74,15 @@ void keepPending(ProgramState& state, std::unique_ptr<OutputFile> file) {
 // the new file is written first and goes to the disk while the back-up is
 // made and flushed. The screen and any failure come as if it were written
 // after the back-up: the line end behind the count, then the write's error.
-void backUpAndWriteLastPending(ProgramState& state, std::string_view fileName, const EntryStamp& stamp) {
+void backUpAndWriteLastPending(ProgramState& state, DataFileKind file, const EntryStamp& stamp) {
   bool counted = false;
   std::exception_ptr failure;
   try {
-    keepPending(state, prepareDataFile(fileName, stamp, state.fileList(), [&] { counted = true; }));
+    keepPending(state, prepareDataFile(dataFileName(file), stamp, state.fileList(), [&] { counted = true; }));
   } catch (...) {
     failure = std::current_exception();
   }
-  backUpDataFile(state, fileName);
+  backUpDataFile(state, file);
   if (counted) state.console.lineEnd();
   if (failure) std::rethrow_exception(failure);
 }
@@ -111,12 +111,20 @@ void readWorkFile(ProgramState& state, int newCount) {
 }
 
 // The names this pass adds and the stamp it writes, kept for a file that
-// another run replaces before the pass's own is in place.
-void notePassNames(ProgramState& state, std::string_view fileName, int oldCount, const EntryStamp& stamp) {
-  DataFileWork& work = state.dataFileWork[std::string(fileName)];
+// another run replaces before the pass's own is in place, and for the
+// other file; for a quiet update, which of them the file lacks.
+void notePassNames(ProgramState& state, DataFileKind file, int oldCount, const EntryStamp& stamp) {
+  DataFileWork& work = state.dataFileWork[std::string(dataFileName(file))];
   const std::vector<FileNameEntry>& entries = state.fileList().entries();
   work.newNames.assign(entries.begin() + oldCount, entries.end());
   work.stamp = stamp;
+  work.newToFile.clear();
+  if (!state.quiet()) return;
+  std::vector<FileNameEntry> held(entries.begin(), entries.begin() + oldCount);
+  std::sort(held.begin(), held.end());
+  for (const FileNameEntry& name : work.newNames) {
+    if (!std::binary_search(held.begin(), held.end(), name)) work.newToFile.push_back(name);
+  }
 }
 
 }  // namespace
@@ -149,11 +157,16 @@ void removeDuplicates(ProgramState& state) {
 // brings it up from its older stamp, and a manual entry made again puts its
 // names in, ALPHA.QBW finding them all recorded.
 void commitPendingDataFiles(ProgramState& state) {
-  if (dataFilesReplacedSinceRead(state)) return writeIntoCurrentFiles(state);
+  if (dataFilesReplacedSinceRead(state) || aFileLacksTheOtherPassesNames(state)) {
+    return writeIntoCurrentFiles(state);
+  }
   std::vector<OutputFile*> files;
   for (const auto& file : state.pendingDataFiles) files.push_back(file.get());
   commitTogether(files);
   state.pendingDataFiles.clear();
+  for (const auto& [name, work] : state.dataFileWork) {
+    state.recordedNames.insert(state.recordedNames.end(), work.newToFile.begin(), work.newToFile.end());
+  }
 }
 
 void removeWorkFile(ProgramState& state) noexcept {
@@ -170,7 +183,7 @@ MergeResult mergeAlphabetical(ProgramState& state, int oldCount, const EntryStam
   UpdateCounters& counters = state.counters;
   progressLine(console, oldCount, counters.newNameCount, "alphabetically");
   counters.newEntriesShown += counters.newNameCount;
-  notePassNames(state, alphaFileName, oldCount, lastEntryStamp);
+  notePassNames(state, DataFileKind::Alpha, oldCount, lastEntryStamp);
   if (kind == OperationKind::ManualEntry && state.settings.extensionListEnabled()) {
     writeWorkFile(state, state.fileList(), oldCount);
   }
@@ -181,18 +194,14 @@ MergeResult mergeAlphabetical(ProgramState& state, int oldCount, const EntryStam
   removeDuplicates(state);
   if (counters.newNameCount != counters.carriedCount) console.lineEnd();
   if (kind == OperationKind::ManualEntry && counters.newNameCount == 0) return MergeResult::NothingToWrite;
-  backUpDataFile(state, alphaFileName);
+  backUpDataFile(state, DataFileKind::Alpha);
   const bool extensionPassFollows = kind == OperationKind::Update ? !state.settings.extensionListDisabled()
                                                                    : state.settings.extensionListEnabled();
-  if (extensionPassFollows) {
-    // Put in place with EXTEN.QBW after the extension pass, so that a run
-    // that cannot go on (the keyboard closed at a question, an error)
-    // changes neither file; the disk takes its bytes during that pass.
-    keepPending(state, prepareDataFile(alphaFileName, lastEntryStamp, state.fileList()));
-  } else {
-    keepPending(state, prepareDataFile(alphaFileName, lastEntryStamp, state.fileList()));
-    commitPendingDataFiles(state);
-  }
+  keepPending(state, prepareDataFile(alphaFileName, lastEntryStamp, state.fileList()));
+  // With an extension pass to follow, put in place with EXTEN.QBW after it,
+  // so that a run that cannot go on (the keyboard closed at a question, an
+  // error) changes neither file; the disk takes its bytes during that pass.
+  if (!extensionPassFollows) commitPendingDataFiles(state);
   return MergeResult::Written;
 }
 
@@ -207,7 +216,7 @@ MergeResult mergeByExtension(ProgramState& state, int oldCount, int newCount,
     console.moveCursor(console.cursorRow() - 2, 1);
     sortedIn = static_cast<float>(newCount);
   }
-  notePassNames(state, extenFileName, oldCount, lastEntryStamp);
+  notePassNames(state, DataFileKind::Exten, oldCount, lastEntryStamp);
   progressLine(console, oldCount, sortedIn, "by extension");
   counters.newEntriesShown += sortedIn;
   writeDots(state, oldCount, MergeOrder::ByExtension);
@@ -217,7 +226,7 @@ MergeResult mergeByExtension(ProgramState& state, int oldCount, int newCount,
   removeDuplicates(state);
   if (kind == OperationKind::ManualEntry && counters.newNameCount == 0) return MergeResult::NothingToWrite;
   if (counters.newNameCount != counters.carriedCount) console.lineEnd();
-  backUpAndWriteLastPending(state, extenFileName, lastEntryStamp);
+  backUpAndWriteLastPending(state, DataFileKind::Exten, lastEntryStamp);
   return MergeResult::Written;
 }
 

@@ -32,7 +32,10 @@ MergeResult mergeByExtension(ProgramState& state, int oldCount, int newCount,
                              const EntryStamp& lastEntryStamp, OperationKind kind);
 
 // Puts in place together the data files the passes left pending (ALPHA.QBW
-// first), both on disk before either replaces its file.
+// first), both on disk before either replaces its file. When another run
+// replaced a file since it was read, or a file lacks a name that only the
+// other pass took (the files were out of step), the names of both passes
+// go into both files as they are now instead (writeIntoCurrentFiles).
 void commitPendingDataFiles(ProgramState& state);
 
 // Removes the work file of a manual entry, when one is there.

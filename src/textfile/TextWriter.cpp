@@ -22,6 +22,18 @@ bool readsBackPlain(std::string_view text) {
   return core.find_first_of(std::string_view(",\r\n\0", 4)) == std::string_view::npos;
 }
 
+// A text of printable bytes, neither comma nor double quote among them,
+// that does not begin with a blank: a name, as nearly every field is.
+// Written as it is, each of its bytes one column; one look at each byte.
+bool plainAtOnce(std::string_view text) {
+  if (text.empty() || text.front() == ' ') return false;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == ',' || byte == '"') return false;
+  }
+  return true;
+}
+
 std::string without(std::string_view text, char left) {
   std::string kept;
   kept.reserve(text.size());
@@ -57,12 +69,22 @@ void TextWriter::put(std::string_view bytes) {
   for (const char c : counted) printable += static_cast<unsigned char>(c) >= 32;
   column_ += printable;
   buffer_ += bytes;
+  flushWhenFull();
+}
+
+void TextWriter::flushWhenFull() {
   if (file_ && buffer_.size() > flushThreshold) flush();
 }
 
 void TextWriter::writeText(std::string_view text) { put(text); }
 
 void TextWriter::writeTextField(std::string_view text) {
+  if (plainAtOnce(text)) {
+    buffer_ += text;
+    column_ += static_cast<int>(text.size());
+    flushWhenFull();
+    return;
+  }
   if (text.find(endOfFileMark) != std::string_view::npos) {
     writeTextField(without(text, endOfFileMark));
     return;
@@ -88,7 +110,11 @@ void TextWriter::tabTo(int column) {
   put(std::string(static_cast<std::size_t>(target - column_), ' '));
 }
 
-void TextWriter::endLine() { put("\r\n"); }
+void TextWriter::endLine() {
+  buffer_ += "\r\n";
+  column_ = 0;
+  flushWhenFull();
+}
 
 void TextWriter::flush() {
   if (!file_ || buffer_.empty()) return;

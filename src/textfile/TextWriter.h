@@ -45,6 +45,7 @@ class TextWriter {
 
  private:
   void put(std::string_view bytes);
+  void flushWhenFull();
 
   OutputFile* file_ = nullptr;
   std::string buffer_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -101,6 +102,10 @@ TEST(TextWriter, TextFieldsReadBackAsThemselves) {
     SCOPED_TRACE(c.text);
     TextWriter writer;
     writer.writeTextField(c.text);
+    // The column stands behind the field's printable bytes since its last line end.
+    const std::string_view sinceReturn = std::string_view(c.written).substr(c.written.rfind('\r') + 1);
+    EXPECT_EQ(writer.column(), std::count_if(sinceReturn.begin(), sinceReturn.end(),
+                                             [](char b) { return static_cast<unsigned char>(b) >= 32; }));
     writer.endLine();
     writer.writeText("NEXT");
     writer.endLine();

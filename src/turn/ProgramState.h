@@ -42,8 +42,15 @@ struct BackUpState {
 // run have replaced it while a question waited for its key.
 struct DataFileWork {
   std::optional<FileIdentity> readAs;
-  std::vector<FileNameEntry> newNames;
+  std::vector<FileNameEntry> newNames;  // as the pass took them, duplicates and all
   EntryStamp stamp;
+  // Of a quiet update: the new names the file did not hold when read,
+  // which its pending file adds.
+  std::vector<FileNameEntry> newToFile;
+  // Of an update that keeps both files, once its pass is through: every
+  // name the file is to hold, so that the commit can tell whether it lacks
+  // a name that only the other pass took.
+  std::optional<std::vector<FileNameEntry>> holds;
 };
 
 struct ProgramState {
@@ -73,7 +80,7 @@ struct ProgramState {
   std::optional<WorkFileHold> workFileHold;
   // By the data file's name as the passes spell it.
   std::map<std::string, DataFileWork, std::less<>> dataFileWork;
-  // The names a quiet update's passes add to their files.
+  // The names a quiet update's commit added to the data files.
   std::vector<FileNameEntry> recordedNames;
   // What an unattended update decided by its rules where nobody could
   // answer a question, one line each, for standard error at its end.

@@ -340,6 +340,13 @@ TEST_F(CommandsTest, AQuietUpdatePrintsOnlyTheNamesItRecorded) {
   EXPECT_EQ(r.out, "NEW1.ZIP\nNEW2.ARC\n");
   EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("880601", "100000", {"NEW2.ARC", "NEW1.ZIP"}));
 
+  // A name downloaded again that both files hold is not new to the list.
+  const std::string holdingOne = dataFileText("880101", "0", {"NEW1.ZIP"});
+  install(settingsText(), holdingOne, holdingOne);
+  r = qnbw({"/U", "--quiet"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "NEW2.ARC\n");
+
   // A problem goes to standard error with its status, the screen nowhere.
   fs::remove(dir_ / "TELIX.USE");
   r = qnbw({"/U", "--quiet"});

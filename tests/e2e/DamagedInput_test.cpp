@@ -211,16 +211,16 @@ std::vector<Damage> logDamage() {
         {"EXTEN.QBW", dataFileText("880529", "1717", {"\x1b[2J.GIF", "\xe9T\x01.ZIP"})}}},
       // A name that cannot be stored, with no keyboard to rename it: its alias.
       {"QuotedName", {{"TELIX.USE", record("00:17:17", {"\"ABC.ZIP", "DEF.ZIP"})}}, {"/U"}, "", 0,
-       "qnbw: \"ABC.ZIP recorded as ABC~71.ZIP: no keyboard to rename it\n", completed(2),
-       {{"ALPHA.QBW", dataFileText("880529", "1717", {"ABC~71.ZIP", "DEF.ZIP"})},
-        {"EXTEN.QBW", dataFileText("880529", "1717", {"ABC~71.ZIP", "DEF.ZIP"})}}},
+       "qnbw: \"ABC.ZIP recorded as ABC~ABMK.ZIP: no keyboard to rename it\n", completed(2),
+       {{"ALPHA.QBW", dataFileText("880529", "1717", {"ABC~ABMK.ZIP", "DEF.ZIP"})},
+        {"EXTEN.QBW", dataFileText("880529", "1717", {"ABC~ABMK.ZIP", "DEF.ZIP"})}}},
       // Its line on standard error stays short. The item is cut to the
       // reader's longest field: 65,500 of the name's characters are kept.
       {"MegabyteFileName", {{"TELIX.USE", record("00:17:17", {"C:\\DL\\" + megabyte('N')})}}, {"/U"}, "", 0,
-       "qnbw: " + std::string(80, 'N') + "... (65500 characters) recorded as NNNNN~11: no keyboard to rename it\n",
+       "qnbw: " + std::string(80, 'N') + "... (65500 characters) recorded as NNN~TMAH: no keyboard to rename it\n",
        completed(1),
-       {{"ALPHA.QBW", dataFileText("880529", "1717", {"NNNNN~11"})},
-        {"EXTEN.QBW", dataFileText("880529", "1717", {"NNNNN~11"})}}},
+       {{"ALPHA.QBW", dataFileText("880529", "1717", {"NNN~TMAH"})},
+        {"EXTEN.QBW", dataFileText("880529", "1717", {"NNN~TMAH"})}}},
   };
 }
 

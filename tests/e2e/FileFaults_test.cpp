@@ -55,6 +55,16 @@ std::string longLog() {
          testing::logLine("88-05-29", "01:23:11", testing::hangupEvent());
 }
 
+// The names behind those of the long session, as ALPHA.QBW orders them.
+std::vector<std::string> withLogNames(std::vector<std::string> names) {
+  for (int i = 0; i < 300; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "N%04d.ARC", i);
+    names.push_back(name);
+  }
+  return names;
+}
+
 using Files = std::map<std::string, std::string>;
 
 // One operation that writes, as the user runs it.
@@ -103,6 +113,17 @@ std::vector<Scenario> scenarios() {
        "",
        {"ALPHA.QBW", "EXTEN.QBW"},
        "Data update completed.  Download filenames retrieved: 300"},
+      // EXTEN.QBW behind: only the extension pass finds the names, and the
+      // commit puts them into both files as they are (ALPHA.QBW holds them).
+      {"UpdateExtensionBehind",
+       {{"SETUP.QBW", backUpsOn},
+        {"TELIX.USE", longLog()},
+        {"ALPHA.QBW", dataFileText("880529", "1717", withLogNames(oldNames()))},
+        {"EXTEN.QBW", oldData}},
+       {"/U"},
+       "",
+       {"EXTEN.QBW"},
+       "Data update completed.  Download filenames retrieved: 0"},
       // The extension list switched off, then "7. Save Configuration".
       {"ConfigurationSave",
        {{"SETUP.QBW", settingsText()}, {"ALPHA.QBW", oldData}, {"EXTEN.QBW", oldData}},
@@ -472,7 +493,8 @@ TEST_P(KilledAtEveryCall, LeavesEveryFileOldOrNewAndTheNextRunCompletesTheWork) 
       expectEachOldOrNew(clean, now, {"TEMP.QBW"});
       const std::string alpha = age(now.at("ALPHA.QBW"), clean.before.at("ALPHA.QBW"), clean.after.at("ALPHA.QBW"));
       const std::string exten = age(now.at("EXTEN.QBW"), clean.before.at("EXTEN.QBW"), clean.after.at("EXTEN.QBW"));
-      EXPECT_FALSE(exten == "new" && alpha == "old");
+      const bool alphaChanges = clean.before.at("ALPHA.QBW") != clean.after.at("ALPHA.QBW");
+      EXPECT_FALSE(exten == "new" && alpha == "old" && alphaChanges);
       const bool betweenRenames = (target.fileClass == ".EXTEN.QBW.qnbw" && kind == "kill") ||
                                   (target.fileClass == ".ALPHA.QBW.qnbw" && kind == "kill-after");
       EXPECT_FALSE(alpha == "new" && exten == "old" && !betweenRenames) << "ALPHA.QBW new, EXTEN.QBW old";
@@ -496,9 +518,9 @@ TEST_P(KilledAtEveryCall, LeavesEveryFileOldOrNewAndTheNextRunCompletesTheWork) 
 }
 
 INSTANTIATE_TEST_SUITE_P(FileCalls, KilledAtEveryCall,
-                         ::testing::Combine(::testing::ValuesIn(scenariosNamed({"Update", "SearchLeadingCharacters",
-                                                                                "ManualEntry", "Add", "Remove",
-                                                                                "Repair"})),
+                         ::testing::Combine(::testing::ValuesIn(scenariosNamed({"Update", "UpdateExtensionBehind",
+                                                                                "SearchLeadingCharacters", "ManualEntry",
+                                                                                "Add", "Remove", "Repair"})),
                                             ::testing::ValuesIn(ops)),
                          caseName);
 

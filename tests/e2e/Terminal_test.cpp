@@ -447,7 +447,7 @@ TEST_F(TerminalTest, DataFileProblemsAtAnUpdateLeadBackToTheMenu) {
   }
 }
 
-// A long name to rename in both passes, back-up names asked at the event.
+// A long name renamed once for both passes, back-up names asked at the event.
 TEST_F(TerminalTest, InteractiveUpdateWithARenameAndBackUpQuestions) {
   writeFile("SETUP.QBW", settings("ENABLED", "YES", "yes"));
   const std::string oldAlpha = dataFileText("880528", "120000", {"OLD.ARC"});
@@ -465,20 +465,23 @@ TEST_F(TerminalTest, InteractiveUpdateWithARenameAndBackUpQuestions) {
   const std::string title = std::string(23, ' ') + "Quennelbrightwhistler Data Update";
   for (const std::string file : {"ALPHA.QBW", "EXTEN.QBW"}) {
     SCOPED_TRACE(file);
-    // The load of one name has taken the spinner past its first glyph, so the
-    // reader writes none, and no line end: the question starts two rows below row 3.
-    expectRows({{1, title},
-                {2, ""},
-                {3, "Analyzing " + file + " and TELIX.USE ..."},
-                {4, ""},
-                {5, "THISNAMEISLONG.ZIP is either illegal or too long to be a filename."},
-                {6, ""},
-                {7, "Please rename it, or hit <Enter> to remove it:"},
-                {8, ""}});
-    expectCursor(7, 48);
-    session_->sendText("new.zip");
-    session_->sendKeys({"Enter"});
     const bool alphabetical = file == "ALPHA.QBW";
+    // The download is asked for once, in the first pass; the second takes the answer.
+    if (alphabetical) {
+      // The load of one name has taken the spinner past its first glyph, so the
+      // reader writes none, and no line end: the question starts two rows below row 3.
+      expectRows({{1, title},
+                  {2, ""},
+                  {3, "Analyzing " + file + " and TELIX.USE ..."},
+                  {4, ""},
+                  {5, "THISNAMEISLONG.ZIP is either illegal or too long to be a filename."},
+                  {6, ""},
+                  {7, "Please rename it, or hit <Enter> to remove it:"},
+                  {8, ""}});
+      expectCursor(7, 48);
+      session_->sendText("new.zip");
+      session_->sendKeys({"Enter"});
+    }
     const std::string base = file.substr(0, 5);
     expectRows({{1, title},
                 {3, "Analyzing " + file + " and TELIX.USE"},

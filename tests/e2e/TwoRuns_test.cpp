@@ -312,5 +312,88 @@ TEST_F(TwoRunsTest, TheSweepTellsAWorkFileInUseFromOneLeftBehind) {
   expectBothFiles(withLogNames({"B.ARC", "D.ZIP", "HELD.ZIP"}), "941201", "120000");
 }
 
+// Two downloads in one record, one of them with a name too long for DOS:
+// two updates at once must not leave the two files with different names.
+class SplitTest : public TwoRunsTest {
+ protected:
+  void writeSplitFiles(const std::string& settings, const std::string& alpha, const std::string& exten) {
+    writeFile("SETUP.QBW", settings);
+    writeFile("ALPHA.QBW", alpha);
+    writeFile("EXTEN.QBW", exten);
+    writeFile("TELIX.USE",
+              testing::downloadRecord("94-12-01", "12:00:00", {"C:\\DL\\FIRST.ZIP", "C:\\DL\\A-LONG-BBS-NAME.ZIP"}));
+  }
+  // The session's update, from the menu to its rename question.
+  TmuxSession& updateUpToTheRenameQuestion() {
+    TmuxSession& s = session();
+    s.sendText("1");
+    waitFor(s, "Please rename it, or hit <Enter> to remove it:");
+    return s;
+  }
+  // Another update, quiet, that names the long one ALONG.ZIP.
+  void quietUpdateMeanwhile(const std::string& keys, const std::string& printed) {
+    const PlainResult other = runPlain(dir_, {QNBW_BINARY, "/U", "--quiet"}, keys, std::chrono::seconds(30));
+    ASSERT_EQ(other.status, 0) << other.err;
+    EXPECT_EQ(other.out, printed);
+  }
+  void finishWith(TmuxSession& s, const std::string& answer) {
+    s.sendText(answer + "\r");
+    waitFor(s, "Data update completed.  Hit any key:");
+    s.sendText("k");
+    waitFor(s, "Enter choice:");
+  }
+};
+
+// An update waits at its rename question while another records both
+// downloads, the long one as ALONG.ZIP; the answer typed afterwards goes
+// into both files beside them.
+TEST_F(SplitTest, AnUpdateWhileTheFirstPassAsksLeavesEveryNameInBothFiles) {
+  const std::string empty = dataFileText("0", "0", {});
+  writeSplitFiles(settingsText("700", "ENABLED", "YES", "no"), empty, empty);
+  TmuxSession& waiting = updateUpToTheRenameQuestion();
+  quietUpdateMeanwhile("ALONG.ZIP\nALONG.ZIP\n", "ALONG.ZIP\nFIRST.ZIP\n");
+  expectBothFiles({"ALONG.ZIP", "FIRST.ZIP"}, "941201", "120000");
+  finishWith(waiting, "OTHER.ZIP");
+  expectBothFiles({"ALONG.ZIP", "FIRST.ZIP", "OTHER.ZIP"}, "941201", "120000");
+}
+
+// The mirror: EXTEN.QBW behind, so the question comes in the extension pass.
+TEST_F(SplitTest, AnUpdateWhileTheExtensionPassAsksLeavesEveryNameInBothFiles) {
+  writeSplitFiles(settingsText("700", "ENABLED", "YES", "no"),
+                  dataFileText("941201", "120000", {"ALONG.ZIP", "FIRST.ZIP"}), dataFileText("0", "0", {}));
+  TmuxSession& waiting = updateUpToTheRenameQuestion();
+  EXPECT_NE(waiting.screenText().find("Analyzing EXTEN.QBW"), std::string::npos) << waiting.screenText();
+  quietUpdateMeanwhile("ALONG.ZIP\n", "ALONG.ZIP\nFIRST.ZIP\n");
+  expectBothFiles({"ALONG.ZIP", "FIRST.ZIP"}, "941201", "120000");
+  finishWith(waiting, "OTHER.ZIP");
+  expectBothFiles({"ALONG.ZIP", "FIRST.ZIP", "OTHER.ZIP"}, "941201", "120000");
+}
+
+// An update waits at its back-up name question, its rename answered, while
+// --add, --remove and another update run: what each recorded or removed
+// stays so, and the waiting update's names join them in both files.
+TEST_F(SplitTest, WritersWhileABackUpQuestionWaitsLeaveTheFilesInStep) {
+  const std::string before = dataFileText("940315", "91500", {"B.ARC", "D.ZIP"});
+  writeSplitFiles(settingsText("700", "ENABLED", "YES", "yes"), before, before);
+  TmuxSession& waiting = updateUpToTheRenameQuestion();
+  waiting.sendText("OTHER.ZIP\r");
+  waitFor(waiting, "Enter back-up filename for ALPHA.QBW:");
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{QNBW_BINARY, "--add", "ADDED.ZIP"}, {QNBW_BINARY, "--remove", "B.ARC"}}) {
+    const PlainResult r = runPlain(dir_, command, "", std::chrono::seconds(30));
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+  const PlainResult other = runPlain(dir_, {QNBW_BINARY, "/U"}, "ALONG.ZIP\r\r\r", std::chrono::seconds(30));
+  ASSERT_EQ(other.status, 0) << other.err;
+  expectBothFiles({"ADDED.ZIP", "ALONG.ZIP", "D.ZIP", "FIRST.ZIP"}, "941201", "120000");
+  waiting.sendText("\r");
+  waitFor(waiting, "Enter back-up filename for EXTEN.QBW:");
+  waiting.sendText("\r");
+  waitFor(waiting, "Data update completed.  Hit any key:");
+  expectBothFiles({"ADDED.ZIP", "ALONG.ZIP", "D.ZIP", "FIRST.ZIP", "OTHER.ZIP"}, "941201", "120000");
+  waiting.sendText("k");
+  waitFor(waiting, "Enter choice:");
+}
+
 }  // namespace
 }  // namespace qnbw::e2e

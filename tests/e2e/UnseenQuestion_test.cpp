@@ -69,14 +69,17 @@ TEST_F(UnseenQuestionTest, TheUnattendedUpdatesQuestionsShowOnTheKeyboardsTermin
     launch(argv, {});
     for (const std::string file : {"ALPHA.QBW", "EXTEN.QBW"}) {
       SCOPED_TRACE(file);
-      expectRows({{1, std::string(23, ' ') + "Quennelbrightwhistler Data Update"},
-                  {3, "Analyzing " + file + " and TELIX.USE ... |"},
-                  {6, "THISNAMEISLONG.ZIP is either illegal or too long to be a filename."},
-                  {8, "Please rename it, or hit <Enter> to remove it:"}});
-      expectCursor(8, 48);
-      // One Enter answers: the keys come one by one, as in any other run.
-      session_->sendText("new.zip");
-      session_->sendKeys({"Enter"});
+      // The name is asked for once, in the first pass.
+      if (file == "ALPHA.QBW") {
+        expectRows({{1, std::string(23, ' ') + "Quennelbrightwhistler Data Update"},
+                    {3, "Analyzing " + file + " and TELIX.USE ... |"},
+                    {6, "THISNAMEISLONG.ZIP is either illegal or too long to be a filename."},
+                    {8, "Please rename it, or hit <Enter> to remove it:"}});
+        expectCursor(8, 48);
+        // One Enter answers: the keys come one by one, as in any other run.
+        session_->sendText("new.zip");
+        session_->sendKeys({"Enter"});
+      }
       expectRows({{7, "Enter back-up filename for " + file + ":"},
                   {8, "(N)o back-up (Default = " + file.substr(0, 5) + ".BAK)"}});
       expectCursor(7, 39);
@@ -251,7 +254,7 @@ TEST_F(UnseenQuestionTest, WithNoTerminalToShowItAQuestionEndsTheRunNamingIt) {
 TEST_F(UnseenQuestionTest, WithNoTerminalToShowItAnUnattendedUpdateGoesOnByItsRule) {
   const Unseen cases[] = {
       {"rename", {"/U"}, {{"SETUP.QBW", settingsText()}}, 0,
-       "qnbw: THISNAMEISLONG.ZIP recorded as THISN~58.ZIP: no keyboard to rename it"},
+       "qnbw: THISNAMEISLONG.ZIP recorded as THI~P446.ZIP: no keyboard to rename it"},
       {"back-up name",
        {"/U"},
        {{"TELIX.USE", testing::downloadRecord("88-05-29", "00:17:17", {"FOO.ZIP"})}},

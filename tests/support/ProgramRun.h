@@ -19,6 +19,7 @@ namespace qnbw::testing {
 struct ProgramEnd {
   int status = -1;
   std::string message;
+  std::vector<std::string> recorded;  // what a quiet update prints
 };
 
 // Runs the program until it ends (keys running out end it with status 1
@@ -27,7 +28,7 @@ inline ProgramEnd runToEnd(Console& console, RunMode mode = interactiveRun) {
   try {
     runProgram(console, mode);
   } catch (const EndProgram& end) {
-    return {end.status, end.message};
+    return {end.status, end.message, end.recorded};
   }
 }
 
@@ -37,6 +38,7 @@ class ProgramTest : public HeadlessConsoleTest {
   int run(RunMode mode = interactiveRun) {
     const ProgramEnd end = runToEnd(console, mode);
     endMessage = end.message;
+    recorded = end.recorded;
     return end.status;
   }
   // The end's first line; a note may follow it.
@@ -53,6 +55,7 @@ class ProgramTest : public HeadlessConsoleTest {
   }
 
   std::string endMessage;
+  std::vector<std::string> recorded;
 };
 
 }  // namespace qnbw::testing
