@@ -44,7 +44,7 @@ void DataFileLines::append(char byte) {
 }
 
 void DataFileLines::endLine() {
-  lines_.push_back(std::move(current_));
+  if (lines_.size() < DataFileLine::keptLines) lines_.push_back(std::move(current_));
   current_ = {};
 }
 
@@ -95,7 +95,6 @@ DataFileContent readDataFileContent(std::string_view fileName, float maxRecords)
     file.rewind();
     FieldReader reader(file);
     reading = readDataFile(reader, fileName, true, maxRecords, list);
-    // Each line of a usable file holds at least one of its few names.
     if (reading.problem == DataFileProblem::None) {
       file.rewind();
       content.lines = linesOfFile(file);

@@ -26,13 +26,17 @@ inline constexpr std::size_t keptDataFileBytes = 1024 * 1024;
 struct DataFileLine {
   // Longer than any line a name can stand on, quoted and padded; a longer
   // line's text is cut there.
-  static constexpr std::size_t keptText = 256;
+  static constexpr std::size_t keptText = 80;
+  // More lines than a file of the largest capacity has (5,461 names and
+  // the header); the lines after them (a quoted text may run over any
+  // number) are passed over.
+  static constexpr std::size_t keptLines = 8192;
   std::string text;
   std::size_t length = 0;  // in the file
   bool whole() const { return text.size() == length; }
 };
 
-// Cuts a stream of bytes into lines in constant memory per line.
+// Cuts a stream of bytes into lines, in constant memory.
 class DataFileLines {
  public:
   void add(std::string_view bytes);  // the next bytes

@@ -70,7 +70,7 @@ TEST(DataFileLines, LinesEndInCarriageReturnLineFeedAndALongOneIsCut) {
       {"A\r\n" + std::string(1000, 'N') + "\r\nB", {{"A", 1}, {cut, 1000}, {"B", 1}}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    SCOPED_TRACE(::testing::PrintToString(c.bytes.substr(0, 40)));
     for (std::size_t split = 0; split <= c.bytes.size(); ++split) {
       DataFileLines lines;
       lines.add(std::string_view(c.bytes).substr(0, split));
@@ -80,6 +80,11 @@ TEST(DataFileLines, LinesEndInCarriageReturnLineFeedAndALongOneIsCut) {
       ASSERT_EQ(got, c.lines) << "split at " << split;
     }
   }
+  // A quoted text may run over any number of lines: no more are kept than
+  // a data file can have.
+  std::string many = "\"";
+  for (std::size_t i = 0; i < 2 * DataFileLine::keptLines; ++i) many += "\r\n";
+  EXPECT_EQ(linesOf(many).size(), DataFileLine::keptLines);
 }
 
 TEST_F(DataFileContentTest, AFileLargerThanAnyDataFileIsReadWithoutKeepingItsBytes) {
