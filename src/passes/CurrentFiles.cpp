@@ -1,6 +1,7 @@
 #include "passes/CurrentFiles.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,17 +51,23 @@ std::vector<FileNameEntry> namesOfBothPasses(const ProgramState& state) {
 
 }  // namespace
 
+// Kept as the list has them: sorting every name of both files at every
+// update cost a quarter of a millisecond, and the commit looks them up
+// only for a name one pass took and the other did not.
 void noteWhatTheFileHolds(ProgramState& state, std::string_view fileName) {
-  state.dataFileWork[std::string(fileName)].holds = sortedOnce(state.fileList().entries());
+  state.dataFileWork[std::string(fileName)].holds = state.fileList().entries();
 }
 
 bool aFileLacksTheOtherPassesNames(const ProgramState& state) {
   const std::vector<FileNameEntry> names = namesOfBothPasses(state);
   for (const auto& [fileName, work] : state.dataFileWork) {
     const std::vector<FileNameEntry> own = sortedOnce(work.newNames);
+    std::optional<std::vector<FileNameEntry>> holds;  // sorted when first needed
     for (const FileNameEntry& name : names) {
       if (std::binary_search(own.begin(), own.end(), name)) continue;
-      if (!work.holds || !std::binary_search(work.holds->begin(), work.holds->end(), name)) return true;
+      if (!work.holds) return true;
+      if (!holds) holds = sortedOnce(*work.holds);
+      if (!std::binary_search(holds->begin(), holds->end(), name)) return true;
     }
   }
   return false;
