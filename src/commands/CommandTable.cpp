@@ -51,7 +51,7 @@ constexpr std::string_view about =
 constexpr std::string_view withoutKeyboard =
     "With no keyboard to answer (cron, systemd), /U goes on by rule: a download\n"
     "name DOS cannot store is recorded under its alias (A-VERY-LONG-NAME.ZIP as\n"
-    "A-VER~40.ZIP, the same in every run; --find of the long name finds it) and\n"
+    "A-V~1L5E.ZIP, the same in every run; --find of the long name finds it) and\n"
     "asked-for back-ups get ALPHA.BAK and EXTEN.BAK, each said on standard error.\n";
 
 constexpr std::string_view exitStatus =

@@ -18,20 +18,6 @@ namespace qnbw {
 // from 11-12, 14-15, 17-18.
 EntryStamp itemStamp(std::string_view item);
 
-// True when the item's moment is after the file's. Two-digit years are
-// read in a window (80-99 are 1980-1999, 00-79 are 2000-2079), so that the
-// records go on past 1999; a file date of 0 is before every date. Inline:
-// the scan asks it of every old download.
-inline bool isNewerThan(const EntryStamp& item, const EntryStamp& file) {
-  const auto windowed = [](float date) {
-    return date > 0 && date < 800000 ? static_cast<double>(date) + 1000000.0 : static_cast<double>(date);
-  };
-  const double itemDate = windowed(item.date);
-  const double fileDate = windowed(file.date);
-  if (itemDate != fileDate) return itemDate > fileDate;
-  return item.time > file.time;
-}
-
 // What a scan reports, in log order: the items looked at while searching
 // for a new download, each one step of the reader's spinner (items inside
 // a download are not steps); and each completed download with its

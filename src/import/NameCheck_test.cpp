@@ -71,18 +71,18 @@ TEST(CheckedDownloadName, TheAliasOnlyUnattended) {
 
   ProgramState unattended{console, unattendedRun};
   EXPECT_EQ(checkedDownloadName(unattended, "FOO.ZIP", redraw), "FOO.ZIP");
-  EXPECT_EQ(checkedDownloadName(unattended, "THISNAMEISLONG.ZIP", redraw), "THISN~58.ZIP");
-  EXPECT_EQ(checkedDownloadName(unattended, "THISNAMEISLONG.ZIP", redraw), "THISN~58.ZIP");
+  EXPECT_EQ(checkedDownloadName(unattended, "THISNAMEISLONG.ZIP", redraw), "THI~P446.ZIP");
+  EXPECT_EQ(checkedDownloadName(unattended, "THISNAMEISLONG.ZIP", redraw), "THI~P446.ZIP");
   EXPECT_EQ(redraws, 2);  // the half-asked question is wiped
   EXPECT_EQ(unattended.unansweredNotes,
-            std::vector<std::string>{"qnbw: THISNAMEISLONG.ZIP recorded as THISN~58.ZIP: no keyboard to rename it"});
+            std::vector<std::string>{"qnbw: THISNAMEISLONG.ZIP recorded as THI~P446.ZIP: no keyboard to rename it"});
 
   // Restricted, it is not recorded, and the line says so.
   unattended.settings.restrictions[0] = "-ZIP";
   unattended.settings.restrictionCount = 1;
-  EXPECT_EQ(checkedDownloadName(unattended, "A*B.ZIP", redraw), "AB~30.ZIP");
+  EXPECT_EQ(checkedDownloadName(unattended, "A*B.ZIP", redraw), "AB~DHB4.ZIP");
   EXPECT_EQ(unattended.unansweredNotes.back(),
-            "qnbw: A*B.ZIP taken as AB~30.ZIP, which the restrictions leave out: no keyboard to rename it");
+            "qnbw: A*B.ZIP taken as AB~DHB4.ZIP, which the restrictions leave out: no keyboard to rename it");
 }
 
 TEST(AliasNote, OneShortSafeLine) {

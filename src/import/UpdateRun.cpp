@@ -72,7 +72,7 @@ namespace {
     endUnattended(state);
   }
   const int newCount = state.fileList().count() - oldCount;
-  const EntryStamp stamp = isNewerThan(header.stamp, read.lastEntryStamp) ? header.stamp : read.lastEntryStamp;
+  const EntryStamp stamp = laterStamp(read.lastEntryStamp, header.stamp);
   mergeByExtension(state, oldCount, newCount, stamp, OperationKind::Update);
   noteWhatTheFileHolds(state, extenFileName);
   commitPendingDataFiles(state);

@@ -95,7 +95,7 @@ TEST_F(UpdateRunLockTest, HeldAgainWhenARuleAnswersForWantOfAKeyboard) {
   EXPECT_EQ(run(unattendedRun), 0) << endMessage;
   EXPECT_GT(writingCalls, 0);
   EXPECT_EQ(unlockedCalls, 0) << "of " << writingCalls << " writing calls";
-  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940316", "102030", {"THISN~58.ZIP"}));
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940316", "102030", {"THI~P446.ZIP"}));
   EXPECT_EQ(readFile("EXTEN.BAK"), dataFileText("0", "0", {}));
   EXPECT_TRUE(lockFree());
 }

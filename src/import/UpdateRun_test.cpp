@@ -231,16 +231,16 @@ TEST_F(UpdateRunTest, NoKeyboardToRenameRecordsTheAliasInBothPasses) {
   writeFile("EXTEN.QBW", emptyFile);
   writeFile("TELIX.USE", download("94-03-15", "09:10:00", {"A-VERY-LONG-NAME-FROM-BBS.ZIP", "B.ARC"}));
   EXPECT_EQ(run(unattendedRun), 0);
-  const std::string note = "qnbw: A-VERY-LONG-NAME-FROM-BBS.ZIP recorded as A-VER~77.ZIP: no keyboard to rename it";
+  const std::string note = "qnbw: A-VERY-LONG-NAME-FROM-BBS.ZIP recorded as A-V~EICW.ZIP: no keyboard to rename it";
   EXPECT_EQ(endMessage, note);
-  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940315", "91000", {"A-VER~77.ZIP", "B.ARC"}));
-  EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("940315", "91000", {"B.ARC", "A-VER~77.ZIP"}));
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940315", "91000", {"A-V~EICW.ZIP", "B.ARC"}));
+  EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("940315", "91000", {"B.ARC", "A-V~EICW.ZIP"}));
   EXPECT_EQ(row(16), "             Data update completed.  Download filenames retrieved: 2");
 
   writeFile("TELIX.USE", download("94-03-16", "10:00:00", {"A-VERY-LONG-NAME-FROM-BBS.ZIP"}));
   EXPECT_EQ(run(unattendedRun), 0);
   EXPECT_EQ(endMessage, note);
-  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940316", "100000", {"A-VER~77.ZIP", "B.ARC"}));
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940316", "100000", {"A-V~EICW.ZIP", "B.ARC"}));
   EXPECT_EQ(row(16), "             Data update completed.  Download filenames retrieved: 0");
 }
 
@@ -262,11 +262,11 @@ TEST_F(UpdateRunTest, AnswersThatRunOutHalfWayThenTheAlias) {
   writeFile("ALPHA.QBW", emptyFile);
   writeFile("EXTEN.QBW", emptyFile);
   writeFile("TELIX.USE", download("94-03-15", "09:10:00", {"FIRSTLONGNAME.ZIP", "SECONDLONGNAME.ZIP"}));
-  writeFile("SETUP.QBW", settingsText("700", "DISABLED"));
   keys.type("first.zip\rsec");
   EXPECT_EQ(run(unattendedRun), 0);
-  EXPECT_EQ(endMessage, "qnbw: SECONDLONGNAME.ZIP recorded as SECON~53.ZIP: no keyboard to rename it");
-  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940315", "91000", {"FIRST.ZIP", "SECON~53.ZIP"}));
+  EXPECT_EQ(endMessage, "qnbw: SECONDLONGNAME.ZIP recorded as SEC~HC75.ZIP: no keyboard to rename it");
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940315", "91000", {"FIRST.ZIP", "SEC~HC75.ZIP"}));
+  EXPECT_EQ(readFile("EXTEN.QBW"), readFile("ALPHA.QBW"));  // both .ZIP: one order
 }
 
 }  // namespace
@@ -328,6 +328,23 @@ TEST_F(UpdateRunTest, ADownloadOnlyTheExtensionPassReadsIsAskedForThere) {
   EXPECT_EQ(keys.beeps(), 3);
   EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940316", "102030", {"NEWER1.ZIP", "NEWER2.ZIP", "OLDER.ZIP"}));
   EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("940316", "102030", {"NEWER1.ZIP", "NEWER2.ZIP", "OLDER.ZIP"}));
+}
+
+// ALPHA.QBW behind: the first pass asks for both downloads, the extension
+// pass reads only the newer one and takes its answer, and EXTEN.QBW gets
+// the older one's name too, which it lacked.
+TEST_F(UpdateRunTest, ADownloadOnlyTheFirstPassReadsReachesBothFiles) {
+  writeFile("TELIX.USE", download("94-03-15", "09:10:00", {"THEOLDERLONGNAME.ZIP"}) +
+                             download("94-03-16", "10:20:30", {"ANEWERLONGNAME.ZIP"}));
+  writeFile("SETUP.QBW", settingsText());
+  writeFile("ALPHA.QBW", dataFileText("940301", "0", {}));
+  writeFile("EXTEN.QBW", dataFileText("940315", "091000", {}));
+  keys.type("1older.zip\rnewer.zip\rk");
+  EXPECT_EQ(run(), 1);
+  EXPECT_TRUE(keysRanOut());
+  EXPECT_EQ(keys.beeps(), 2);
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("940316", "102030", {"NEWER.ZIP", "OLDER.ZIP"}));
+  EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("940316", "102030", {"NEWER.ZIP", "OLDER.ZIP"}));
 }
 
 // Another update records the two downloads while this one waits at a

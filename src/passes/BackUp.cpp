@@ -71,7 +71,8 @@ bool keyboardMayAnswer(const ProgramState& state) { return !state.backUp.keyboar
 std::string unusableDefaultLine(std::string_view dataFileName, std::string_view defaultName) {
   return "qnbw: cannot back up " + std::string(dataFileName) + ": " + std::string(defaultName) +
          " cannot be used as a file name, and no keyboard can give another; nothing was recorded; "
-         "remove what keeps " + std::string(defaultName) + " from being made, or turn back-ups off (menu choice 3)";
+         "remove what keeps " + std::string(defaultName) + " from being made, or turn back-ups off with qnbw --set "
+         "back-up=no";
 }
 
 }  // namespace

@@ -51,18 +51,21 @@ std::vector<FileNameEntry> namesOfBothPasses(const ProgramState& state) {
 
 }  // namespace
 
-// Kept as the list has them: sorting every name of both files at every
-// update cost a quarter of a millisecond, and the commit looks them up
-// only for a name one pass took and the other did not.
 void noteWhatTheFileHolds(ProgramState& state, std::string_view fileName) {
   state.dataFileWork[std::string(fileName)].holds = state.fileList().entries();
 }
 
 bool aFileLacksTheOtherPassesNames(const ProgramState& state) {
+  if (state.dataFileWork.empty()) return false;
+  // The usual case, costing no sort: every pass took the same names in the same order.
+  const DataFileWork& first = state.dataFileWork.begin()->second;
+  const bool alike = std::all_of(state.dataFileWork.begin(), state.dataFileWork.end(),
+                                 [&](const auto& file) { return file.second.newNames == first.newNames; });
+  if (alike) return false;
   const std::vector<FileNameEntry> names = namesOfBothPasses(state);
   for (const auto& [fileName, work] : state.dataFileWork) {
     const std::vector<FileNameEntry> own = sortedOnce(work.newNames);
-    std::optional<std::vector<FileNameEntry>> holds;  // sorted when first needed
+    std::optional<std::vector<FileNameEntry>> holds;
     for (const FileNameEntry& name : names) {
       if (std::binary_search(own.begin(), own.end(), name)) continue;
       if (!work.holds) return true;

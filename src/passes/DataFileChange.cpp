@@ -70,7 +70,7 @@ bool plan(PlannedFile& file, const std::vector<FileNameEntry>* otherNames, float
   }
   const std::vector<FileNameEntry> names = mergedNames(held, file.recorded, file.change->remove, file.order);
   const EntryStamp found = file.outcome.before.header.stamp;
-  file.outcome.stamp = file.change->stampAtLeast ? std::max(found, *file.change->stampAtLeast) : found;
+  file.outcome.stamp = file.change->stampAtLeast ? laterStamp(found, *file.change->stampAtLeast) : found;
   file.bytes = dataFileBytes(file.outcome.stamp, names);
   file.outcome.written = file.bytes != file.outcome.before.bytes;
   file.outcome.count = static_cast<int>(names.size());

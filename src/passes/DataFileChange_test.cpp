@@ -125,6 +125,20 @@ TEST_F(DataFileChangeTest, AStampGoesUpNeverBack) {
   EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("880301", "120000", {"A"}));
 }
 
+// 000105 is 5 January 2000, after 31 December 1999: a file's stamp never
+// goes back across the century either.
+TEST_F(DataFileChangeTest, AStampGoesUpAcrossTheCentury) {
+  files(dataFileText("991231", "0", {"A"}), dataFileText("105", "0", {"A"}));
+  FileChange alpha = adding({});
+  FileChange exten = adding({});
+  alpha.stampAtLeast = EntryStamp{105, 0};
+  exten.stampAtLeast = EntryStamp{991231, 0};
+  const DataFilesOutcome outcome = changeDataFiles({alpha, exten, 700});
+  EXPECT_EQ(outcome.alpha.stamp, (EntryStamp{105, 0}));
+  EXPECT_FALSE(outcome.exten->written);
+  EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("105", "0", {"A"}));
+}
+
 TEST_F(DataFileChangeTest, WithoutTheExtensionListOnlyAlphaIsRead) {
   writeFile("ALPHA.QBW", dataFileText("0", "0", {}));
   writeFile("EXTEN.QBW", "not ours");

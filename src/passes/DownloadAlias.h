@@ -11,13 +11,12 @@ namespace qnbw {
 // stored: longer than 12 characters, or holding "*", "\" or a double quote.
 bool needsNewName(std::string_view name);
 
-// The alias of a name that needs a new one: up to six of the characters of
-// its part before the last dot that DOS allows in a name, "~" and a number
-// from 1 to 99, then a dot and the first three such characters of its part
-// after the last dot. The number comes from a hash of the whole name, so
-// the same name gets the same alias in every run and on every machine, and
-// names that begin alike mostly part: a number of two digits leaves room
-// for five characters. "FILE" stands in for a part without any.
+// The alias of a name that needs a new one: up to three of the characters
+// of its part before the last dot that DOS allows in a name, "~" and four
+// digits or letters from a hash of the whole name, then a dot and the first
+// three such characters of its part after the last dot. The same name gets
+// the same alias in every run and on every machine; names that begin alike
+// part by the hash. "FIL" stands in for a part without any.
 std::string downloadAlias(std::string_view name);
 
 }  // namespace qnbw

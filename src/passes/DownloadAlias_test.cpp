@@ -18,18 +18,18 @@ TEST(DownloadAlias, ShortNamesInTheDosManner) {
   };
   // Fixed for good: a changed alias would record a repeated download anew.
   const Case cases[] = {
-      {"A-VERY-LONG-NAME-FROM-BBS.ZIP", "A-VER~77.ZIP"},
-      {"A-VERY-LONG-NAME-FROM-BBS-2.ZIP", "A-VER~49.ZIP"},  // begins alike, parts by its number
-      {"THISNAMEISLONG.ZIP", "THISN~58.ZIP"},
-      {"FOO\\", "FOO~5"},                  // one digit leaves room for six characters
-      {"A*B.ZIP", "AB~30.ZIP"},            // what DOS refuses is left out
-      {"\"QUOTED\".ZIP", "QUOTE~87.ZIP"},
-      {"A B C D E F G H.TXT", "ABCDE~21.TXT"},
-      {"MY.LONG.NAME.TAR.GZ", "MYLON~60.GZ"},  // the extension is behind the last dot
-      {"NOEXTENSIONATALL", "NOEXT~74"},
-      {"AB.VERYLONGEXT", "AB~86.VER"},
-      {"***.ZIP", "FILE~11.ZIP"},  // nothing of the name is left
-      {".VERYLONGPROFILE", "FILE~12.VER"},
+      {"A-VERY-LONG-NAME-FROM-BBS.ZIP", "A-V~EICW.ZIP"},
+      {"A-VERY-LONG-NAME-FROM-BBS-2.ZIP", "A-V~1SGA.ZIP"},  // begins alike, parts by its hash
+      {"THISNAMEISLONG.ZIP", "THI~P446.ZIP"},
+      {"FOO\\", "FOO~LJZF"},
+      {"A*B.ZIP", "AB~DHB4.ZIP"},            // what DOS refuses is left out
+      {"\"QUOTED\".ZIP", "QUO~K6UL.ZIP"},
+      {"A B C D E F G H.TXT", "ABC~55BT.TXT"},
+      {"MY.LONG.NAME.TAR.GZ", "MYL~IWXX.GZ"},  // the extension is behind the last dot
+      {"NOEXTENSIONATALL", "NOE~HJD6"},
+      {"AB.VERYLONGEXT", "AB~1J99.VER"},
+      {"***.ZIP", "FIL~004N.ZIP"},  // nothing of the name is left
+      {".VERYLONGPROFILE", "FIL~CAV4.VER"},
   };
   Settings settings;
   for (const Case& c : cases) {

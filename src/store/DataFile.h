@@ -25,6 +25,23 @@ struct EntryStamp {
   auto operator<=>(const EntryStamp&) const = default;
 };
 
+// True when moment a is after moment b. Two-digit years are read in a
+// window (80-99 are 1980-1999, 00-79 are 2000-2079), so that the records go
+// on past 1999; a date of 0 is before every date. Inline: the log's scan
+// asks it of every old download.
+inline bool isNewerThan(const EntryStamp& a, const EntryStamp& b) {
+  const auto windowed = [](float date) {
+    return date > 0 && date < 800000 ? static_cast<double>(date) + 1000000.0 : static_cast<double>(date);
+  };
+  const double aDate = windowed(a.date);
+  const double bDate = windowed(b.date);
+  if (aDate != bDate) return aDate > bDate;
+  return a.time > b.time;
+}
+
+// The later of two moments, in that window.
+inline EntryStamp laterStamp(const EntryStamp& a, const EntryStamp& b) { return isNewerThan(b, a) ? b : a; }
+
 // What a data file's header holds that counts: its first line is only
 // tested, and its stored count is never trusted.
 struct DataFileHeader {

@@ -48,8 +48,8 @@ struct DataFileWork {
   // which its pending file adds.
   std::vector<FileNameEntry> newToFile;
   // Of an update that keeps both files, once its pass is through: every
-  // name the file is to hold, in the list's order, so that the commit can
-  // tell whether it lacks a name that only the other pass took.
+  // name the file is to hold, so that the commit can tell whether it lacks
+  // a name that only the other pass took.
   std::optional<std::vector<FileNameEntry>> holds;
 };
 

@@ -75,15 +75,15 @@ TEST_F(CronTest, NamesThatCannotBeStoredAreRecordedUnderTheirAliases) {
   const Case cases[] = {
       {"a long name",
        {"A-VERY-LONG-NAME-FROM-BBS.ZIP", "GOOD.ZIP"},
-       "qnbw: A-VERY-LONG-NAME-FROM-BBS.ZIP recorded as A-VER~77.ZIP: no keyboard to rename it\n",
-       {"A-VER~77.ZIP", "GOOD.ZIP"}},
+       "qnbw: A-VERY-LONG-NAME-FROM-BBS.ZIP recorded as A-V~EICW.ZIP: no keyboard to rename it\n",
+       {"A-V~EICW.ZIP", "GOOD.ZIP"}},
       // A backslash parts the path from the name: a star is what stays in one.
-      {"a star", {"A*B.ZIP"}, "qnbw: A*B.ZIP recorded as AB~30.ZIP: no keyboard to rename it\n", {"AB~30.ZIP"}},
+      {"a star", {"A*B.ZIP"}, "qnbw: A*B.ZIP recorded as AB~DHB4.ZIP: no keyboard to rename it\n", {"AB~DHB4.ZIP"}},
       {"two long names that begin alike",
        {"A-VERY-LONG-NAME-FROM-BBS.ZIP", "A-VERY-LONG-NAME-FROM-BBS-2.ZIP"},
-       "qnbw: A-VERY-LONG-NAME-FROM-BBS.ZIP recorded as A-VER~77.ZIP: no keyboard to rename it\n"
-       "qnbw: A-VERY-LONG-NAME-FROM-BBS-2.ZIP recorded as A-VER~49.ZIP: no keyboard to rename it\n",
-       {"A-VER~49.ZIP", "A-VER~77.ZIP"}},
+       "qnbw: A-VERY-LONG-NAME-FROM-BBS.ZIP recorded as A-V~EICW.ZIP: no keyboard to rename it\n"
+       "qnbw: A-VERY-LONG-NAME-FROM-BBS-2.ZIP recorded as A-V~1SGA.ZIP: no keyboard to rename it\n",
+       {"A-V~1SGA.ZIP", "A-V~EICW.ZIP"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -100,22 +100,22 @@ TEST_F(CronTest, NamesThatCannotBeStoredAreRecordedUnderTheirAliases) {
 }
 
 TEST_F(CronTest, TheSameLongNameInTwoRunsIsRecognisedAndFoundByItsLongName) {
-  const std::string line = "qnbw: A-VERY-LONG-NAME-FROM-BBS.ZIP recorded as A-VER~77.ZIP: no keyboard to rename it\n";
+  const std::string line = "qnbw: A-VERY-LONG-NAME-FROM-BBS.ZIP recorded as A-V~EICW.ZIP: no keyboard to rename it\n";
   writeFile("TELIX.USE", downloads("10:00:00", {"A-VERY-LONG-NAME-FROM-BBS.ZIP"}));
   PlainResult r = cron();
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "A-VER~77.ZIP\n");
+  EXPECT_EQ(r.out, "A-V~EICW.ZIP\n");
   writeFile("TELIX.USE", readFile("TELIX.USE") + downloads("11:00:00", {"A-VERY-LONG-NAME-FROM-BBS.ZIP"}));
   r = cron();
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, line);
   EXPECT_EQ(r.out, "");  // nothing new: it is recorded already
-  expectInStep({"A-VER~77.ZIP"});
+  expectInStep({"A-V~EICW.ZIP"});
 
-  for (const std::string name : {"A-VERY-LONG-NAME-FROM-BBS.ZIP", "a-very-long-name-from-bbs.zip", "A-VER~77.ZIP"}) {
+  for (const std::string name : {"A-VERY-LONG-NAME-FROM-BBS.ZIP", "a-very-long-name-from-bbs.zip", "A-V~EICW.ZIP"}) {
     const PlainResult found = find(name);
     EXPECT_EQ(found.status, 0) << name;
-    EXPECT_EQ(found.out, "A-VER~77.ZIP\n") << name;
+    EXPECT_EQ(found.out, "A-V~EICW.ZIP\n") << name;
   }
   EXPECT_EQ(find("A-VERY-LONG-NAME-FROM-ANOTHER.ZIP").status, 1);
 }
@@ -134,14 +134,14 @@ TEST_F(CronTest, TheBackUpNameQuestionTakesTheDefaultNames) {
   expectInStep({"FOO.ZIP"});
 }
 
+// The second pass takes the first pass's answers, the typed one and the alias alike.
 TEST_F(CronTest, AnswersPipedInServeWhileTheyLast) {
-  writeFile("SETUP.QBW", settingsText("700", "DISABLED"));
   writeFile("TELIX.USE", downloads("10:00:00", {"FIRSTLONGNAME.ZIP", "SECONDLONGNAME.ZIP"}));
   const PlainResult r = cron("first.zip\rsec");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "qnbw: SECONDLONGNAME.ZIP recorded as SECON~53.ZIP: no keyboard to rename it\n");
-  EXPECT_EQ(r.out, "FIRST.ZIP\nSECON~53.ZIP\n");
-  EXPECT_EQ(namesIn(readFile("ALPHA.QBW")), (std::vector<std::string>{"FIRST.ZIP", "SECON~53.ZIP"}));
+  EXPECT_EQ(r.err, "qnbw: SECONDLONGNAME.ZIP recorded as SEC~HC75.ZIP: no keyboard to rename it\n");
+  EXPECT_EQ(r.out, "FIRST.ZIP\nSEC~HC75.ZIP\n");
+  expectInStep({"FIRST.ZIP", "SEC~HC75.ZIP"});
 }
 
 TEST_F(CronTest, TheCapacityLineSaysWhatCameWhatFitAndHowToRaiseIt) {

@@ -211,15 +211,15 @@ std::vector<Damage> logDamage() {
         {"EXTEN.QBW", dataFileText("880529", "1717", {"\x1b[2J.GIF", "\xe9T\x01.ZIP"})}}},
       // A name that cannot be stored, with no keyboard to rename it: its alias.
       {"QuotedName", {{"TELIX.USE", record("00:17:17", {"\"ABC.ZIP", "DEF.ZIP"})}}, {"/U"}, "", 0,
-       "qnbw: \"ABC.ZIP recorded as ABC~71.ZIP: no keyboard to rename it\n", completed(2),
-       {{"ALPHA.QBW", dataFileText("880529", "1717", {"ABC~71.ZIP", "DEF.ZIP"})},
-        {"EXTEN.QBW", dataFileText("880529", "1717", {"ABC~71.ZIP", "DEF.ZIP"})}}},
+       "qnbw: \"ABC.ZIP recorded as ABC~ABMK.ZIP: no keyboard to rename it\n", completed(2),
+       {{"ALPHA.QBW", dataFileText("880529", "1717", {"ABC~ABMK.ZIP", "DEF.ZIP"})},
+        {"EXTEN.QBW", dataFileText("880529", "1717", {"ABC~ABMK.ZIP", "DEF.ZIP"})}}},
       // Its line on standard error stays short.
       {"MegabyteFileName", {{"TELIX.USE", record("00:17:17", {"C:\\DL\\" + megabyte('N')})}}, {"/U"}, "", 0,
-       "qnbw: " + std::string(80, 'N') + "... (1048576 characters) recorded as NNNNN~48: no keyboard to rename it\n",
+       "qnbw: " + std::string(80, 'N') + "... (1048576 characters) recorded as NNN~LGTS: no keyboard to rename it\n",
        completed(1),
-       {{"ALPHA.QBW", dataFileText("880529", "1717", {"NNNNN~48"})},
-        {"EXTEN.QBW", dataFileText("880529", "1717", {"NNNNN~48"})}}},
+       {{"ALPHA.QBW", dataFileText("880529", "1717", {"NNN~LGTS"})},
+        {"EXTEN.QBW", dataFileText("880529", "1717", {"NNN~LGTS"})}}},
   };
 }
 

@@ -254,7 +254,7 @@ TEST_F(UnseenQuestionTest, WithNoTerminalToShowItAQuestionEndsTheRunNamingIt) {
 TEST_F(UnseenQuestionTest, WithNoTerminalToShowItAnUnattendedUpdateGoesOnByItsRule) {
   const Unseen cases[] = {
       {"rename", {"/U"}, {{"SETUP.QBW", settingsText()}}, 0,
-       "qnbw: THISNAMEISLONG.ZIP recorded as THISN~58.ZIP: no keyboard to rename it"},
+       "qnbw: THISNAMEISLONG.ZIP recorded as THI~P446.ZIP: no keyboard to rename it"},
       {"back-up name",
        {"/U"},
        {{"TELIX.USE", testing::downloadRecord("88-05-29", "00:17:17", {"FOO.ZIP"})}},
