@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   HeadlessBackend keys(choices.size() > 3 ? choices.substr(3) : std::string_view());
   Console console(keys);
-  ProgramState state(console, "");
+  ProgramState state(console);
   state.settings.maxRecords = capacities[choice(choices, 0) % std::size(capacities)];
   if (outcomeOf([&] { createFileList(state); }).way != Outcome::Way::Returned) return 0;
   const auto progress = static_cast<LoadProgress>(choice(choices, 1) % 3);

@@ -5,7 +5,8 @@
 // through many refills and fields that straddle them.
 //
 // Choices: byte 0, how much of the input the file holds when opened
-// (0-255 of 256); the bytes from 1, the calls in turn, again and again
+// (0-255 of 256), its lowest bit whether a line feed alone ends a line
+// (as for the usage log); the bytes from 1, the calls in turn, again and again
 // until every reader has ended (without them, text fields one by one).
 // Passing fields over is checked against a third reader that reads every
 // field: none it passed may hold the word.
@@ -105,10 +106,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   writeFile("FIELDS.TXT", input.substr(0, atOpen));
   std::optional<qnbw::InputFile> file;
   if (outcomeOf([&] { file.emplace("FIELDS.TXT"); }).way != Outcome::Way::Returned) fault("cannot open the input");
-  FieldReader streamed(*file);
+  const auto ends = choice(choices, 0) % 2 ? FieldReader::LineEnds::CarriageReturnOrLineFeed
+                                            : FieldReader::LineEnds::CarriageReturn;
+  FieldReader streamed(*file, ends);
   appendFile("FIELDS.TXT", input.substr(atOpen));
-  FieldReader held = FieldReader::fromText(input);
-  FieldReader every = FieldReader::fromText(input);
+  FieldReader held = FieldReader::fromText(input, ends);
+  FieldReader every = FieldReader::fromText(input, ends);
 
   const std::string_view calls = choices.size() > 1 ? choices.substr(1) : std::string_view();
   // Every round takes a field or ends; the bound only guards against a

@@ -11,7 +11,7 @@
 #include "FuzzSupport.h"
 #include "app/Preparation.h"
 #include "config/ConfigurationScreens.h"
-#include "config/RestrictionRules.h"
+#include "settings/RestrictionRules.h"
 #include "console/Console.h"
 #include "console/HeadlessBackend.h"
 #include "settings/Restrictions.h"
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   HeadlessBackend keys(choicesOf(input));
   Console console(keys);
-  ProgramState state(console, "");
+  ProgramState state(console);
   state.settings = settings;
   outcomeOf([&] { createFileList(state); });
   const Outcome menu = outcomeOf([&] { configurationMenu(state); });

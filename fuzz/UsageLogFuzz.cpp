@@ -67,7 +67,7 @@ Read readLog(const Settings& settings, const EntryStamp& fileStamp, std::string_
              LogRecording* recording, const LogRecording* replaying) {
   HeadlessBackend keys(typed);
   Console console(keys);
-  ProgramState state(console, "");
+  ProgramState state(console);
   state.settings = settings;
   Read read;
   if (outcomeOf([&] { createFileList(state); }).way != Outcome::Way::Returned) fault("no list of the capacity");

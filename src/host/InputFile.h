@@ -9,7 +9,9 @@ namespace qnbw {
 
 class InputFile {
  public:
-  // FileNotFound, PathNotFound, ... when it cannot be opened for reading.
+  // FileNotFound, PathNotFound, ... when it cannot be opened for reading;
+  // PathFileAccessError for anything but a regular file (a FIFO, a device,
+  // a socket), which is never read.
   explicit InputFile(std::string_view dosName);
   ~InputFile();
   InputFile(const InputFile&) = delete;

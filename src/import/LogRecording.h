@@ -27,6 +27,7 @@ struct LogRecording {
   EntryStamp stamp;
   std::vector<Record> records;
   std::uint64_t stepsAfter = 0;  // since the last record; while recording, so far
+  bool withoutLineEnds = false;  // the log held bytes but no line end
   // The log must be the same file, unchanged.
   std::uint64_t device = 0, inode = 0;
   std::int64_t size = 0, modifiedSeconds = 0, modifiedNanoseconds = 0;

@@ -36,6 +36,15 @@ inline bool hasAt(std::string_view item, std::size_t position, std::string_view 
   return item.size() >= position - 1 + word.size() && item.substr(position - 1, word.size()) == word;
 }
 
+// The digits at the six places of a date or a time (`at`, 1, 3, 4, 6 and
+// 7 behind it) joined as one number; -1 when one of them is not a digit.
+inline int joinedDigits(const char* at) {
+  const auto digit = [&](int i) { return static_cast<unsigned>(static_cast<unsigned char>(at[i])) - '0'; };
+  const unsigned d[6] = {digit(0), digit(1), digit(3), digit(4), digit(6), digit(7)};
+  if ((d[0] > 9) | (d[1] > 9) | (d[2] > 9) | (d[3] > 9) | (d[4] > 9) | (d[5] > 9)) return -1;
+  return static_cast<int>(((((d[0] * 10 + d[1]) * 10 + d[2]) * 10 + d[3]) * 10 + d[4]) * 10 + d[5]);
+}
+
 }  // namespace logScan
 
 // Reads the log's items to its end. A "Download" item newer than the stamp
@@ -48,8 +57,15 @@ template <LogScanEvents Events>
 void scanUsageLog(FieldReader& reader, const EntryStamp& fileStamp, Events& events) {
   using logScan::hasAt;
   std::string fileItem;
-  // A download opened before the file's stamp is passed over like any other item.
-  const auto openedBefore = [&](std::string_view item) { return !isNewerThan(itemStamp(item), fileStamp); };
+  // A download opened before the file's stamp is passed over like any other
+  // item. Asked of every old download, so plain digits take a short way; the
+  // item holds the word behind its stamp.
+  const auto openedBefore = [&](std::string_view item) {
+    const int date = logScan::joinedDigits(item.data());
+    const int time = logScan::joinedDigits(item.data() + 10);
+    if (date < 0 || time < 0) return !isNewerThan(itemStamp(item), fileStamp);
+    return !isNewerThan(EntryStamp{static_cast<float>(date), static_cast<float>(time)}, fileStamp);
+  };
   enum class Step { Scan, ExpectFile, ExpectClose };
   Step step = Step::Scan;
   while (!reader.atEnd()) {

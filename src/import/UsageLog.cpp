@@ -1,5 +1,8 @@
 #include "import/UsageLog.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -90,6 +93,30 @@ class NameTaker {
   DownloadAnswers* answers_;
 };
 
+// A log without a single line end holds no line of Telix's: it is said, on
+// the screen's last row where the update goes on, or on standard error at
+// the end of an unattended run.
+void sayNoLineEnds(ProgramState& state, const std::string& logPath) {
+  if (state.unattended()) {
+    // Said once, though both passes find it.
+    state.noteUnanswered("qnbw: " + logPath +
+                         " holds no line end, so no download could be read from it; check that the settings "
+                         "name Telix's usage log");
+    return;
+  }
+  Console& console = state.console;
+  const int row = console.cursorRow();
+  const int column = console.cursorColumn();
+  console.moveCursor(24, 1);
+  console.write("The usage log holds no line end: check its name and path (menu choice 3).");
+  console.moveCursor(row, column);
+}
+
+bool holdsBytes(const InputFile& log) {
+  struct stat status {};
+  return ::fstat(log.descriptor(), &status) == 0 && status.st_size > 0;
+}
+
 }  // namespace
 
 SpinnerPlace analyzingSpinnerPlace(std::string_view fileName, std::string_view logPath) {
@@ -143,16 +170,23 @@ ReadResult readDownloads(ProgramState& state, DataFileKind file, const EntryStam
   DownloadAnswers* answers = update ? &update->answers : nullptr;
   if (answers) answers->startPass();
   NameTaker taker(state, spinner, drawScreen, answers);
+  // Telix writes CR LF; a log whose line ends were converted to LF alone
+  // reads the same.
+  constexpr FieldReader::LineEnds logLineEnds = FieldReader::LineEnds::CarriageReturnOrLineFeed;
+  bool withoutLineEnds = false;
   if (update && !firstOfTwo && update->recording.replays(log, fileStamp)) {
     // Same log, same stamp: the same records at the same steps.
     update->recording.replay(taker);
+    withoutLineEnds = update->recording.withoutLineEnds;
   } else if (firstOfTwo) {
     LogRecorder<NameTaker> recorder(update->recording, log, fileStamp, taker);
-    FieldReader reader(log);
+    FieldReader reader(log, logLineEnds);
     scanUsageLog(reader, fileStamp, recorder);
+    withoutLineEnds = update->recording.withoutLineEnds = !reader.lineEndSeen() && holdsBytes(log);
   } else {
-    FieldReader reader(log);
+    FieldReader reader(log, logLineEnds);
     scanUsageLog(reader, fileStamp, taker);
+    withoutLineEnds = !reader.lineEndSeen() && holdsBytes(log);
   }
 
   if (taker.beyondCapacity > 0) {
@@ -160,6 +194,7 @@ ReadResult readDownloads(ProgramState& state, DataFileKind file, const EntryStam
     capacityExceededAlert(state, fileName, fit + taker.beyondCapacity, fit);
   }
   wipeAnalyzingMarks(console, spinner);
+  if (withoutLineEnds) sayNoLineEnds(state, logPath);
   return taker.result;
 }
 

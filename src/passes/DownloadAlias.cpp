@@ -58,9 +58,13 @@ std::string downloadAlias(std::string_view name) {
   constexpr std::size_t room = 3;
   std::string alias = allowedPart(stem, room);
   if (alias.empty()) alias = "FIL";
-  alias += "~" + hashMark(name);
+  alias += '~';
+  alias += hashMark(name);
   const std::string ext = allowedPart(extension, 3);
-  if (!ext.empty()) alias += "." + ext;
+  if (!ext.empty()) {
+    alias += '.';
+    alias += ext;
+  }
   return alias;
 }
 

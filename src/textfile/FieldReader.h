@@ -9,16 +9,27 @@
 #include <string_view>
 #include <vector>
 
+#include "text/FieldMarking.h"
+
 namespace qnbw {
 
 class InputFile;
 
 class FieldReader {
  public:
+  // The program's own files end their lines in CR LF, and a line feed alone
+  // is dropped from a field; a log that went through a tool converting line
+  // ends may end them in LF alone, which then ends a line too.
+  enum class LineEnds { CarriageReturn, CarriageReturnOrLineFeed };
+  // Longer than any field a reader of the program's files or of the log can
+  // use (a path, a name, a log item); the characters of a field beyond it are
+  // passed over, never held, whatever the file holds.
+  static constexpr std::size_t longestField = 64 * 1024;
+
   // Streams the file through a buffer of its own; the file must outlive the reader.
-  explicit FieldReader(InputFile& file);
+  explicit FieldReader(InputFile& file, LineEnds ends = LineEnds::CarriageReturn);
   // Reads the bytes given (tests, typed lines).
-  static FieldReader fromText(std::string_view bytes);
+  static FieldReader fromText(std::string_view bytes, LineEnds ends = LineEnds::CarriageReturn);
 
   // The next field as text. InputPastEndOfFile when the stream has ended.
   std::string readTextField();
@@ -40,36 +51,59 @@ class FieldReader {
   // for one kind of field.
   std::size_t skipFieldsWithout(std::string_view word, std::size_t position,
                                 const std::function<bool(std::string_view)>& passOver = {});
+  // The ways of passing fields in bulk that this processor has, one field
+  // at a time ("fields") first and the widest registers last, which every
+  // reader takes unless told; so that each can be held to the others.
+  static std::vector<std::string_view> passingWays();
+  static void passInBulkBy(std::string_view way);
   // True when no byte remains or the next byte is 26; consumes nothing.
-  bool atEnd() { return pos_ == end_ && !fill(); }
+  bool atEnd() { return (pos_ == end_ || buffer_[pos_] == endOfFileMark) && reachedEnd(); }
+  // True once a carriage return or a line feed was among the bytes read in.
+  bool lineEndSeen() const { return lineEndSeen_; }
 
  private:
   FieldReader() = default;
   std::string_view slowTextField();
+  // Appends to the field being read, up to longestField characters.
+  void keep(const char* bytes, std::size_t count);
+  void noteLineEnds(const char* bytes, std::size_t count);
   std::string_view numberFieldText();
   // The next byte without consuming it, -1 when the stream has ended.
   int peek();
+  // True when the stream has ended at pos_: refills as needed, and a byte 26
+  // found there ends it.
+  bool reachedEnd();
+  // The stream ends at a byte 26 found at `at`.
+  void endAt(std::size_t at);
   void skipBlanks();
   // Behind a quoted text or a number: blanks, then a comma or a line end.
   void consumeSeparator();
   [[noreturn]] void pastEnd();
   bool fill();  // false when the stream has ended
-  bool markStops();
-  std::size_t nextStop(std::size_t at) const;
+  // Marks the words of stop bits from `first` to `upTo` (a few more when
+  // there are), and ends the stream at a byte 26 among them.
+  void markWords(std::size_t first, std::size_t upTo);
+  std::size_t nextStop(std::size_t at);
 
   InputFile* file_ = nullptr;
   // Two halves read in turn, so that a view handed out stays valid while
   // the next bytes come in (atEnd may read ahead). Each half has room
   // behind its end for a sentinel and for wide loads.
   std::vector<char> buffer_;
-  // One bit per byte of the current half: set where a field may end.
+  // One bit per byte of the current half: set where a field may end. Marked
+  // only as far as a read of a field needs them, from the word it needs:
+  // fields passed over in bulk are never marked.
   std::vector<std::uint64_t> stops_;
+  std::size_t markedTo_ = 0;  // words of the half marked, from base_
   std::size_t half_ = 0;
   std::size_t base_ = 0;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
-  // Nothing follows end_: the physical end or a byte 26 was reached.
+  // Nothing follows end_: the physical end or a byte 26 was reached. A byte
+  // 26 is found where a read or a pass over fields comes to it.
   bool ended_ = false;
+  bool lineFeedEnds_ = false;
+  bool lineEndSeen_ = false;
   std::string scratch_;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -70,6 +71,45 @@ TEST(FieldReader, TextFields) {
     FieldReader reader = FieldReader::fromText(c.bytes);
     EXPECT_EQ(allTextFields(reader), c.fields);
     EXPECT_TRUE(reader.atEnd());
+  }
+}
+
+TEST(FieldReader, LineFeedsAloneEndLinesWhereAsked) {
+  struct Case {
+    std::string bytes;
+    Fields fields;
+  };
+  // A carriage return keeps its meaning; a line feed behind it goes with it.
+  const Case cases[] = {
+      {"a\nb\n", {"a", "b"}},
+      {"a\r\nb\n", {"a", "b"}},
+      {"a,b\n\nc", {"a", "b", "", "c"}},
+      {"\"q\" \nc", {"q", "c"}},
+      {"\"a\nb\"\nc", {"a\nb", "c"}},
+      {"a\r\rb", {"a", "", "b"}},
+      {"  x  \n\ty\n", {"x", "y"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    FieldReader reader = FieldReader::fromText(c.bytes, FieldReader::LineEnds::CarriageReturnOrLineFeed);
+    EXPECT_EQ(allTextFields(reader), c.fields);
+  }
+  FieldReader numbers = FieldReader::fromText(" 950315 \n 134502\n7", FieldReader::LineEnds::CarriageReturnOrLineFeed);
+  EXPECT_EQ(numbers.readSingleField(), 950315.0f);
+  EXPECT_EQ(numbers.readSingleField(), 134502.0f);
+  EXPECT_EQ(numbers.readTextField(), "7");
+  // The program's own files keep the rule that drops them.
+  FieldReader own = FieldReader::fromText("a\nb\n");
+  EXPECT_EQ(allTextFields(own), (Fields{"ab"}));
+}
+
+TEST(FieldReader, TellsWhetherALineEndWasSeen) {
+  for (const auto& [bytes, seen] : {std::pair{"", false}, std::pair{"abc,def", false}, std::pair{"a\x1a\r\n", false},
+                                    std::pair{"abc\n", true}, std::pair{"abc\r", true}, std::pair{"a,b\r\nc", true}}) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(bytes)));
+    FieldReader reader = FieldReader::fromText(bytes);
+    allTextFields(reader);
+    EXPECT_EQ(reader.lineEndSeen(), seen);
   }
 }
 
@@ -156,9 +196,13 @@ TEST(FieldReader, AtEnd) {
   EXPECT_TRUE(blankLine.atEnd());
 }
 
+using LineEnds = FieldReader::LineEnds;
+constexpr LineEnds bothLineEnds[] = {LineEnds::CarriageReturn, LineEnds::CarriageReturnOrLineFeed};
+
 // The text field rules taken one byte at a time, to hold the reader's
 // scanning and its buffer handling against.
-Fields referenceTextFields(std::string_view bytes) {
+Fields referenceTextFields(std::string_view bytes, LineEnds ends = LineEnds::CarriageReturn) {
+  const bool lineFeedEnds = ends == LineEnds::CarriageReturnOrLineFeed;
   bytes = bytes.substr(0, bytes.find('\x1a'));
   const std::size_t n = bytes.size();
   Fields fields;
@@ -169,6 +213,8 @@ Fields referenceTextFields(std::string_view bytes) {
     } else if (i < n && bytes[i] == '\r') {
       ++i;
       if (i < n && bytes[i] == '\n') ++i;
+    } else if (lineFeedEnds && i < n && bytes[i] == '\n') {
+      ++i;
     }
   };
   for (;;) {
@@ -178,6 +224,7 @@ Fields referenceTextFields(std::string_view bytes) {
     std::string field;
     if (bytes[i] == '"') {
       for (++i; i < n && bytes[i] != '"'; ++i) field += bytes[i];
+      field.resize(std::min(field.size(), FieldReader::longestField));
       if (i < n) ++i;
       while (i < n && bytes[i] == ' ') ++i;
       lineEndOrComma();
@@ -185,10 +232,11 @@ Fields referenceTextFields(std::string_view bytes) {
       for (; i < n; ++i) {
         const char c = bytes[i];
         const bool afterLineFeed = i > start && bytes[i - 1] == '\n';
-        if (c == ',' || (c == '\r' && !afterLineFeed)) break;
+        if (c == ',' || (c == '\r' && !afterLineFeed) || (c == '\n' && lineFeedEnds)) break;
         if (c != '\n' && c != '\r' && c != '\0') field += c;
       }
       lineEndOrComma();
+      field.resize(std::min(field.size(), FieldReader::longestField));
       const std::size_t first = field.find_first_not_of(" \t\n");
       field.erase(0, first == std::string::npos ? field.size() : first);
       field.erase(field.find_last_not_of(' ') + 1);
@@ -198,7 +246,7 @@ Fields referenceTextFields(std::string_view bytes) {
 }
 
 std::string randomText(std::mt19937& random, std::size_t length) {
-  static const char alphabet[] = "abc   ,,\r\r\r\n\n\"\t\0";
+  static const char alphabet[] = "abc   ,,\r\r\r\n\n\"\t\x1a\0";
   std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 2);
   std::string text;
   for (std::size_t i = 0; i < length; ++i) text += alphabet[pick(random)];
@@ -207,24 +255,37 @@ std::string randomText(std::mt19937& random, std::size_t length) {
 
 TEST(FieldReader, AgreesWithTheRulesOnRandomText) {
   std::mt19937 random(1995);
-  for (int round = 0; round < 3000; ++round) {
-    const std::string bytes = randomText(random, static_cast<std::size_t>(round % 40));
-    SCOPED_TRACE(::testing::PrintToString(bytes));
-    FieldReader viewReader = FieldReader::fromText(bytes);
-    ASSERT_EQ(allTextFields(viewReader), referenceTextFields(bytes));
-    FieldReader copyReader = FieldReader::fromText(bytes);
+  for (int round = 0; round < 6000; ++round) {
+    const std::string bytes = randomText(random, static_cast<std::size_t>(round / 2 % 40));
+    const LineEnds ends = bothLineEnds[round % 2];
+    SCOPED_TRACE(::testing::PrintToString(bytes) + (round % 2 ? " with LF line ends" : ""));
+    FieldReader viewReader = FieldReader::fromText(bytes, ends);
+    ASSERT_EQ(allTextFields(viewReader), referenceTextFields(bytes, ends));
+    FieldReader copyReader = FieldReader::fromText(bytes, ends);
     Fields copies;
     while (!copyReader.atEnd()) {
       if (errorNumberOf([&] { copies.push_back(copyReader.readTextField()); }) != 0) break;
     }
-    ASSERT_EQ(copies, referenceTextFields(bytes));
+    ASSERT_EQ(copies, referenceTextFields(bytes, ends));
   }
 }
 
 // Skipping fields must pass over exactly those a reader would read and
 // find without the word, or with it and let go, and stop at every other
 // one that has it. Long runs of plain lines pass in bulk.
-TEST(FieldReader, SkipsOnlyFieldsWithoutTheWord) {
+// Each way of passing fields in bulk, the widest left in place at the end.
+class EachPassingWay : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override { FieldReader::passInBulkBy(GetParam()); }
+  void TearDown() override { FieldReader::passInBulkBy(FieldReader::passingWays().back()); }
+};
+
+std::vector<std::string> passingWays() {
+  const std::vector<std::string_view> ways = FieldReader::passingWays();
+  return {ways.begin(), ways.end()};
+}
+
+TEST_P(EachPassingWay, SkipsOnlyFieldsWithoutTheWord) {
   std::mt19937 random(2024);
   static const char* const pieces[] = {"94-03-15  14:22:01  Download using Zmodem",
                                        "94-03-16  14:22:01  Download using Kermit",
@@ -240,9 +301,10 @@ TEST(FieldReader, SkipsOnlyFieldsWithoutTheWord) {
   for (int round = 0; round < 3000; ++round) {
     std::string bytes;
     for (int i = round % 60; i > 0; --i) bytes += pieces[pick(random)];
-    SCOPED_TRACE(::testing::PrintToString(bytes));
-    const Fields expected = referenceTextFields(bytes);
-    FieldReader reader = FieldReader::fromText(bytes);
+    const LineEnds ends = bothLineEnds[round / 2 % 2];
+    SCOPED_TRACE(::testing::PrintToString(bytes) + (round / 2 % 2 ? " with LF line ends" : ""));
+    const Fields expected = referenceTextFields(bytes, ends);
+    FieldReader reader = FieldReader::fromText(bytes, ends);
     const bool lettingGo = round % 2 == 0;
     std::size_t index = 0;
     while (!reader.atEnd()) {
@@ -262,6 +324,8 @@ TEST(FieldReader, SkipsOnlyFieldsWithoutTheWord) {
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(FieldReader, EachPassingWay, ::testing::ValuesIn(passingWays()));
+
 class FieldReaderFile : public testing::TempDirTest {
  protected:
   std::string write(const std::string& bytes, const char* name = "TELIX.USE") {
@@ -270,35 +334,71 @@ class FieldReaderFile : public testing::TempDirTest {
   }
 };
 
-TEST_F(FieldReaderFile, StreamsALongFileAcrossItsBuffer) {
+class FieldReaderFileEachWay : public FieldReaderFile, public ::testing::WithParamInterface<std::string> {
+ protected:
+  void SetUp() override {
+    FieldReaderFile::SetUp();
+    FieldReader::passInBulkBy(GetParam());
+  }
+  void TearDown() override {
+    FieldReader::passInBulkBy(FieldReader::passingWays().back());
+    FieldReaderFile::TearDown();
+  }
+};
+
+TEST_P(FieldReaderFileEachWay, StreamsALongFileAcrossItsBuffer) {
   // Usage log lines with a few odd ones, long enough that fields and line
   // ends straddle every refill of the reader's buffer.
   std::mt19937 random(7);
   std::string bytes;
   for (int line = 0; bytes.size() < 3 * 1024 * 1024; ++line) {
     bytes += "94-03-15 14:22:01  Download " + std::to_string(line);
-    if (line % 97 == 0) bytes += randomText(random, 60);
+    if (line % 97 == 0) {
+      // The file's end comes only at its end.
+      std::string odd = randomText(random, 60);
+      std::replace(odd.begin(), odd.end(), '\x1a', 'z');
+      bytes += odd;
+    }
     bytes += line % 5 == 0 ? ", ZMODEM\r\n" : "\r\n";
   }
   bytes += "\x1a" "not data\r\n";
-  InputFile file(write(bytes));
-  FieldReader reader(file);
-  const Fields expected = referenceTextFields(bytes);
-  EXPECT_EQ(allTextFields(reader), expected);
-
-  // Skipping across the refills passes over the same fields.
-  InputFile again(write(bytes));
-  FieldReader skipping(again);
-  std::size_t index = 0;
-  while (!skipping.atEnd()) {
-    index += skipping.skipFieldsWithout("Download", 21);
-    if (skipping.atEnd()) break;
-    ASSERT_LT(index, expected.size());
-    ASSERT_EQ(std::string(skipping.readTextFieldView()), expected[index]) << index;
-    ++index;
+  // The same log after a conversion of its line ends to LF alone.
+  std::string converted;
+  for (char c : bytes) {
+    if (c != '\r') converted += c;
   }
-  EXPECT_EQ(index, expected.size());
+  struct Run {
+    const char* name;
+    const std::string& text;
+    LineEnds ends;
+  };
+  for (const Run& run : {Run{"CR LF", bytes, LineEnds::CarriageReturn},
+                         Run{"CR LF, LF allowed", bytes, LineEnds::CarriageReturnOrLineFeed},
+                         Run{"LF alone", converted, LineEnds::CarriageReturnOrLineFeed}}) {
+    SCOPED_TRACE(run.name);
+    const std::string& text = run.text;
+    const LineEnds ends = run.ends;
+    InputFile file(write(text));
+    FieldReader reader(file, ends);
+    const Fields expected = referenceTextFields(text, ends);
+    EXPECT_EQ(allTextFields(reader), expected);
+
+    // Skipping across the refills passes over the same fields.
+    InputFile again(write(text));
+    FieldReader skipping(again, ends);
+    std::size_t index = 0;
+    while (!skipping.atEnd()) {
+      index += skipping.skipFieldsWithout("Download", 21);
+      if (skipping.atEnd()) break;
+      ASSERT_LT(index, expected.size());
+      ASSERT_EQ(std::string(skipping.readTextFieldView()), expected[index]) << index;
+      ++index;
+    }
+    EXPECT_EQ(index, expected.size());
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(FieldReader, FieldReaderFileEachWay, ::testing::ValuesIn(passingWays()));
 
 TEST_F(FieldReaderFile, AViewSurvivesAtEndReadingAhead) {
   // The first line fills a whole buffer, so atEnd has to read on.
@@ -307,7 +407,7 @@ TEST_F(FieldReaderFile, AViewSurvivesAtEndReadingAhead) {
   FieldReader reader(file);
   const std::string_view first = reader.readTextFieldView();
   EXPECT_FALSE(reader.atEnd());
-  EXPECT_EQ(first, longItem);
+  EXPECT_EQ(first, longItem.substr(0, FieldReader::longestField));
   EXPECT_EQ(reader.readTextFieldView(), "next");
   EXPECT_TRUE(reader.atEnd());
   EXPECT_EQ(errorNumberOf([&] { reader.readTextFieldView(); }), 62);
@@ -321,10 +421,52 @@ TEST_F(FieldReaderFile, ALineEndSplitByARefillIsOneLineEnd) {
   const std::string quoted = "\"" + std::string(256 * 1024 - 3, 'q') + ",\"";
   InputFile file(write(longItem + "\r\n\r\nnext\r\n", "A.USE"));
   FieldReader reader(file);
-  EXPECT_EQ(allTextFields(reader), (Fields{longItem, "", "next"}));
+  const std::string cut = longItem.substr(0, FieldReader::longestField);
+  EXPECT_EQ(allTextFields(reader), (Fields{cut, "", "next"}));
   InputFile second(write(quoted + "\r\n\r\nnext\r\n", "B.USE"));
   FieldReader quotes(second);
-  EXPECT_EQ(allTextFields(quotes), (Fields{quoted.substr(1, quoted.size() - 2), "", "next"}));
+  EXPECT_EQ(allTextFields(quotes), (Fields{quoted.substr(1, FieldReader::longestField), "", "next"}));
+}
+
+TEST_F(FieldReaderFile, AFieldLongerThanAnyReaderUsesIsCutAndTheRestPassedOver) {
+  // Streamed across many refills and held whole alike: the first characters
+  // of the field, then the field behind it.
+  const std::string junk(3 * 1024 * 1024 + 17, 'j');
+  const std::string cut = junk.substr(0, FieldReader::longestField);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    Fields fields;
+  };
+  const Case cases[] = {
+      {"plain", "  " + junk + "  ,next\r\n", {cut, "next"}},
+      {"line feeds inside", junk + "\n" + junk + "\r\nnext", {cut, "next"}},
+      {"quoted", "\"" + junk + "\",next\r\n", {cut, "next"}},
+      {"no line end", junk, {cut}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InputFile file(write(c.bytes));
+    FieldReader streamed(file);
+    EXPECT_EQ(allTextFields(streamed), c.fields);
+    FieldReader held = FieldReader::fromText(c.bytes);
+    EXPECT_EQ(allTextFields(held), c.fields);
+  }
+  InputFile numbers(write(junk + " 5\r\n"));
+  FieldReader reader(numbers);
+  EXPECT_EQ(reader.readSingleField(), 0.0f);
+  EXPECT_EQ(reader.readSingleField(), 5.0f);
+  EXPECT_TRUE(reader.atEnd());
+}
+
+TEST_F(FieldReaderFile, AByte26FirstInARefillEndsTheFieldBeforeIt) {
+  // The second field runs to the end of the first buffer; the next one
+  // begins with the byte 26.
+  const std::string first(64 * 1024 - 10, 'x');
+  InputFile file(write(first + "\r\n" + std::string(8, 'y') + "\x1a" "zzz\r\n"));
+  FieldReader reader(file);
+  EXPECT_EQ(allTextFields(reader), (Fields{first, "yyyyyyyy"}));
+  EXPECT_TRUE(reader.atEnd());
 }
 
 TEST_F(FieldReaderFile, NumbersAndEmptyFile) {

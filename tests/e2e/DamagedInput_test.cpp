@@ -214,12 +214,13 @@ std::vector<Damage> logDamage() {
        "qnbw: \"ABC.ZIP recorded as ABC~ABMK.ZIP: no keyboard to rename it\n", completed(2),
        {{"ALPHA.QBW", dataFileText("880529", "1717", {"ABC~ABMK.ZIP", "DEF.ZIP"})},
         {"EXTEN.QBW", dataFileText("880529", "1717", {"ABC~ABMK.ZIP", "DEF.ZIP"})}}},
-      // Its line on standard error stays short.
+      // Its line on standard error stays short. The item is cut to the
+      // reader's longest field: 65,500 of the name's characters are kept.
       {"MegabyteFileName", {{"TELIX.USE", record("00:17:17", {"C:\\DL\\" + megabyte('N')})}}, {"/U"}, "", 0,
-       "qnbw: " + std::string(80, 'N') + "... (1048576 characters) recorded as NNN~LGTS: no keyboard to rename it\n",
+       "qnbw: " + std::string(80, 'N') + "... (65500 characters) recorded as NNN~TMAH: no keyboard to rename it\n",
        completed(1),
-       {{"ALPHA.QBW", dataFileText("880529", "1717", {"NNN~LGTS"})},
-        {"EXTEN.QBW", dataFileText("880529", "1717", {"NNN~LGTS"})}}},
+       {{"ALPHA.QBW", dataFileText("880529", "1717", {"NNN~TMAH"})},
+        {"EXTEN.QBW", dataFileText("880529", "1717", {"NNN~TMAH"})}}},
   };
 }
 

@@ -7,7 +7,6 @@
 // ends, for a program that ignores the hangup as under nohup.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,7 +60,7 @@ struct Place {
   std::string name;
   Files files;  // written over the fresh set
   std::vector<Step> steps;
-  bool logIsAPipe = false;         // TELIX.USE a pipe the test writes: the update waits on it
+  bool logNeverEnds = false;       // the update is still reading the log when the signal comes
   bool temporaryPending = false;   // a data file's replacement is written, not yet in place
   Files writtenBefore = {};        // files the run had every right to write before the place
 };
@@ -94,7 +93,7 @@ std::vector<Place> places() {
       {"Search",
        {{"ALPHA.QBW", eightyOneNames()}},
        {{"5", "Input argument to search for"}, {"N1*\r", "(S)earch Menu, (M)ain Menu, or any other key:"}}},
-      {"UpdateReadingTheLog", {}, {{"1", ""}}, true},
+      {"UpdateReadingTheLog", {}, {{"1", ""}}, true},  // (a log of a terabyte)
       extensionBackUpQuestion,
   };
 }
@@ -118,24 +117,24 @@ class TerminalRunTest : public TmuxTest {
   }
   void TearDown() override {
     session_.reset();
-    if (pipe_ >= 0) ::close(pipe_);
     if (!reportDir_.empty()) fs::remove_all(reportDir_);
     TmuxTest::TearDown();
   }
 
   // Writes the files and starts the program in a pane; when the place has
-  // it, TELIX.USE is a pipe held open here, so that reading it waits.
+  // it, the log is one of a terabyte outside the directory: a download,
+  // then zeros that take the reader hours (the file holds no blocks).
   void start(const Place& place, bool hangupIgnored) {
     Files files = freshFiles();
     for (const auto& [name, bytes] : place.files) files[name] = bytes;
-    if (place.logIsAPipe) files.erase("TELIX.USE");
-    for (const auto& [name, bytes] : files) writeFile(name, bytes);
-    if (place.logIsAPipe) {
-      ASSERT_EQ(::mkfifo((dir_ / "TELIX.USE").c_str(), 0644), 0);
-      // Read and write: opening it never waits, and the reader never sees its end.
-      pipe_ = ::open((dir_ / "TELIX.USE").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-      ASSERT_GE(pipe_, 0);
+    if (place.logNeverEnds) {
+      files.erase("TELIX.USE");
+      files["SETUP.QBW"] = settingsText("700", "ENABLED", "NO", "no", "", reportDir_.string());
+      const fs::path log = reportDir_ / "TELIX.USE";
+      testing::writeBytes(log, downloads);
+      fs::resize_file(log, std::uintmax_t{1} << 40);
     }
+    for (const auto& [name, bytes] : files) writeFile(name, bytes);
     before_ = filesIn(dir_);
     std::vector<std::string> argv = {QNBW_E2E_TERMREPORT, reportDir_.string()};
     if (hangupIgnored) argv.push_back("--hangup-ignored");
@@ -156,23 +155,34 @@ class TerminalRunTest : public TmuxTest {
         return false;
       }
     }
-    if (place.logIsAPipe) {
-      // Some of the log arrives, the rest never does. Once the program has
-      // taken what came, it is reading the log (and may not have drawn its
-      // screen yet: the terminal is drawn at a key and now and then
-      // during long work, not at every step).
-      const std::string part = downloads.substr(0, downloads.size() / 2);
-      EXPECT_EQ(::write(pipe_, part.data(), part.size()), static_cast<ssize_t>(part.size()));
-      const bool taken = e2e::waitUntil([&] {
-        int unread = -1;
-        return ::ioctl(pipe_, FIONREAD, &unread) == 0 && unread == 0;
-      }, patience);
-      if (!taken) {
+    if (place.logNeverEnds) {
+      // Once the program has read past the download, it is reading the log
+      // (and may not have drawn its screen yet: the terminal is drawn at a
+      // key and now and then during long work, not at every step).
+      const std::optional<pid_t> pid = programPid();
+      const bool reading = pid && e2e::waitUntil([&] { return logReadPast(*pid, downloads.size()); }, patience);
+      if (!reading) {
         ADD_FAILURE() << "the program does not read the log:\n" << session_->screenText();
         return false;
       }
     }
     return true;
+  }
+
+  // True when the program has the log open and has read more than `bytes` of it.
+  bool logReadPast(pid_t pid, std::size_t bytes) const {
+    const fs::path fds = fs::path("/proc") / std::to_string(pid) / "fd";
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(fds, error)) {
+      if (fs::read_symlink(entry.path(), error) != fs::canonical(reportDir_) / "TELIX.USE") continue;
+      std::ifstream info(fs::path("/proc") / std::to_string(pid) / "fdinfo" / entry.path().filename());
+      std::string field;
+      std::uintmax_t position = 0;
+      while (info >> field) {
+        if (field == "pos:" && info >> position) return position > bytes;
+      }
+    }
+    return false;
   }
 
   std::optional<pid_t> programPid() const {
@@ -222,7 +232,6 @@ class TerminalRunTest : public TmuxTest {
   }
 
   fs::path reportDir_;
-  int pipe_ = -1;
   Files before_;
   std::unique_ptr<TmuxSession> session_;
 };
