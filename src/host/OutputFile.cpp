@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
@@ -86,14 +87,23 @@ class CommitOfSet {
     }
   }
 
-  // The disk takes the bytes of every file at once; then each is waited for.
+  // The disk takes the bytes of every file at once; then each is waited
+  // for, and the files kept for commits of their own are flushed behind
+  // them (flushAhead).
   void flush() {
-    for (const Member& member : members_) member.file->startWriteBack();
+    for (const Member& member : members_) member.file->beginWriteBack();
     for (const Member& member : members_) {
       OutputFile& file = *member.file;
-      if (replaces(file) && hostCalls.fsync(file.fd_) != 0) failAll(file, errno, "flush");
+      if (replaces(file) && file.flushToDisk() != 0) failAll(file, errno, "flush");
     }
+    flushAhead();
   }
+
+  // A file whose write-back has begun, kept for a commit of its own.
+  static void keep(OutputFile* file) {
+    if (std::find(kept.begin(), kept.end(), file) == kept.end()) kept.push_back(file);
+  }
+  static void forget(const OutputFile* file) { std::erase(kept, file); }
 
   // A close that fails has let go of the descriptor all the same.
   void close() {
@@ -134,6 +144,7 @@ class CommitOfSet {
         file.releaseLock();
       }
       file.committed_ = true;
+      forget(&file);
     }
   }
 
@@ -144,6 +155,27 @@ class CommitOfSet {
   };
 
   static bool replaces(const OutputFile& file) { return file.mode_ == OutputFile::Mode::Replace; }
+
+  bool isMember(const OutputFile* file) const {
+    return std::any_of(members_.begin(), members_.end(), [&](const Member& m) { return m.file == file; });
+  }
+
+  // The kept files are flushed right behind this commit's own, before any
+  // of its names change: the directory the temporaries' names went into is
+  // then written with the first flush alone, where a flush at each commit
+  // would write it again after every rename and removal in between (0.1 to
+  // 0.2 ms a time on a disk that discards freed blocks). What kept a file's
+  // bytes off the disk is its own commit's failure; this one goes on.
+  void flushAhead() {
+    for (OutputFile* file : kept) {
+      if (isMember(file) || file->fd_ < 0 || file->flushedAheadErrno_ != 0 || file->flushedUpTo_ == file->written_)
+        continue;
+      file->flushedUpTo_ = file->written_;
+      if (hostCalls.fsync(file->fd_) != 0) file->flushedAheadErrno_ = errno != 0 ? errno : EIO;
+    }
+  }
+
+  static inline std::vector<OutputFile*> kept;
 
   // Every other file is discarded before the failure is raised, so that
   // nothing of the set is put in place.
@@ -241,6 +273,7 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::discard() noexcept {
+  CommitOfSet::forget(this);
   if (fd_ >= 0) hostCalls.close(fd_);
   fd_ = -1;
   if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
@@ -276,11 +309,27 @@ void OutputFile::writeRestOf(InputFile& from) {
 }
 
 void OutputFile::startWriteBack() noexcept {
+  if (mode_ != Mode::Replace || fd_ < 0) return;
+  beginWriteBack();
+  CommitOfSet::keep(this);
+}
+
+void OutputFile::beginWriteBack() noexcept {
   if (mode_ != Mode::Replace || fd_ < 0 || writeBackFrom_ == written_) return;
   // Only a start: the flush of the commit waits for the bytes, and reports
   // what kept them off the disk.
   (void)::sync_file_range(fd_, writeBackFrom_, 0, SYNC_FILE_RANGE_WRITE);
   writeBackFrom_ = written_;
+}
+
+int OutputFile::flushToDisk() noexcept {
+  if (flushedAheadErrno_ != 0) {
+    // A later flush may not tell that error again, and the bytes may be lost.
+    errno = flushedAheadErrno_;
+    return -1;
+  }
+  if (flushedUpTo_ == written_) return 0;
+  return hostCalls.fsync(fd_);
 }
 
 void OutputFile::commit() {

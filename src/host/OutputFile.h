@@ -33,7 +33,10 @@ class OutputFile {
   // in constant memory.
   void writeRestOf(InputFile& from);
   // Lets the disk begin to take the bytes written so far while the program
-  // goes on, so that the flush of the commit has less to wait for.
+  // goes on, so that the flush of the commit has less to wait for; the file
+  // is then flushed with the next commit of any other files, before that
+  // commit renames anything, and its own commit has nothing left to flush.
+  // For a file kept for a commit of its own once it is written.
   void startWriteBack() noexcept;
   // Makes the new content the file's: flush, close, rename (Replace); close (Direct).
   void commit();
@@ -55,6 +58,11 @@ class OutputFile {
   // Raises the error of a failed write, flush, close or rename; a Replace
   // is discarded first, and the later writes fail alike.
   [[noreturn]] void fail(int hostErrno, std::string_view operation);
+  // The start of the write-back alone.
+  void beginWriteBack() noexcept;
+  // Flushes the file unless a flush ahead of its commit took every byte:
+  // 0, or -1 with errno set, that flush's error among them.
+  int flushToDisk() noexcept;
 
   std::string path_;
   std::string tempPath_;
@@ -66,6 +74,8 @@ class OutputFile {
   int failedErrno_ = 0;
   off_t written_ = 0;     // where the next write goes
   off_t writeBackFrom_ = 0;  // the bytes before it are on their way to the disk
+  off_t flushedUpTo_ = -1;   // the bytes a flush ahead of the commit took
+  int flushedAheadErrno_ = 0;  // what kept them off the disk
 };
 
 // Makes the new contents of several files theirs together: every one is

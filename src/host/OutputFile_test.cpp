@@ -292,6 +292,76 @@ TEST_F(CommitTest, AFailureAtAnyStepLeavesEveryFileOld) {
   }
 }
 
+// A file kept for a commit of its own once written (an update's ALPHA.QBW
+// while the extension pass runs) is flushed with the next commit of any
+// other file, before that one renames anything, and not again at its own.
+TEST_F(FileLayerTest, AKeptFileIsFlushedWithTheNextCommitAndNotAgain) {
+  writeBytes("ALPHA.QBW", "old alpha");
+  testing::HostCallFaults calls;
+  OutputFile kept("ALPHA.QBW", OutputFile::Mode::Replace);
+  kept.write("new alpha");
+  kept.startWriteBack();
+  {
+    OutputFile backUp("ALPHA.BAK", OutputFile::Mode::Replace);
+    backUp.write("old alpha");
+    backUp.commit();
+  }
+  EXPECT_EQ(readBytes("ALPHA.QBW"), "old alpha");
+  kept.commit();
+  EXPECT_EQ(readBytes("ALPHA.QBW"), "new alpha");
+  EXPECT_EQ(readBytes("ALPHA.BAK"), "old alpha");
+  EXPECT_EQ(calls.calls(), (Names{"write ALPHA.QBW", "write ALPHA.BAK", "flush ALPHA.BAK", "flush ALPHA.QBW",
+                                  "close ALPHA.BAK", "rename ALPHA.BAK", "close ALPHA.QBW", "rename ALPHA.QBW"}));
+  EXPECT_EQ(names(), (Names{"ALPHA.BAK", "ALPHA.QBW"}));
+}
+
+// That flush failing fails the kept file's own commit, with its error, and
+// leaves the other commit as it would be; bytes written after it are
+// flushed at the kept file's commit; a kept file discarded is flushed by
+// no later commit.
+TEST_F(FileLayerTest, AKeptFilesFlushAnswersAtItsOwnCommit) {
+  writeBytes("ALPHA.QBW", "old alpha");
+  writeBytes("EXTEN.QBW", "old exten");
+  const auto commitOther = [] {
+    OutputFile other("ALPHA.BAK", OutputFile::Mode::Replace);
+    other.write("back-up");
+    other.commit();
+  };
+  {
+    testing::HostCallFaults calls;
+    calls.fail("flush", "ALPHA.QBW", EIO);
+    OutputFile kept("ALPHA.QBW", OutputFile::Mode::Replace);
+    kept.write("new alpha");
+    kept.startWriteBack();
+    commitOther();
+    EXPECT_EQ(readBytes("ALPHA.BAK"), "back-up");
+    EXPECT_EQ(testing::errorNumberOf([&] { kept.commit(); }), 57);
+    EXPECT_EQ(readBytes("ALPHA.QBW"), "old alpha");
+  }
+  {
+    testing::HostCallFaults calls;
+    OutputFile kept("EXTEN.QBW", OutputFile::Mode::Replace);
+    kept.write("new ");
+    kept.startWriteBack();
+    commitOther();
+    kept.write("exten");
+    kept.commit();
+    EXPECT_EQ(readBytes("EXTEN.QBW"), "new exten");
+    EXPECT_EQ(std::count(calls.calls().begin(), calls.calls().end(), "flush EXTEN.QBW"), 2);
+  }
+  {
+    testing::HostCallFaults calls;
+    {
+      OutputFile dropped("EXTEN.QBW", OutputFile::Mode::Replace);
+      dropped.write("dropped");
+      dropped.startWriteBack();
+    }
+    commitOther();
+    EXPECT_EQ(std::count(calls.calls().begin(), calls.calls().end(), "flush EXTEN.QBW"), 0);
+  }
+  EXPECT_EQ(names(), (Names{"ALPHA.BAK", "ALPHA.QBW", "EXTEN.QBW"}));
+}
+
 // The size of the process's address space, as the system counts it: a
 // replace that left anything mapped behind (a thread's stack, a buffer)
 // would make it grow with every file replaced.
