@@ -23,6 +23,7 @@
 #include "app/Preparation.h"
 #include "console/Console.h"
 #include "console/HeadlessBackend.h"
+#include "base/Names.h"
 #include "import/LogRecording.h"
 #include "import/LogScanner.h"
 #include "import/UsageLog.h"
@@ -63,8 +64,10 @@ struct Read {
   }
 };
 
-Read readLog(const Settings& settings, const EntryStamp& fileStamp, std::string_view typed,
-             LogRecording* recording, const LogRecording* replaying) {
+// A plain read (no update), or a pass of an update: the first records the
+// log and its answers, the second replays them.
+Read readLog(const Settings& settings, const EntryStamp& fileStamp, std::string_view typed, UpdateReading* update,
+             DataFileKind pass) {
   HeadlessBackend keys(typed);
   Console console(keys);
   ProgramState state(console);
@@ -74,8 +77,7 @@ Read readLog(const Settings& settings, const EntryStamp& fileStamp, std::string_
   state.fileList().append(FileNameEntry("OLD.ZIP"));
   if (state.fileList().capacity() > 1) state.fileList().append(FileNameEntry("README"));
   const int oldCount = state.fileList().count();
-  read.outcome = outcomeOf(
-      [&] { read.result = readDownloads(state, "ALPHA.QBW", fileStamp, false, recording, replaying); });
+  read.outcome = outcomeOf([&] { read.result = readDownloads(state, pass, fileStamp, update); });
   read.names = state.fileList().entries();
   read.newNameCount = state.counters.newNameCount;
   if (read.outcome.way == Outcome::Way::Returned) {
@@ -128,16 +130,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The reader, three ways.
   writeFile("TELIX.USE", input);
-  const Read plain = readLog(settings, fileStamp, typed, nullptr, nullptr);
+  const Read plain = readLog(settings, fileStamp, typed, nullptr, DataFileKind::Alpha);
   if (plain.outcome.way == Outcome::Way::Returned) {
     require(cameBack(plain.names, writtenAndRead(plain.names)), "the names taken do not load once written");
   }
-  LogRecording recording;
-  const Read recorded = readLog(settings, fileStamp, typed, &recording, nullptr);
+  // The first pass probes EXTEN.QBW when the extension list is on.
+  writeFile("EXTEN.QBW", "Quennelbrightwhistler v2.5\r\n 0 \r\n 0 \r\n 0 \r\n");
+  UpdateReading update;
+  const Read recorded = readLog(settings, fileStamp, typed, &update, DataFileKind::Alpha);
   require(recorded == plain, "a recorded read differs from a plain one");
   if (recorded.outcome.way == Outcome::Way::Returned) {
-    require(recording.usable, "a read of a plain file was not recorded");
-    const Read replayed = readLog(settings, fileStamp, typed, nullptr, &recording);
+    require(update.recording.usable, "a read of a plain file was not recorded");
+    // The second pass asks nothing: it takes the first pass's answers.
+    const Read replayed = readLog(settings, fileStamp, "", &update, DataFileKind::Exten);
     require(replayed == plain, "a replayed read differs from a plain one");
   }
   return 0;

@@ -59,7 +59,7 @@ std::optional<DataFilesOutcome> changeUnderLock(const DataFilesChange& wanted, c
                                                 CommandResult& result,
                                                 const std::function<std::string(const DataFilesOutcome&)>& refusal) {
   std::optional<DataFilesOutcome> outcome;
-  if (!underLock(lockLimit, [&] { outcome = changeDataFiles(wanted); }, result)) return std::nullopt;
+  if (!underLock(lockLimit, [&](const DirectoryLock& lock) { outcome = changeDataFiles(lock, wanted); }, result)) return std::nullopt;
   if (outcome->problem == DataFileProblem::None) return outcome;
   result = failedWith(refusal ? refusal(*outcome)
                               : refusalLine(outcome->problemFile, outcome->problem, wanted.maxRecords));
@@ -82,10 +82,11 @@ NameOutcome overall(const DataFilesOutcome& outcome, std::size_t at, bool adding
 
 }  // namespace
 
-bool underLock(const LockLimit& lockLimit, const std::function<void()>& work, CommandResult& result) {
+bool underLock(const LockLimit& lockLimit, const std::function<void(const DirectoryLock&)>& work,
+               CommandResult& result) {
   try {
     const DirectoryLock lock = DirectoryLock::take({lockLimit(), {}, {}});
-    work();
+    work(lock);
     return true;
   } catch (const LockTimedOut& out) {
     result = failedWith(lockGivenUpMessage(out.waited));

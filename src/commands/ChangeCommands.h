@@ -17,10 +17,12 @@ namespace qnbw {
 // only when a change is to be made.
 using LockLimit = std::function<std::chrono::milliseconds()>;
 
-// Runs the work under the directory's lock, waiting for another program
-// that holds it as long as the limit allows; false, with the line of the
-// wait given up in the result, when the wait ran out.
-bool underLock(const LockLimit& lockLimit, const std::function<void()>& work, CommandResult& result);
+// Runs the work under the directory's lock, handing it the holder,
+// waiting for another program that holds it as long as the limit allows;
+// false, with the line of the wait given up in the result, when the wait
+// ran out.
+bool underLock(const LockLimit& lockLimit, const std::function<void(const DirectoryLock&)>& work,
+               CommandResult& result);
 
 // Runs the change under the lock, waiting as long as the limit allows;
 // empty, with the result told, when the wait ran out or a file was refused

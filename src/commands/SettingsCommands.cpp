@@ -260,7 +260,7 @@ CommandResult setSettings(const std::vector<std::string>& words, const LockLimit
   }
   if (edited != loaded) {
     CommandResult gaveUp;
-    if (!underLock(lockLimit, [&] { saveSettingsChanges(loaded, edited); }, gaveUp)) return gaveUp;
+    if (!underLock(lockLimit, [&](const DirectoryLock& lock) { saveSettingsChanges(lock, loaded, edited); }, gaveUp)) return gaveUp;
   }
   return result;
 }

@@ -212,7 +212,7 @@ void capacityScreen(Configuration& config) {
   console.writeLine();
   if (console.yesNo("Save new configuration? (Y/n) ")) {
     const TurnLock lock(console, interactiveLockWait(console));
-    saveSettingsChanges(config.loaded, config.settings);
+    saveSettingsChanges(lock.directoryLock(), config.loaded, config.settings);
   }
   restart();
 }
@@ -267,7 +267,7 @@ void configurationMenu(ProgramState& state) {
         break;
       case 7: {
         const TurnLock lock(console, interactiveLockWait(console));
-        saveSettingsChanges(config.loaded, settings);
+        saveSettingsChanges(lock.directoryLock(), config.loaded, settings);
         restart();
       }
       default:  // 8 and 9 only draw the menu again

@@ -10,10 +10,6 @@
 namespace qnbw {
 namespace {
 
-// Whether a holder of this process holds the lock now: a second open of
-// the directory would wait for this process's own lock.
-bool lockedHere = false;
-
 enum class Try { Taken, Busy };
 
 // Busy while another program holds it; Taken when taken, or when the file
@@ -33,7 +29,6 @@ Try tryLock(int& fd) {
 
 // Waits as `wait` says; the descriptor of the lock taken.
 int waitFor(const LockWait& wait) {
-  if (lockedHere) throw std::logic_error("the directory's lock is already held by this process");
   int fd = -1;
   if (tryLock(fd) == Try::Taken) return fd;
   if (wait.limit && wait.limit->count() <= 0) throw LockTimedOut(*wait.limit);
@@ -54,15 +49,14 @@ int waitFor(const LockWait& wait) {
 DirectoryLock DirectoryLock::take(const LockWait& wait) {
   DirectoryLock lock;
   lock.fd_ = waitFor(wait);
-  lock.held_ = lock.owner_ = lockedHere = true;
+  lock.held_ = lock.owner_ = true;
   return lock;
 }
 
 std::optional<DirectoryLock> DirectoryLock::tryTake() {
-  if (lockedHere) return std::nullopt;
   DirectoryLock lock;
   if (tryLock(lock.fd_) == Try::Busy) return std::nullopt;
-  lock.held_ = lock.owner_ = lockedHere = true;
+  lock.held_ = lock.owner_ = true;
   return lock;
 }
 
@@ -78,19 +72,17 @@ void DirectoryLock::letGo() noexcept {
   if (!held_) return;
   if (fd_ >= 0) ::close(fd_);  // closing the last descriptor releases it
   fd_ = -1;
-  held_ = lockedHere = false;
+  held_ = false;
 }
 
 void DirectoryLock::takeAgain(const LockWait& wait) {
   if (!owner_ || held_) return;
   fd_ = waitFor(wait);
-  held_ = lockedHere = true;
+  held_ = true;
 }
 
-bool DirectoryLock::heldHere() { return lockedHere; }
-
-void DirectoryLock::requireHeld() {
-  if (!lockedHere) throw std::logic_error("a change to the directory's files without its lock");
+void DirectoryLock::expectHeld() const {
+  if (!held_) throw std::logic_error("a change to the directory's files without its lock");
 }
 
 }  // namespace qnbw

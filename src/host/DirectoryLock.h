@@ -32,10 +32,11 @@ struct LockTimedOut : std::runtime_error {
 
 // The lock of the current directory, held by the value that took it until
 // it is let go or destroyed. One holder in a process at a time: what runs
-// under it (changeDataFiles, the settings' save, the update's commit)
-// checks that it is held (requireHeld) instead of taking it again. Where
-// the file system has no locks (some network file systems), the holder
-// goes on unlocked.
+// under it (changeDataFiles, the settings' save, the update's commit) is
+// given the holder by its caller, as proof, instead of taking it again (a
+// second holder would wait for the first). Where the file system has no
+// locks (some network file systems), the holder goes on unlocked and
+// counts as held.
 class DirectoryLock {
  public:
   // Waits as `wait` says; LockTimedOut when its limit passes first.
@@ -55,12 +56,9 @@ class DirectoryLock {
   void letGo() noexcept;
   void takeAgain(const LockWait& wait);
   bool held() const { return held_; }
-
-  // True while a holder of this process holds it.
-  static bool heldHere();
-  // std::logic_error unless a holder of this process holds it: for what
-  // may only run under its caller's lock.
-  static void requireHeld();
+  // std::logic_error unless held: for what may only run under the lock its
+  // caller passed (a holder let go for a key wait does not count).
+  void expectHeld() const;
 
  private:
   DirectoryLock() = default;

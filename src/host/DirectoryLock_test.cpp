@@ -61,7 +61,6 @@ TEST_F(DirectoryLockTest, GivesUpAsItsLimitSaysWithATypedTimeOut) {
     EXPECT_GE(waited, limit);
     EXPECT_EQ(waits, limit.count() == 0 ? 0 : 1);
     EXPECT_EQ(taken, 0);
-    EXPECT_FALSE(DirectoryLock::heldHere());
   }
 }
 
@@ -86,16 +85,16 @@ TEST_F(DirectoryLockTest, WithoutALimitWaitsUntilTheOtherLetsGo) {
 }
 
 // Let go for a key and taken again; moved, it is held by its new holder
-// alone; one holder in a process, which what runs under it can check.
+// alone; one holder in a process (a second waits for the first as for
+// another program's), and what runs under it can check its holder.
 TEST_F(DirectoryLockTest, LetGoTakenAgainAndHeldByOneHolder) {
-  EXPECT_THROW(DirectoryLock::requireHeld(), std::logic_error);
   DirectoryLock first = DirectoryLock::take({});
-  EXPECT_NO_THROW(DirectoryLock::requireHeld());
-  EXPECT_THROW(DirectoryLock::take({}), std::logic_error);
+  EXPECT_NO_THROW(first.expectHeld());
+  EXPECT_THROW(DirectoryLock::take({milliseconds(0), {}, {}}), LockTimedOut);
   EXPECT_FALSE(DirectoryLock::tryTake());
   first.letGo();
   EXPECT_TRUE(freeForOthers());
-  EXPECT_THROW(DirectoryLock::requireHeld(), std::logic_error);
+  EXPECT_THROW(first.expectHeld(), std::logic_error);
   {
     OtherHolder other;
     EXPECT_THROW(first.takeAgain({milliseconds(0), {}, {}}), LockTimedOut);
@@ -105,11 +104,10 @@ TEST_F(DirectoryLockTest, LetGoTakenAgainAndHeldByOneHolder) {
   EXPECT_FALSE(freeForOthers());
   {
     const DirectoryLock moved = std::move(first);
-    EXPECT_TRUE(moved.held());
-    EXPECT_FALSE(first.held());
+    EXPECT_NO_THROW(moved.expectHeld());
+    EXPECT_THROW(first.expectHeld(), std::logic_error);
   }
   EXPECT_TRUE(freeForOthers());
-  EXPECT_FALSE(DirectoryLock::heldHere());
 }
 
 TEST_F(DirectoryLockTest, TryTakeTakesOnlyAFreeLock) {

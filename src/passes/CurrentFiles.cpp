@@ -90,7 +90,7 @@ void writeIntoCurrentFiles(ProgramState& state) {
   if (const DataFileWork* alpha = workOf(state, alphaFileName)) change.alpha = changeOf(*alpha);
   if (const DataFileWork* exten = workOf(state, extenFileName)) change.exten = changeOf(*exten);
   // The back-ups were made at their questions, of the files as they were then.
-  const DataFilesOutcome outcome = changeDataFiles(change);
+  const DataFilesOutcome outcome = changeDataFiles(state.heldLock(), change);
   switch (outcome.problem) {
     case DataFileProblem::None:
       break;

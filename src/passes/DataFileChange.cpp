@@ -91,8 +91,8 @@ std::unique_ptr<OutputFile> newFileOf(const PlannedFile& file) {
 
 }  // namespace
 
-DataFilesOutcome changeDataFiles(const DataFilesChange& change) {
-  DirectoryLock::requireHeld();
+DataFilesOutcome changeDataFiles(const DirectoryLock& lock, const DataFilesChange& change) {
+  lock.expectHeld();
   const int capacity = listCapacity(change.maxRecords);
   DataFilesOutcome outcome;
   std::vector<PlannedFile> files;

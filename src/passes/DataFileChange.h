@@ -16,6 +16,7 @@
 
 namespace qnbw {
 
+class DirectoryLock;
 struct Settings;
 
 // What one data file is to get.
@@ -70,14 +71,14 @@ struct DataFilesOutcome {
   std::optional<FileOutcome> exten;
 };
 
-// Makes the change under the directory's lock (taken here, or held already
-// by the caller), which it waits for as every lock of the run does. Every
+// Makes the change under the directory's lock that its caller holds and
+// passes (std::logic_error when it is not held). Every
 // file's names go through the one merge (mergedNames); a file whose bytes
 // would stay the same is not rewritten. The back-ups and
 // the new files are flushed to disk before any is renamed into place, the
 // back-ups first, then ALPHA.QBW, then EXTEN.QBW: a failure anywhere leaves
 // every file as it was. Raises the file layer's errors (a missing file among them).
-DataFilesOutcome changeDataFiles(const DataFilesChange& change);
+DataFilesOutcome changeDataFiles(const DirectoryLock& lock, const DataFilesChange& change);
 
 // The back-up of a data file that a run which cannot ask makes: the
 // default name when the settings keep back-ups, whether or not they ask

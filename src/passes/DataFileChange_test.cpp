@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,7 @@ TEST_F(DataFileChangeTest, MergesIntoEachFileInItsOrderAndBacksUpWhatWasThere) {
   writeFile("ALPHA.BAK", "an older ALPHA.QBW");
   const std::vector<std::string> names{"NEW.ZIP", "ABC.ARC", "README.TXT", "NEW.ZIP"};
   const DataFilesOutcome outcome =
-      changeDataFiles({adding(names, "ALPHA.BAK"), adding(names, "EXTEN.BAK"), 700});
+      changeDataFiles(*lock_, {adding(names, "ALPHA.BAK"), adding(names, "EXTEN.BAK"), 700});
 
   EXPECT_EQ(outcome.problem, DataFileProblem::None);
   const std::vector<NameOutcome> expected{Recorded, Recorded, AlreadyRecorded, AlreadyRecorded};
@@ -72,19 +73,20 @@ TEST_F(DataFileChangeTest, MergesIntoEachFileInItsOrderAndBacksUpWhatWasThere) {
 // screens' merge keeps it; only a removal matches whatever the case.
 TEST_F(DataFileChangeTest, NamesAreTheirBytesButARemovalMatchesWhateverTheCase) {
   files(dataFileText("0", "0", {"Bar.arc", "foo.zip"}), dataFileText("0", "0", {"Bar.arc", "foo.zip"}));
-  const DataFilesOutcome same = changeDataFiles({adding({"foo.zip"}), adding({"foo.zip"}), 700});
+  const DataFilesOutcome same = changeDataFiles(*lock_, {adding({"foo.zip"}), adding({"foo.zip"}), 700});
   EXPECT_EQ(same.alpha.added, std::vector<NameOutcome>{AlreadyRecorded});
   EXPECT_FALSE(same.alpha.written || same.exten->written);
-  const DataFilesOutcome added = changeDataFiles({adding({"FOO.ZIP"}), adding({"FOO.ZIP"}), 700});
+  const DataFilesOutcome added = changeDataFiles(*lock_, {adding({"FOO.ZIP"}), adding({"FOO.ZIP"}), 700});
   EXPECT_EQ(added.alpha.added, std::vector<NameOutcome>{Recorded});
   EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("0", "0", {"Bar.arc", "FOO.ZIP", "foo.zip"}));
 
-  const DataFilesOutcome removed = changeDataFiles({removing({"BAR.ARC", "NONE"}), removing({"BAR.ARC", "NONE"}), 700});
+  const DataFilesOutcome removed =
+      changeDataFiles(*lock_, {removing({"BAR.ARC", "NONE"}), removing({"BAR.ARC", "NONE"}), 700});
   EXPECT_EQ(removed.alpha.removed, (std::vector<NameOutcome>{Removed, NotRecorded}));
   EXPECT_EQ(removed.exten->removed, (std::vector<NameOutcome>{Removed, NotRecorded}));
   EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("0", "0", {"FOO.ZIP", "foo.zip"}));
   EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("0", "0", {"FOO.ZIP", "foo.zip"}));
-  changeDataFiles({removing({"Foo.Zip"}), removing({"Foo.Zip"}), 700});
+  changeDataFiles(*lock_, {removing({"Foo.Zip"}), removing({"Foo.Zip"}), 700});
   EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("0", "0", {}));
 }
 
@@ -94,7 +96,7 @@ TEST_F(DataFileChangeTest, EachFileIsChangedAsItIsNow) {
   const std::string exten = dataFileText("880101", "0", {"OLD.ARC", "NEW.ZIP"});
   files(dataFileText("880529", "4110", {"OLD.ARC"}), exten);
   const DataFilesOutcome outcome =
-      changeDataFiles({adding({"NEW.ZIP"}, "ALPHA.BAK"), adding({"NEW.ZIP"}, "EXTEN.BAK"), 700});
+      changeDataFiles(*lock_, {adding({"NEW.ZIP"}, "ALPHA.BAK"), adding({"NEW.ZIP"}, "EXTEN.BAK"), 700});
   EXPECT_EQ(outcome.alpha.added, std::vector<NameOutcome>{Recorded});
   EXPECT_EQ(outcome.exten->added, std::vector<NameOutcome>{AlreadyRecorded});
   EXPECT_TRUE(outcome.alpha.written);
@@ -107,7 +109,8 @@ TEST_F(DataFileChangeTest, EachFileIsChangedAsItIsNow) {
 
 TEST_F(DataFileChangeTest, NamesBeyondTheRoomAreRefused) {
   files(dataFileText("0", "0", {"A"}), dataFileText("0", "0", {"A"}));
-  const DataFilesOutcome outcome = changeDataFiles({adding({"B", "A", "C", "D"}), adding({"B", "A", "C", "D"}), 3});
+  const DataFilesOutcome outcome =
+      changeDataFiles(*lock_, {adding({"B", "A", "C", "D"}), adding({"B", "A", "C", "D"}), 3});
   EXPECT_EQ(outcome.alpha.added, (std::vector<NameOutcome>{Recorded, AlreadyRecorded, Recorded, NoRoom}));
   EXPECT_EQ(outcome.exten->added, outcome.alpha.added);
   EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("0", "0", {"A", "B", "C"}));
@@ -118,7 +121,7 @@ TEST_F(DataFileChangeTest, AStampGoesUpNeverBack) {
   FileChange alpha = adding({});
   FileChange exten = adding({});
   alpha.stampAtLeast = exten.stampAtLeast = EntryStamp{880301, 120000};
-  const DataFilesOutcome outcome = changeDataFiles({alpha, exten, 700});
+  const DataFilesOutcome outcome = changeDataFiles(*lock_, {alpha, exten, 700});
   EXPECT_FALSE(outcome.alpha.written);
   EXPECT_EQ(outcome.alpha.stamp, (EntryStamp{880529, 4110}));
   EXPECT_TRUE(outcome.exten->written);
@@ -133,7 +136,7 @@ TEST_F(DataFileChangeTest, AStampGoesUpAcrossTheCentury) {
   FileChange exten = adding({});
   alpha.stampAtLeast = EntryStamp{105, 0};
   exten.stampAtLeast = EntryStamp{991231, 0};
-  const DataFilesOutcome outcome = changeDataFiles({alpha, exten, 700});
+  const DataFilesOutcome outcome = changeDataFiles(*lock_, {alpha, exten, 700});
   EXPECT_EQ(outcome.alpha.stamp, (EntryStamp{105, 0}));
   EXPECT_FALSE(outcome.exten->written);
   EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("105", "0", {"A"}));
@@ -142,7 +145,7 @@ TEST_F(DataFileChangeTest, AStampGoesUpAcrossTheCentury) {
 TEST_F(DataFileChangeTest, WithoutTheExtensionListOnlyAlphaIsRead) {
   writeFile("ALPHA.QBW", dataFileText("0", "0", {}));
   writeFile("EXTEN.QBW", "not ours");
-  const DataFilesOutcome outcome = changeDataFiles({adding({"A.ZIP"}), std::nullopt, 700});
+  const DataFilesOutcome outcome = changeDataFiles(*lock_, {adding({"A.ZIP"}), std::nullopt, 700});
   EXPECT_EQ(outcome.problem, DataFileProblem::None);
   EXPECT_FALSE(outcome.exten);
   EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("0", "0", {"A.ZIP"}));
@@ -163,7 +166,8 @@ TEST_F(DataFileChangeTest, AFileThatCannotBeUsedChangesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     files(alpha, c.exten);
-    const DataFilesOutcome outcome = changeDataFiles({adding({"N"}, "ALPHA.BAK"), adding({"N"}, "EXTEN.BAK"), 2});
+    const DataFilesOutcome outcome =
+        changeDataFiles(*lock_, {adding({"N"}, "ALPHA.BAK"), adding({"N"}, "EXTEN.BAK"), 2});
     EXPECT_EQ(outcome.problem, c.problem);
     EXPECT_EQ(outcome.problemFile, "EXTEN.QBW");
     EXPECT_EQ(readFile("ALPHA.QBW"), alpha);
@@ -171,9 +175,13 @@ TEST_F(DataFileChangeTest, AFileThatCannotBeUsedChangesNothing) {
     EXPECT_FALSE(exists("ALPHA.BAK") || exists("EXTEN.BAK"));
   }
   writeFile("EXTEN.QBW", "Quennelbrightwhistler v2.5\r\n 0 \r\n");
-  EXPECT_EQ(testing::errorNumberOf([] { changeDataFiles({adding({"N"}), adding({"N"}), 700}); }), 62);
+  EXPECT_EQ(testing::errorNumberOf([this] { changeDataFiles(*lock_, {adding({"N"}), adding({"N"}), 700}); }), 62);
   std::filesystem::remove(dir_ / "EXTEN.QBW");
-  EXPECT_EQ(testing::errorNumberOf([] { changeDataFiles({adding({"N"}), adding({"N"}), 700}); }), 53);
+  EXPECT_EQ(testing::errorNumberOf([this] { changeDataFiles(*lock_, {adding({"N"}), adding({"N"}), 700}); }), 53);
+  EXPECT_EQ(readFile("ALPHA.QBW"), alpha);
+  // A holder let go, as for a key wait, is no proof of the lock.
+  lock_->letGo();
+  EXPECT_THROW(changeDataFiles(*lock_, {adding({"N"}), std::nullopt, 700}), std::logic_error);
   EXPECT_EQ(readFile("ALPHA.QBW"), alpha);
 }
 

@@ -56,7 +56,7 @@ class DataFileReadersTest : public testing::HeadlessConsoleTest {
       nothing.add.emplace_back("ZZZ.ZIP");
       {
         const DirectoryLock lock = DirectoryLock::take({});
-        changeDataFiles({nothing, std::nullopt, 700});
+        changeDataFiles(lock, {nothing, std::nullopt, 700});
       }
       Names names = textsOf(readDataFileContent("ALPHA.QBW", 700).names);
       std::erase(names, "ZZZ.ZIP     ");

@@ -57,7 +57,7 @@ class MergePathsTest : public testing::HeadlessConsoleTest {
     writeFile("EXTEN.QBW", dataFileText("930101", "0", old));
     FileChange change{entriesOf(fresh), {}, stamp, ""};
     const DirectoryLock lock = DirectoryLock::take({});
-    changeDataFiles({change, change, 700});
+    changeDataFiles(lock, {change, change, 700});
     return readFile(order == MergeOrder::Alphabetical ? "ALPHA.QBW" : "EXTEN.QBW");
   }
 

@@ -114,8 +114,8 @@ Settings mergedSettings(const Settings& loaded, const Settings& edited, const Se
   return merged;
 }
 
-Settings saveSettingsChanges(const Settings& loaded, const Settings& edited) {
-  DirectoryLock::requireHeld();
+Settings saveSettingsChanges(const DirectoryLock& lock, const Settings& loaded, const Settings& edited) {
+  lock.expectHeld();
   Settings current = loaded;
   try {
     current = loadSettings();

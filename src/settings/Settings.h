@@ -8,6 +8,7 @@
 
 namespace qnbw {
 
+class DirectoryLock;
 class OutputFile;
 
 inline constexpr int maxRestrictions = 10;
@@ -64,10 +65,11 @@ std::unique_ptr<OutputFile> prepareSettingsFile(const Settings& settings);
 // each change as one.
 Settings mergedSettings(const Settings& loaded, const Settings& edited, const Settings& current);
 
-// Saves a session's changes under the directory lock, merged into
+// Saves a session's changes under the directory's lock that its caller
+// holds and passes (std::logic_error when it is not held), merged into
 // setup.qbw as it is then (a missing or unreadable file takes the record
 // whole), and returns the record saved: the session's new `loaded`.
-Settings saveSettingsChanges(const Settings& loaded, const Settings& edited);
+Settings saveSettingsChanges(const DirectoryLock& lock, const Settings& loaded, const Settings& edited);
 
 // What a new user is told on standard error when the current directory has
 // no settings file: where it was looked for and what makes one.

@@ -172,9 +172,9 @@ TEST_F(SettingsTest, ASaveChangesOnlyWhatItsSessionChanged) {
   Settings search = loaded;
   search.searchMatchLength = 5;
 
-  Settings saved = saveSettingsChanges(loaded, configuration);
+  Settings saved = saveSettingsChanges(lock, loaded, configuration);
   EXPECT_EQ(saved.maxRecords, 750.0f);
-  saved = saveSettingsChanges(loaded, search);
+  saved = saveSettingsChanges(lock, loaded, search);
   EXPECT_EQ(saved.searchMatchLength, 5.0f);
   const Settings both = loadSettings();
   EXPECT_EQ(both.maxRecords, 750.0f);
@@ -186,7 +186,7 @@ TEST_F(SettingsTest, ASaveChangesOnlyWhatItsSessionChanged) {
   // session's new baseline is what it saved.
   Settings again = saved;
   again.searchMatchLength = 3;
-  EXPECT_EQ(saveSettingsChanges(saved, again).searchMatchLength, 3.0f);
+  EXPECT_EQ(saveSettingsChanges(lock, saved, again).searchMatchLength, 3.0f);
   EXPECT_EQ(loadSettings().maxRecords, 750.0f);
 }
 

@@ -86,9 +86,15 @@ TurnLock::TurnLock(Console& console, LockWait wait)
     : console_(console), wait_(std::move(wait)), lock_(takenFor(wait_)), before_(console.setKeyWaitHook(this)) {}
 
 TurnLock::TurnLock(ProgramState& state)
-    : TurnLock(state.console, state.unattended() ? unattendedLockWait() : interactiveLockWait(state.console)) {}
+    : TurnLock(state.console, state.unattended() ? unattendedLockWait() : interactiveLockWait(state.console)) {
+  state_ = &state;
+  state.turnLock = &lock_;
+}
 
-TurnLock::~TurnLock() { console_.setKeyWaitHook(before_); }
+TurnLock::~TurnLock() {
+  if (state_) state_->turnLock = nullptr;
+  console_.setKeyWaitHook(before_);
+}
 
 void TurnLock::keyWaitBegins() noexcept { lock_.letGo(); }
 

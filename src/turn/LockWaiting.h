@@ -43,6 +43,7 @@ LockWait unattendedLockWait();
 // of a run on `console`, and let go while the console waits for a key. A
 // wait that runs out ends the run (status 1, lockGivenUpMessage), nothing
 // changed.
+// Made for a turn's state, it stands in the state as its turnLock.
 class TurnLock : KeyWaitHook {
  public:
   TurnLock(Console& console, LockWait wait);
@@ -51,6 +52,8 @@ class TurnLock : KeyWaitHook {
   ~TurnLock();
   TurnLock(const TurnLock&) = delete;
   TurnLock& operator=(const TurnLock&) = delete;
+  // For the writers under it, which take the holder as proof.
+  const DirectoryLock& directoryLock() const { return lock_; }
 
  private:
   void keyWaitBegins() noexcept override;
@@ -60,6 +63,7 @@ class TurnLock : KeyWaitHook {
   LockWait wait_;
   DirectoryLock lock_;
   KeyWaitHook* before_;
+  ProgramState* state_ = nullptr;
 };
 
 }  // namespace qnbw

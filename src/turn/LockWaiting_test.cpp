@@ -4,6 +4,9 @@
 
 #include <stdexcept>
 
+#include "support/HeadlessConsole.h"
+#include "turn/ProgramState.h"
+
 namespace qnbw {
 namespace {
 
@@ -20,6 +23,21 @@ TEST(LockWaitLimit, SecondsFromTheEnvironmentOrAMinute) {
     SCOPED_TRACE(wrong);
     EXPECT_THROW(lockWaitLimitOf(wrong), std::invalid_argument);
   }
+}
+
+using TurnLockTest = testing::HeadlessConsoleTest;
+
+// The writers deep in a turn reach its lock through the state, and only
+// while the turn's TurnLock holds it.
+TEST_F(TurnLockTest, StandsInItsTurnsStateWhileItHoldsTheLock) {
+  ProgramState state(console);
+  EXPECT_THROW(state.heldLock(), std::logic_error);
+  {
+    const TurnLock lock(state);
+    EXPECT_EQ(&state.heldLock(), &lock.directoryLock());
+    EXPECT_TRUE(state.heldLock().held());
+  }
+  EXPECT_THROW(state.heldLock(), std::logic_error);
 }
 
 }  // namespace

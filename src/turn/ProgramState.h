@@ -22,6 +22,7 @@
 namespace qnbw {
 
 class Console;
+class DirectoryLock;
 
 struct UpdateCounters {
   float newNameCount = 0;
@@ -85,6 +86,9 @@ struct ProgramState {
   // What an unattended update decided by its rules where nobody could
   // answer a question, one line each, for standard error at its end.
   std::vector<std::string> unansweredNotes;
+  // The directory's lock while a TurnLock of this turn holds it: for the
+  // writers deep in a pass, which are handed it as proof.
+  const DirectoryLock* turnLock = nullptr;
 
   // Each decision is said once, though both passes make it.
   void noteUnanswered(std::string line);
@@ -92,6 +96,8 @@ struct ProgramState {
   bool unattended() const { return mode.unattended; }
   bool quiet() const { return mode.quiet; }
   FileList& fileList() { return *list; }
+  // std::logic_error when no TurnLock of this turn holds the lock.
+  const DirectoryLock& heldLock() const;
 };
 
 }  // namespace qnbw

@@ -58,7 +58,7 @@ void askMatchLength(ProgramState& state) {
       state.settings.searchMatchLength = *matchLength;
       {
         const TurnLock lock(state);
-        state.loadedSettings = saveSettingsChanges(state.loadedSettings, state.settings);
+        state.loadedSettings = saveSettingsChanges(lock.directoryLock(), state.loadedSettings, state.settings);
       }
       state.settings = state.loadedSettings;
       return;
