@@ -101,9 +101,10 @@ class CommitOfSet {
 
   // A file whose write-back has begun, kept for a commit of its own.
   static void keep(OutputFile* file) {
-    if (std::find(kept.begin(), kept.end(), file) == kept.end()) kept.push_back(file);
+    std::vector<OutputFile*>& files = kept();
+    if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
   }
-  static void forget(const OutputFile* file) { std::erase(kept, file); }
+  static void forget(const OutputFile* file) { std::erase(kept(), file); }
 
   // A close that fails has let go of the descriptor all the same.
   void close() {
@@ -167,7 +168,7 @@ class CommitOfSet {
   // 0.2 ms a time on a disk that discards freed blocks). What kept a file's
   // bytes off the disk is its own commit's failure; this one goes on.
   void flushAhead() {
-    for (OutputFile* file : kept) {
+    for (OutputFile* file : kept()) {
       if (isMember(file) || file->fd_ < 0 || file->flushedAheadErrno_ != 0 || file->flushedUpTo_ == file->written_)
         continue;
       file->flushedUpTo_ = file->written_;
@@ -175,7 +176,12 @@ class CommitOfSet {
     }
   }
 
-  static inline std::vector<OutputFile*> kept;
+  // Never destroyed, so that a file that outlives the program's statics
+  // can still be forgotten.
+  static std::vector<OutputFile*>& kept() {
+    static auto* const files = new std::vector<OutputFile*>;
+    return *files;
+  }
 
   // Every other file is discarded before the failure is raised, so that
   // nothing of the set is put in place.
