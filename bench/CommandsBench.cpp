@@ -4,7 +4,6 @@
 // `grep -c` over the same ALPHA.QBW and beside the program's own start
 // (`qnbw --version`), run in the same iteration so that all three see the
 // machine alike.
-#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -17,6 +16,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "LogGenerator.h"
 #include "Spawn.h"

@@ -4,9 +4,10 @@
 // beside it the reading alone, and the whole scan an update makes of the log
 // with the reader's own variant. A variant's share of a scan is its
 // ReadAndMark time less ReadOnly.
-#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <benchmark/benchmark.h>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -19,9 +20,9 @@
 #include <vector>
 
 #include "LogGenerator.h"
+#include "host/InputFile.h"
 #include "text/FieldMarking.h"
 #include "textfile/FieldReader.h"
-#include "host/InputFile.h"
 
 namespace {
 
@@ -80,8 +81,8 @@ const Log& logOf(std::int64_t lines) {
 }
 
 void setCounters(benchmark::State& state, const Log& log) {
-  state.counters["MB_per_s"] = benchmark::Counter(static_cast<double>(log.bytes) * static_cast<double>(state.iterations()) / 1e6,
-                                                  benchmark::Counter::kIsRate);
+  state.counters["MB_per_s"] = benchmark::Counter(
+      static_cast<double>(log.bytes) * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }
 
 // Reads the log in chunks into a buffer with the reader's slack behind it
@@ -145,8 +146,7 @@ const int registered = [] {
   if (__builtin_cpu_supports("avx2")) markings.push_back({"avx2", markAvx2});
 #endif
   for (const qnbw::StopMarking& marking : markings) {
-    benchmark::RegisterBenchmark((std::string("BM_ReadAndMark/") + marking.name).c_str(), BM_ReadAndMark,
-                                 marking.mark)
+    benchmark::RegisterBenchmark((std::string("BM_ReadAndMark/") + marking.name).c_str(), BM_ReadAndMark, marking.mark)
         ->Arg(100'000)
         ->Arg(1'000'000)
         ->Unit(benchmark::kMillisecond);

@@ -3,7 +3,6 @@
 // normal log with CR LF and with LF alone, and an ALPHA.QBW whose one name
 // line is 200 MB long, listed, checked, added to and updated. Each is set
 // beside a normal run, so that what the input costs shows as the difference.
-#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +12,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "LogGenerator.h"
 #include "Spawn.h"

@@ -6,7 +6,6 @@
 // back-ups) on a copy of the same files, and against `wc -l` itself, and
 // its peak memory. The three run turn about in every round, so that they
 // see the machine alike; the figures are medians over the rounds.
-#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -18,6 +17,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "LogGenerator.h"
 #include "Spawn.h"

@@ -1,17 +1,17 @@
 // The list display and the filename search on a full list (5461 names)
 // drawn into the headless console: the work between a key and the screen
 // that answers it, which must stay well under a frame (16 ms).
-#include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include "base/Errors.h"
 #include "console/Console.h"
 #include "console/HeadlessBackend.h"
-#include "turn/ProgramState.h"
 #include "store/DataFile.h"
 #include "store/FileList.h"
+#include "turn/ProgramState.h"
 #include "view/FilenameSearch.h"
 #include "view/ListDisplay.h"
 

@@ -24,11 +24,11 @@
 #include "console/Console.h"
 #include "console/HeadlessBackend.h"
 #include "passes/Loading.h"
-#include "turn/ProgramState.h"
 #include "store/DataFile.h"
 #include "store/FileList.h"
 #include "store/MergeOrder.h"
 #include "textfile/FieldReader.h"
+#include "turn/ProgramState.h"
 
 namespace {
 

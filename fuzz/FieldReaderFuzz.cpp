@@ -20,8 +20,8 @@
 #include <variant>
 
 #include "FuzzSupport.h"
-#include "textfile/FieldReader.h"
 #include "host/InputFile.h"
+#include "textfile/FieldReader.h"
 
 namespace {
 

@@ -24,10 +24,10 @@
 #include <vector>
 
 #include "base/Errors.h"
+#include "host/InputFile.h"
 #include "store/DataFile.h"
 #include "store/FileList.h"
 #include "textfile/FieldReader.h"
-#include "host/InputFile.h"
 
 namespace qnbw::fuzz {
 

@@ -11,13 +11,13 @@
 #include "FuzzSupport.h"
 #include "app/Preparation.h"
 #include "config/ConfigurationScreens.h"
-#include "settings/RestrictionRules.h"
 #include "console/Console.h"
 #include "console/HeadlessBackend.h"
+#include "settings/RestrictionRules.h"
 #include "settings/Restrictions.h"
 #include "settings/Settings.h"
-#include "turn/ProgramState.h"
 #include "store/FileList.h"
+#include "turn/ProgramState.h"
 #include "view/SearchRule.h"
 
 namespace {

@@ -21,17 +21,17 @@
 
 #include "FuzzSupport.h"
 #include "app/Preparation.h"
+#include "base/Names.h"
 #include "console/Console.h"
 #include "console/HeadlessBackend.h"
-#include "base/Names.h"
+#include "host/InputFile.h"
 #include "import/LogRecording.h"
 #include "import/LogScanner.h"
 #include "import/UsageLog.h"
 #include "settings/Settings.h"
-#include "turn/ProgramState.h"
 #include "store/FileList.h"
 #include "textfile/FieldReader.h"
-#include "host/InputFile.h"
+#include "turn/ProgramState.h"
 
 namespace {
 

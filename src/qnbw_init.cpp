@@ -8,12 +8,12 @@
 
 #include "base/Errors.h"
 #include "base/Names.h"
-#include "settings/Settings.h"
-#include "store/DataFile.h"
-#include "store/FileList.h"
 #include "host/DirectoryLock.h"
 #include "host/DosNames.h"
 #include "host/OutputFile.h"
+#include "settings/Settings.h"
+#include "store/DataFile.h"
+#include "store/FileList.h"
 
 namespace {
 

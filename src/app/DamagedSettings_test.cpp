@@ -1,9 +1,9 @@
 // Damaged settings through whole turns of the program: every way a settings
 // file can be cut short ends on the fatal error screen or loads, and a name
 // from a file never reaches standard error as control bytes.
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "support/ProgramRun.h"
 

@@ -8,14 +8,14 @@
 #include "base/Names.h"
 #include "console/Console.h"
 #include "host/DirectoryLock.h"
+#include "host/DosNames.h"
+#include "text/NumberText.h"
+#include "text/TextOps.h"
 #include "turn/Alerts.h"
 #include "turn/Closing.h"
 #include "turn/ErrorHandler.h"
 #include "turn/LockWaiting.h"
 #include "turn/ProgramState.h"
-#include "host/DosNames.h"
-#include "text/NumberText.h"
-#include "text/TextOps.h"
 
 namespace qnbw {
 

@@ -1,14 +1,14 @@
 #include "app/Program.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "console/HeadlessBackend.h"
+#include "support/ProgramRun.h"
 #include "turn/Closing.h"
 #include "turn/ProgramState.h"
-#include "support/ProgramRun.h"
 
 namespace qnbw {
 namespace {

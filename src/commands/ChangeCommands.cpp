@@ -11,12 +11,12 @@
 #include "host/DirectoryLock.h"
 #include "host/DosNames.h"
 #include "passes/DataFileChange.h"
-#include "turn/LockWaiting.h"
 #include "passes/TypedNames.h"
 #include "settings/Settings.h"
 #include "store/FileList.h"
 #include "text/NumberText.h"
 #include "text/TextOps.h"
+#include "turn/LockWaiting.h"
 
 namespace qnbw {
 

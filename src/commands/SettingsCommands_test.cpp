@@ -1,7 +1,5 @@
 #include "commands/SettingsCommands.h"
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -9,6 +7,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "commands/Commands.h"
 #include "support/HostCallFaults.h"

@@ -1,9 +1,9 @@
 #include "commands/ShellText.h"
 
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace qnbw {
 namespace {

@@ -4,15 +4,15 @@
 #include <string_view>
 
 #include "base/Errors.h"
-#include "settings/SettingRules.h"
 #include "config/RestrictionEditor.h"
 #include "console/Console.h"
+#include "host/DosNames.h"
+#include "settings/SettingRules.h"
 #include "settings/Settings.h"
+#include "text/TextOps.h"
 #include "turn/Alerts.h"
 #include "turn/LockWaiting.h"
 #include "turn/ProgramState.h"
-#include "host/DosNames.h"
-#include "text/TextOps.h"
 
 namespace qnbw {
 

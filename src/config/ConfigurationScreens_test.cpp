@@ -1,17 +1,17 @@
 #include "config/ConfigurationScreens.h"
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "settings/Settings.h"
-#include "support/ProgramRun.h"
+#include <gtest/gtest.h>
+
 #include "host/DosNames.h"
+#include "settings/Settings.h"
 #include "support/HostCallFaults.h"
+#include "support/ProgramRun.h"
 #include "text/TextOps.h"
 
 namespace qnbw {

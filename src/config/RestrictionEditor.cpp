@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "base/Errors.h"
-#include "settings/RestrictionRules.h"
 #include "console/Console.h"
+#include "settings/RestrictionRules.h"
 #include "settings/Restrictions.h"
 #include "settings/Settings.h"
 #include "text/NumberText.h"

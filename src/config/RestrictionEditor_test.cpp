@@ -1,9 +1,9 @@
 #include "config/RestrictionEditor.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "settings/Settings.h"
 #include "support/ProgramRun.h"

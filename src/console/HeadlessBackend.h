@@ -4,8 +4,8 @@
 
 #include <deque>
 #include <functional>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "console/Backend.h"
 

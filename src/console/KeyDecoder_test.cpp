@@ -1,10 +1,10 @@
 #include "console/KeyDecoder.h"
 
-#include <gtest/gtest.h>
-
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace qnbw {
 namespace {

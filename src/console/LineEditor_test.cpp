@@ -1,10 +1,10 @@
 #include "console/LineEditor.h"
 
-#include <gtest/gtest.h>
-
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace qnbw {
 namespace {

@@ -1,10 +1,10 @@
 #include "console/LineView.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace qnbw {
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "base/Errors.h"
-#include "console/Cp437.h"
 #include "base/WriteAll.h"
+#include "console/Cp437.h"
 
 namespace qnbw {
 

@@ -2,8 +2,9 @@
 // come from standard input, and the last screen is printed as text at the end.
 #pragma once
 
-#include <string>
 #include <unistd.h>
+
+#include <string>
 
 #include "console/Backend.h"
 #include "console/KeyDecoder.h"

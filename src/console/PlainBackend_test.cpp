@@ -1,10 +1,11 @@
 #include "console/PlainBackend.h"
 
-#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "base/Errors.h"
 

@@ -7,9 +7,9 @@
 #include <cstdlib>
 
 #include "base/Errors.h"
+#include "base/WriteAll.h"
 #include "console/Cp437.h"
 #include "console/PlainBackend.h"
-#include "base/WriteAll.h"
 
 namespace qnbw {
 namespace {

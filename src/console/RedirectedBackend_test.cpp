@@ -1,8 +1,8 @@
 #include "console/RedirectedBackend.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "base/Errors.h"
 #include "console/Console.h"

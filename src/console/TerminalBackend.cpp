@@ -1,19 +1,20 @@
 #include "console/TerminalBackend.h"
 
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <stdexcept>
-#include <string_view>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <stdexcept>
+#include <string_view>
+
 #include "base/Errors.h"
+#include "base/WriteAll.h"
 #include "console/EndSignals.h"
 #include "console/TerminalFrame.h"
-#include "base/WriteAll.h"
 
 namespace qnbw {
 namespace {

@@ -2,11 +2,12 @@
 // screen, frames of changed rows, and the terminal given back on every way out.
 #pragma once
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 #include "console/Backend.h"
 #include "console/KeyDecoder.h"

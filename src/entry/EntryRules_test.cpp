@@ -1,9 +1,9 @@
 #include "entry/EntryRules.h"
 
-#include <gtest/gtest.h>
-
 #include <initializer_list>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "settings/Settings.h"
 #include "support/Restricted.h"

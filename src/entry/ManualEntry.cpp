@@ -8,16 +8,16 @@
 #include "base/Errors.h"
 #include "base/Names.h"
 #include "console/Console.h"
-#include "entry/EntryRules.h"
-#include "entry/EntryPasses.h"
 #include "dos/CommandInterpreter.h"
+#include "entry/EntryPasses.h"
+#include "entry/EntryRules.h"
 #include "passes/Loading.h"
-#include "turn/LockWaiting.h"
-#include "turn/ProgramState.h"
 #include "store/DataFile.h"
 #include "store/FileList.h"
 #include "text/NumberText.h"
 #include "text/TextOps.h"
+#include "turn/LockWaiting.h"
+#include "turn/ProgramState.h"
 
 namespace qnbw {
 

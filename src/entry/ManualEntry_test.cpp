@@ -1,18 +1,17 @@
 #include "entry/ManualEntry.h"
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "support/ProgramRun.h"
+#include <gtest/gtest.h>
+
 #include "host/DosNames.h"
 #include "support/HostCallFaults.h"
+#include "support/ProgramRun.h"
 #include "text/TextOps.h"
 
 namespace qnbw {

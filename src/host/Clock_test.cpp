@@ -1,8 +1,8 @@
 #include "host/Clock.h"
 
-#include <gtest/gtest.h>
-
 #include <ctime>
+
+#include <gtest/gtest.h>
 
 namespace qnbw {
 namespace {

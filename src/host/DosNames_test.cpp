@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "base/Errors.h"
-#include "support/FileLayerTest.h"
 #include "host/InputFile.h"
 #include "host/OutputFile.h"
+#include "support/FileLayerTest.h"
 
 namespace qnbw {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "base/Errors.h"
 #include "host/DosNames.h"
-#include "support/FileLayerTest.h"
 #include "host/InputFile.h"
 #include "host/OutputFile.h"
+#include "support/FileLayerTest.h"
 
 namespace qnbw {
 namespace {

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "base/Errors.h"
+#include "base/WriteAll.h"
 #include "host/DosNames.h"
 #include "host/HostCalls.h"
 #include "host/HostErrors.h"
 #include "host/InputFile.h"
 #include "host/Temporaries.h"
-#include "base/WriteAll.h"
 
 namespace qnbw {
 namespace {

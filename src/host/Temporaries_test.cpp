@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "base/Errors.h"
-#include "support/FileLayerTest.h"
 #include "host/OutputFile.h"
+#include "support/FileLayerTest.h"
 
 namespace qnbw {
 namespace {

@@ -1,12 +1,12 @@
 #include "import/LogRecording.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
 
-#include "support/ProgramRun.h"
+#include <gtest/gtest.h>
+
 #include "host/InputFile.h"
+#include "support/ProgramRun.h"
 
 namespace qnbw {
 namespace {

@@ -1,12 +1,12 @@
 #include "import/LogScanner.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "host/InputFile.h"
 #include "support/ProgramRun.h"
 #include "textfile/FieldReader.h"
-#include "host/InputFile.h"
 
 namespace qnbw {
 namespace {

@@ -5,8 +5,8 @@
 #include "console/Console.h"
 #include "console/HeadlessBackend.h"
 #include "settings/Settings.h"
-#include "turn/ProgramState.h"
 #include "support/HeadlessConsole.h"
+#include "turn/ProgramState.h"
 
 namespace qnbw {
 namespace {

@@ -8,13 +8,13 @@
 #include "console/Console.h"
 #include "import/LogScanner.h"
 #include "import/UsageLog.h"
-#include "turn/Closing.h"
 #include "passes/CurrentFiles.h"
 #include "passes/Loading.h"
 #include "passes/MergeSteps.h"
+#include "store/DataFile.h"
+#include "turn/Closing.h"
 #include "turn/LockWaiting.h"
 #include "turn/ProgramState.h"
-#include "store/DataFile.h"
 
 namespace qnbw {
 

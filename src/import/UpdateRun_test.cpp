@@ -1,13 +1,13 @@
 #include "import/UpdateRun.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
-#include "support/ProgramRun.h"
+#include <gtest/gtest.h>
+
 #include "support/HostCallFaults.h"
+#include "support/ProgramRun.h"
 
 namespace qnbw {
 namespace {

@@ -8,15 +8,15 @@
 
 #include "base/Names.h"
 #include "console/Console.h"
+#include "host/InputFile.h"
 #include "import/NameCheck.h"
 #include "passes/DownloadAlias.h"
 #include "settings/Restrictions.h"
+#include "store/FileList.h"
+#include "text/TextOps.h"
+#include "textfile/FieldReader.h"
 #include "turn/Alerts.h"
 #include "turn/ProgramState.h"
-#include "store/FileList.h"
-#include "textfile/FieldReader.h"
-#include "host/InputFile.h"
-#include "text/TextOps.h"
 
 namespace qnbw {
 

@@ -1,16 +1,17 @@
 #include "import/UsageLog.h"
 
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
 
+#include <gtest/gtest.h>
+
 #include "base/Errors.h"
-#include "turn/ProgramState.h"
 #include "store/FileList.h"
 #include "support/ProgramRun.h"
+#include "turn/ProgramState.h"
 
 namespace qnbw {
 namespace {

@@ -7,10 +7,10 @@
 #include "base/Names.h"
 #include "console/Console.h"
 #include "dos/CommandInterpreter.h"
-#include "turn/ErrorHandler.h"
-#include "turn/ProgramState.h"
 #include "host/DosNames.h"
 #include "text/TextOps.h"
+#include "turn/ErrorHandler.h"
+#include "turn/ProgramState.h"
 
 namespace qnbw {
 

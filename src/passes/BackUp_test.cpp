@@ -1,13 +1,13 @@
 #include "passes/BackUp.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "base/Errors.h"
-#include "turn/ProgramState.h"
 #include "support/Builders.h"
 #include "support/HeadlessConsole.h"
+#include "turn/ProgramState.h"
 
 namespace qnbw {
 namespace {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "store/DataFileContent.h"
 #include "store/DataFile.h"
+#include "store/DataFileContent.h"
 #include "store/FileList.h"
 
 namespace qnbw {

@@ -1,11 +1,11 @@
 #include "passes/DataFileChange.h"
 
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "host/DirectoryLock.h"
 #include "settings/Settings.h"

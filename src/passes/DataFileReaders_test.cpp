@@ -3,12 +3,12 @@
 // commands' and the merge into the files as they are. A last name line
 // without its line end is read; a file that ends inside its header is
 // refused by all with the same words.
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "base/Errors.h"
 #include "host/DirectoryLock.h"

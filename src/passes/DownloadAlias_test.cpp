@@ -1,9 +1,9 @@
 #include "passes/DownloadAlias.h"
 
-#include <gtest/gtest.h>
-
 #include <set>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "passes/TypedNames.h"
 #include "settings/Settings.h"

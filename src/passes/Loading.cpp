@@ -5,12 +5,12 @@
 
 #include "base/Names.h"
 #include "console/Console.h"
-#include "turn/Alerts.h"
-#include "turn/ProgramState.h"
-#include "store/FileList.h"
-#include "textfile/FieldReader.h"
 #include "host/FileIdentity.h"
 #include "host/InputFile.h"
+#include "store/FileList.h"
+#include "textfile/FieldReader.h"
+#include "turn/Alerts.h"
+#include "turn/ProgramState.h"
 
 namespace qnbw {
 

@@ -1,16 +1,16 @@
 #include "passes/Loading.h"
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
 
+#include <gtest/gtest.h>
+
 #include "base/Errors.h"
-#include "turn/Alerts.h"
-#include "turn/ProgramState.h"
 #include "store/FileList.h"
 #include "support/Builders.h"
 #include "support/HeadlessConsole.h"
 #include "support/HostCallFaults.h"
+#include "turn/Alerts.h"
+#include "turn/ProgramState.h"
 
 namespace qnbw {
 namespace {

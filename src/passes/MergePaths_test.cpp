@@ -1,9 +1,9 @@
 // The screens' merge steps and the headless merge of changeDataFiles, given
 // the same names, write the same bytes: both are the one merge of the store.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "host/DirectoryLock.h"
 #include "host/OutputFile.h"

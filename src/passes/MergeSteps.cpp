@@ -1,28 +1,28 @@
 #include "passes/MergeSteps.h"
 
 #include <algorithm>
-#include <numeric>
-#include <vector>
 #include <exception>
 #include <memory>
+#include <numeric>
 #include <string>
+#include <vector>
 
 #include "base/Names.h"
 #include "console/Console.h"
-#include "turn/Alerts.h"
-#include "passes/BackUp.h"
-#include "passes/CurrentFiles.h"
 #include "dos/CommandInterpreter.h"
-#include "turn/ProgramState.h"
-#include "store/FileList.h"
-#include "store/MergeOrder.h"
-#include "textfile/FieldReader.h"
 #include "host/DosNames.h"
 #include "host/InputFile.h"
 #include "host/OutputFile.h"
 #include "host/Temporaries.h"
+#include "passes/BackUp.h"
+#include "passes/CurrentFiles.h"
+#include "store/FileList.h"
+#include "store/MergeOrder.h"
 #include "text/TextOps.h"
+#include "textfile/FieldReader.h"
 #include "textfile/TextWriter.h"
+#include "turn/Alerts.h"
+#include "turn/ProgramState.h"
 
 namespace qnbw {
 

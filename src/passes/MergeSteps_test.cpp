@@ -1,22 +1,22 @@
 #include "passes/MergeSteps.h"
 
-#include <gtest/gtest.h>
-
 #include <random>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "base/Errors.h"
+#include "host/DosNames.h"
+#include "host/InputFile.h"
+#include "host/OutputFile.h"
 #include "passes/Loading.h"
-#include "turn/ProgramState.h"
 #include "store/DataFile.h"
 #include "store/FileList.h"
 #include "support/Builders.h"
 #include "support/HeadlessConsole.h"
 #include "textfile/FieldReader.h"
-#include "host/DosNames.h"
-#include "host/InputFile.h"
-#include "host/OutputFile.h"
+#include "turn/ProgramState.h"
 
 namespace qnbw {
 namespace {

@@ -1,7 +1,5 @@
 #include "print/PageLayout.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
@@ -9,6 +7,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "host/Clock.h"
 #include "textfile/TextWriter.h"

@@ -1,7 +1,5 @@
 #include "print/PrintList.h"
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -10,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "host/Clock.h"
 #include "print/PageLayout.h"
 #include "store/DataFile.h"
 #include "store/EntryForms.h"
-#include "support/ProgramRun.h"
-#include "host/Clock.h"
 #include "support/HostCallFaults.h"
+#include "support/ProgramRun.h"
 #include "textfile/TextWriter.h"
 
 namespace qnbw {

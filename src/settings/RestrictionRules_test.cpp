@@ -1,9 +1,9 @@
 #include "settings/RestrictionRules.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace qnbw {
 namespace {

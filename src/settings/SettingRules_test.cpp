@@ -1,10 +1,10 @@
 #include "settings/SettingRules.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "settings/Settings.h"
 #include "support/TempDir.h"

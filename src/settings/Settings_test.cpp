@@ -1,13 +1,13 @@
 #include "settings/Settings.h"
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
+
+#include <gtest/gtest.h>
 
 #include "base/Errors.h"
 #include "host/DirectoryLock.h"
-#include "support/TempDir.h"
 #include "support/HostCallFaults.h"
+#include "support/TempDir.h"
 
 namespace qnbw {
 namespace {

@@ -4,10 +4,10 @@
 
 #include "base/Errors.h"
 #include "base/Names.h"
-#include "store/FileList.h"
-#include "textfile/FieldReader.h"
 #include "host/OutputFile.h"
+#include "store/FileList.h"
 #include "text/TextOps.h"
+#include "textfile/FieldReader.h"
 #include "textfile/TextWriter.h"
 
 namespace qnbw {

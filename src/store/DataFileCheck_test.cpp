@@ -1,9 +1,9 @@
 #include "store/DataFileCheck.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "textfile/FieldReader.h"
 

@@ -1,10 +1,10 @@
 #include "store/DataFileContent.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "base/Errors.h"
 #include "host/FileIdentity.h"

@@ -1,14 +1,14 @@
 #include "store/DataFile.h"
 
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "host/InputFile.h"
 #include "store/FileList.h"
 #include "support/TempDir.h"
 #include "textfile/FieldReader.h"
-#include "host/InputFile.h"
 
 namespace qnbw {
 namespace {

@@ -1,8 +1,8 @@
 #include "store/EntryForms.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace qnbw {
 namespace {

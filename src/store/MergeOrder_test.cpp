@@ -1,11 +1,11 @@
 #include "store/MergeOrder.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "store/FileList.h"
 

@@ -1,11 +1,11 @@
 #include "text/FieldMarking.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace qnbw {
 namespace {

@@ -1,7 +1,6 @@
 #include "text/NumberText.h"
 
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +11,8 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "base/Errors.h"
 #include "support/TempDir.h"

@@ -1,8 +1,8 @@
 #include "text/TextOps.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include "base/Errors.h"
 #include "support/TempDir.h"

@@ -14,8 +14,8 @@
 #endif
 
 #include "base/Errors.h"
-#include "text/FieldMarking.h"
 #include "host/InputFile.h"
+#include "text/FieldMarking.h"
 #include "text/NumberText.h"
 
 namespace qnbw {
@@ -246,8 +246,9 @@ struct Marks32 {
 };
 
 // lineFeeds: all ones where a line feed alone ends a line, else zero.
-__attribute__((target("avx2,popcnt,bmi"))) inline Marks32 marks32(const char* at, std::size_t lastOffset, __m256i wordFirst,
-                                                       __m256i wordLast, __m256i lineFeeds) {
+__attribute__((target("avx2,popcnt,bmi"))) inline Marks32 marks32(const char* at, std::size_t lastOffset,
+                                                                  __m256i wordFirst, __m256i wordLast,
+                                                                  __m256i lineFeeds) {
   const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
   const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - 1));
   const __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + lastOffset));
@@ -263,7 +264,8 @@ __attribute__((target("avx2,popcnt,bmi"))) inline Marks32 marks32(const char* at
   const __m256i ends = _mm256_or_si256(ends0, feedAlone);
   // Every control byte but a carriage return and a line feed behind one
   // (or alone, where it ends a line).
-  const __m256i odd = _mm256_andnot_si256(_mm256_or_si256(_mm256_or_si256(returns, feedAfterReturn), feedAlone), controls);
+  const __m256i odd =
+      _mm256_andnot_si256(_mm256_or_si256(_mm256_or_si256(returns, feedAfterReturn), feedAlone), controls);
   const __m256i other = _mm256_or_si256(odd, _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('"')));
   return {_mm256_movemask_epi8(ends), _mm256_movemask_epi8(other), _mm256_movemask_epi8(word)};
 }
@@ -305,8 +307,7 @@ class PlainFields {
  private:
   static constexpr std::size_t noEnd = ~std::size_t{0};
 
-  bool takeWithCloserLook(std::size_t at, std::uint64_t ends, std::uint64_t other,
-                                                    std::uint64_t word) {
+  bool takeWithCloserLook(std::size_t at, std::uint64_t ends, std::uint64_t other, std::uint64_t word) {
     // Nothing at or behind the first byte that needs a closer look is passed in bulk.
     std::size_t limit = other != 0 ? static_cast<std::size_t>(std::countr_zero(other)) : 64;
     std::uint64_t candidates = word & below(limit);
@@ -380,10 +381,9 @@ class PlainFields {
 // cannot pass, or near the end of the buffer, where the byte behind a
 // carriage return may not be read yet. Looks at the byte before each one,
 // so not at the buffer's first.
-__attribute__((target("avx2,popcnt,bmi"))) std::size_t plainFieldsAvx2(const char* bytes, std::size_t from, std::size_t end,
-                                                            std::string_view word, std::size_t offset,
-                                                            const std::function<bool(std::string_view)>& passOver,
-                                                            bool lineFeedEnds, std::size_t& fieldStart) {
+__attribute__((target("avx2,popcnt,bmi"))) std::size_t plainFieldsAvx2(
+    const char* bytes, std::size_t from, std::size_t end, std::string_view word, std::size_t offset,
+    const std::function<bool(std::string_view)>& passOver, bool lineFeedEnds, std::size_t& fieldStart) {
   fieldStart = from;
   if (from == 0 || bytes[from] == '\n') return 0;
   const __m256i lineFeeds = _mm256_set1_epi8(lineFeedEnds ? -1 : 0);
@@ -403,11 +403,9 @@ __attribute__((target("avx2,popcnt,bmi"))) std::size_t plainFieldsAvx2(const cha
 }
 
 // The same, 64 bytes a comparison, each giving its bits at once.
-__attribute__((target("avx512bw,popcnt,bmi"))) std::size_t plainFieldsAvx512(const char* bytes, std::size_t from,
-                                                                  std::size_t end, std::string_view word,
-                                                                  std::size_t offset,
-                                                                  const std::function<bool(std::string_view)>& passOver,
-                                                                  bool lineFeedEnds, std::size_t& fieldStart) {
+__attribute__((target("avx512bw,popcnt,bmi"))) std::size_t plainFieldsAvx512(
+    const char* bytes, std::size_t from, std::size_t end, std::string_view word, std::size_t offset,
+    const std::function<bool(std::string_view)>& passOver, bool lineFeedEnds, std::size_t& fieldStart) {
   fieldStart = from;
   if (from == 0 || bytes[from] == '\n') return 0;
   const std::uint64_t lineFeeds = lineFeedEnds ? ~std::uint64_t{0} : 0;
@@ -444,13 +442,10 @@ __attribute__((target("avx512bw,popcnt,bmi"))) std::size_t plainFieldsAvx512(con
 
 enum class WideSkip { None, Avx2, Avx512 };
 // The bit counts each variant is built with come with the registers.
-bool haveBitCounts() {
-  return __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
-}
+bool haveBitCounts() { return __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi"); }
 bool haveAvx2() { return __builtin_cpu_supports("avx2") && haveBitCounts(); }
 bool haveAvx512() { return __builtin_cpu_supports("avx512bw") && haveBitCounts(); }
 WideSkip wideSkip = haveAvx512() ? WideSkip::Avx512 : haveAvx2() ? WideSkip::Avx2 : WideSkip::None;
-
 
 }  // namespace
 #endif
@@ -470,8 +465,8 @@ inline std::size_t stopFrom(const char* bytes, std::size_t at) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
     const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, mark)),
                                       _mm_cmpeq_epi8(_mm_min_epu8(v, thirteen), v));
-    if (const int found = _mm_movemask_epi8(hits)) return at + static_cast<std::size_t>(std::countr_zero(
-                                                           static_cast<unsigned>(found)));
+    if (const int found = _mm_movemask_epi8(hits))
+      return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(found)));
   }
 #else
   for (;; ++at) {
@@ -655,8 +650,6 @@ float FieldReader::readSingleField() {
   return static_cast<float>(value);
 }
 
-std::int16_t FieldReader::readIntegerField() {
-  return roundToInteger(textToNumber(numberFieldText()));
-}
+std::int16_t FieldReader::readIntegerField() { return roundToInteger(textToNumber(numberFieldText())); }
 
 }  // namespace qnbw

@@ -1,6 +1,5 @@
 #include "textfile/FieldReader.h"
 
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,9 +9,11 @@
 #include <random>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "base/Errors.h"
-#include "support/TempDir.h"
 #include "host/InputFile.h"
+#include "support/TempDir.h"
 
 namespace qnbw {
 namespace {

@@ -1,7 +1,7 @@
 #include "textfile/TextWriter.h"
 
-#include "text/FieldMarking.h"
 #include "host/OutputFile.h"
+#include "text/FieldMarking.h"
 #include "text/NumberText.h"
 
 namespace qnbw {

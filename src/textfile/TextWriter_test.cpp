@@ -1,6 +1,5 @@
 #include "textfile/TextWriter.h"
 
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,11 +8,13 @@
 #include <fstream>
 #include <iterator>
 
+#include <gtest/gtest.h>
+
 #include "base/Errors.h"
+#include "host/OutputFile.h"
 #include "support/HostCallFaults.h"
 #include "support/TempDir.h"
 #include "textfile/FieldReader.h"
-#include "host/OutputFile.h"
 
 namespace qnbw {
 namespace {

@@ -8,9 +8,9 @@
 #include "base/Errors.h"
 #include "base/Names.h"
 #include "console/Console.h"
-#include "turn/ProgramState.h"
 #include "text/NumberText.h"
 #include "text/TextOps.h"
+#include "turn/ProgramState.h"
 
 namespace qnbw {
 

@@ -5,10 +5,10 @@
 #include "base/Errors.h"
 #include "base/Names.h"
 #include "console/Console.h"
-#include "turn/Alerts.h"
-#include "turn/ProgramState.h"
 #include "host/DosNames.h"
 #include "text/TextOps.h"
+#include "turn/Alerts.h"
+#include "turn/ProgramState.h"
 
 namespace qnbw {
 

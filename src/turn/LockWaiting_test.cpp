@@ -1,8 +1,8 @@
 #include "turn/LockWaiting.h"
 
-#include <gtest/gtest.h>
-
 #include <stdexcept>
+
+#include <gtest/gtest.h>
 
 #include "support/HeadlessConsole.h"
 #include "turn/ProgramState.h"

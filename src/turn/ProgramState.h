@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "host/FileIdentity.h"
+#include "host/OutputFile.h"
+#include "host/Temporaries.h"
 #include "settings/Settings.h"
 #include "store/DataFile.h"
 #include "store/FileList.h"
-#include "host/OutputFile.h"
-#include "host/Temporaries.h"
 #include "turn/RunMode.h"
 
 namespace qnbw {

@@ -1,13 +1,13 @@
 #include "view/FilenameSearch.h"
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <string>
 #include <vector>
 
-#include "support/ProgramRun.h"
+#include <gtest/gtest.h>
+
 #include "support/HostCallFaults.h"
+#include "support/ProgramRun.h"
 #include "text/TextOps.h"
 
 namespace qnbw {

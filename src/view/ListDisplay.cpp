@@ -6,11 +6,11 @@
 #include "base/Names.h"
 #include "console/Console.h"
 #include "passes/Loading.h"
-#include "turn/ProgramState.h"
 #include "store/EntryForms.h"
 #include "store/FileList.h"
 #include "text/NumberText.h"
 #include "text/TextOps.h"
+#include "turn/ProgramState.h"
 #include "view/ListLayout.h"
 
 namespace qnbw {

@@ -1,9 +1,9 @@
 #include "view/ListDisplay.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "support/ProgramRun.h"
 

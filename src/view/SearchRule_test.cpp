@@ -1,10 +1,10 @@
 #include "view/SearchRule.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "store/FileList.h"
 

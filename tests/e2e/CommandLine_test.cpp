@@ -2,7 +2,6 @@
 // two dashes makes a command (--help and --version among them), -h and /?
 // alone are the help too, every other command line is the program's own;
 // and what a new user is told when the directory has no settings file.
-#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +10,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "PlainRun.h"
 #include "support/Builders.h"

@@ -2,12 +2,12 @@
 // alone, standard input that ends at once, no terminal anywhere. Where a
 // question would wait for a key it goes on by its rule, one line each on
 // standard error, and ends with status 0, both data files in step.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "PlainRun.h"
 #include "support/Builders.h"

@@ -4,8 +4,6 @@
 // status 0 or 1 and a message of the program's own, on the screen that
 // belongs to the damage, and leaves every file as it was unless the run
 // had every right to write it.
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +14,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "Files.h"
 #include "PlainRun.h"

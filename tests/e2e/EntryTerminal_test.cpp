@@ -1,12 +1,12 @@
 // Manual entry of the real binary in a terminal emulator (tmux): names typed,
 // a directory listed, a name corrected over the old one on the screen, and
 // both data files as the merges write them.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TerminalTestFixture.h"
 #include "host/DosNames.h"

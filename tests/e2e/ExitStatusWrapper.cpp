@@ -17,14 +17,15 @@
 // cancels the SIGSTOP that the leak checker of a sanitized build uses to
 // stop the program at its exit: the program, which ignores SIGHUP under
 // nohup, would then wait on its checker for ever.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 

@@ -2,7 +2,6 @@
 // each of its file calls made to fail in turn by the preloaded interposer
 // of FileFaults.cpp, as a full or failing disk would fail them, or to end
 // the program there with SIGKILL.
-#include <gtest/gtest.h>
 #include <link.h>
 
 #include <algorithm>
@@ -16,6 +15,8 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "PlainRun.h"
 #include "Preload.h"

@@ -2,8 +2,6 @@
 // binary without a terminal, standard input ending at each prompt there is.
 // The program ends at once with status 1 and says why, and no file is
 // changed that the run had not finished with before the prompt.
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +9,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "Files.h"
 #include "PlainRun.h"

@@ -1,12 +1,12 @@
 // qnbw --check and --repair on the real binary without a terminal, against
 // a table of damaged pairs: the check's lines and status, the repair's
 // lines, status and files, and the check after the repair.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "Files.h"
 #include "PlainRun.h"

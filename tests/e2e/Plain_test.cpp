@@ -1,12 +1,12 @@
 // The real binary with no terminal: keys from standard input, the final
 // screen's text on standard output, and the exit status a script sees.
-#include <gtest/gtest.h>
-
 #include <csignal>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "PlainRun.h"
 #include "Processes.h"

@@ -8,17 +8,16 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <optional>
-#include <vector>
-
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 

@@ -6,7 +6,6 @@
 // a terminal that goes away while a prompt waits is keyboard input that
 // ends, for a program that ignores the hangup as under nohup.
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +20,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "Files.h"
 #include "Processes.h"

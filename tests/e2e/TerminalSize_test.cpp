@@ -1,10 +1,10 @@
 // The real binary in terminals of other sizes than 80 x 25 (tmux): too small
 // a terminal acts on no key, a larger one shows the screen in its middle on
 // the screen's own black, and the last screen stays at column 1.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TerminalTestFixture.h"
 #include "support/Builders.h"

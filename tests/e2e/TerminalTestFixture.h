@@ -3,13 +3,13 @@
 // checked, the main menu and the way out of it.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "Tmux.h"
 #include "support/Rows.h"

@@ -2,7 +2,8 @@
 // (or smaller) terminal, the keys as a terminal sends them, the files left
 // behind, the exit statuses and the terminal given back at the end.
 #include <fcntl.h>
-#include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,17 +11,17 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <cstring>
 #include <memory>
 #include <optional>
-#include <poll.h>
 #include <regex>
-#include <spawn.h>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "PlainRun.h"
 #include "Processes.h"

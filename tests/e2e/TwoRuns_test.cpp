@@ -1,7 +1,6 @@
 // Two runs of the real program in one directory: an open session in tmux
 // beside `qnbw /U` as cron starts it, or a second session. Whatever each
 // records or saves stays, the two data files in step, stamps never back.
-#include <gtest/gtest.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,6 +15,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "Files.h"
 #include "PlainRun.h"

@@ -4,7 +4,6 @@
 // show it on, the run ends at once and names the question, every file as
 // it was.
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -18,6 +17,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "Files.h"
 #include "PlainRun.h"

@@ -1,12 +1,13 @@
 // The usage log as files come: line ends converted to LF alone, no line
 // end at all, and a log that is no file (a FIFO, a device). The real
 // binary without a terminal, each run bounded in time.
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "PlainRun.h"
 #include "support/Builders.h"

@@ -1,12 +1,12 @@
 // The list display and the filename search of the real binary in a terminal
 // emulator (tmux): the pages and prompts as the user sees them, the keys as
 // a terminal sends them, and the settings file the search writes.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TerminalTestFixture.h"
 

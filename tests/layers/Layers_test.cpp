@@ -2,8 +2,6 @@
 // folder and of the folders below it, so that no change can bring back a
 // cycle. The order, bottom up, is the list below. Tests keep to it too,
 // also through the test foundation in tests/support that they include.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +9,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -4,7 +4,6 @@
 // or broken disk would fail it, and the calls made are there to be read.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "host/HostCalls.h"
 

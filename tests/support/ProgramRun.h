@@ -3,10 +3,10 @@
 // the lower folders' tests keep to the other headers here.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "app/Program.h"
 #include "base/Errors.h"

@@ -3,7 +3,6 @@
 // (current directory, environment) given back.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +15,8 @@
 #include <map>
 #include <string>
 #include <system_error>
+
+#include <gtest/gtest.h>
 
 #include "base/Errors.h"
 
