@@ -1,8 +1,8 @@
 // Peak memory of the real binary over inputs that hold more than any reader
 // can use: a usage log of 100 MB without a line end, the same lines as a
 // normal log with CR LF and with LF alone, and an ALPHA.QBW whose one name
-// line is 200 MB long, listed and updated. Each is set beside a normal run,
-// so that what the input costs shows as the difference.
+// line is 200 MB long, listed, checked, added to and updated. Each is set
+// beside a normal run, so that what the input costs shows as the difference.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -138,6 +138,10 @@ BENCHMARK_CAPTURE(BM_PeakMemory, update_log_without_line_ends_100MB, Input::LogW
 BENCHMARK_CAPTURE(BM_PeakMemory, list_ALPHA_5000_names, Input::NormalData, {"--list"})
     ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PeakMemory, list_ALPHA_200MB_name_line, Input::LongNameLine, {"--list"})
+    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PeakMemory, check_ALPHA_200MB_name_line, Input::LongNameLine, {"--check"})
+    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PeakMemory, add_ALPHA_200MB_name_line, Input::LongNameLine, {"--add", "NEW.ZIP"})
     ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PeakMemory, update_ALPHA_200MB_name_line, Input::LongNameLine, {"/U"})
     ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

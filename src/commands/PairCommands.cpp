@@ -88,8 +88,8 @@ void checkFile(const Checked& file, float maxRecords, std::vector<std::string>& 
     problems.push_back(name + ": " + shown(entry) + " is there " + std::to_string(times) + " times");
   }
   for (const NameLineFault& line : faults.lines) {
-    problems.push_back(name + " line " + std::to_string(line.line) + " " + line.reason + ": " +
-                       "\"" + shownName(line.text) + "\"");
+    problems.push_back(name + " line " + std::to_string(line.line) + " " + line.reason +
+                       (line.shown ? ": \"" + shownName(line.text) + "\"" : std::string()));
   }
 }
 

@@ -275,10 +275,7 @@ std::string copyThrough(const std::string& source, const std::string& target) {
     if (targetName.empty()) return message;
     if (copiedOntoItself(sourceStat, targetName)) return "File cannot be copied onto itself";
     OutputFile out(targetName, OutputFile::Mode::Replace);
-    std::vector<char> buffer(65536);
-    while (const std::size_t got = in->read(buffer.data(), buffer.size())) {
-      out.write(std::string_view(buffer.data(), got));
-    }
+    out.writeRestOf(*in);
     out.commit();
     const struct timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
     ::utimensat(AT_FDCWD, out.path().c_str(), times, 0);

@@ -65,4 +65,8 @@ std::size_t InputFile::read(char* into, std::size_t n) {
   }
 }
 
+void InputFile::rewind() {
+  if (::lseek(fd_, 0, SEEK_SET) != 0) raisePathError(errno, "seek", path_);
+}
+
 }  // namespace qnbw

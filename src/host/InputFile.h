@@ -19,6 +19,8 @@ class InputFile {
 
   // Up to n bytes; 0 at the end.
   std::size_t read(char* into, std::size_t n);
+  // Back to the first byte, for a second pass over the same file.
+  void rewind();
   const std::string& path() const { return path_; }
   int descriptor() const { return fd_; }
 

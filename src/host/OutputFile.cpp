@@ -15,6 +15,7 @@
 #include "host/DosNames.h"
 #include "host/HostCalls.h"
 #include "host/HostErrors.h"
+#include "host/InputFile.h"
 #include "host/Temporaries.h"
 #include "base/WriteAll.h"
 
@@ -306,6 +307,11 @@ void OutputFile::write(std::string_view bytes) {
   }
   if (const int error = writeAll(fd_, bytes, hostCalls.write)) fail(error, "write");
   written_ += static_cast<off_t>(bytes.size());
+}
+
+void OutputFile::writeRestOf(InputFile& from) {
+  std::vector<char> buffer(65536);
+  while (const std::size_t got = from.read(buffer.data(), buffer.size())) write(std::string_view(buffer.data(), got));
 }
 
 void OutputFile::startWriteBack() noexcept {

@@ -11,6 +11,8 @@
 
 namespace qnbw {
 
+class InputFile;
+
 class OutputFile {
  public:
   enum class Mode {
@@ -27,6 +29,9 @@ class OutputFile {
 
   // DiskFull (or another mapped error) when the bytes do not fit.
   void write(std::string_view bytes);
+  // Writes what remains of the file, through a buffer: a copy of any size
+  // in constant memory.
+  void writeRestOf(InputFile& from);
   // Lets the disk begin to take the bytes written so far while the program
   // goes on, so that the flush of the commit has less to wait for; the file
   // is then flushed with the next commit of any other files, before that

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 
+#include "base/Errors.h"
 #include "base/Names.h"
 #include "host/DirectoryLock.h"
 #include "host/DosNames.h"
+#include "host/FileIdentity.h"
+#include "host/InputFile.h"
 #include "host/OutputFile.h"
 #include "passes/BackUp.h"
 #include "passes/TypedNames.h"
@@ -72,14 +76,30 @@ bool plan(PlannedFile& file, const std::vector<FileNameEntry>* otherNames, float
   const EntryStamp found = file.outcome.before.header.stamp;
   file.outcome.stamp = file.change->stampAtLeast ? laterStamp(found, *file.change->stampAtLeast) : found;
   file.bytes = dataFileBytes(file.outcome.stamp, names);
-  file.outcome.written = file.bytes != file.outcome.before.bytes;
+  // A file too large to keep is damaged: written again in any case.
+  file.outcome.written = !file.outcome.before.bytes || file.bytes != *file.outcome.before.bytes;
   file.outcome.count = static_cast<int>(names.size());
   return fits;
 }
 
+// The bytes not kept are copied from the file on disk, which must be the
+// one that was read: the lock keeps other runs out, not other programs.
 std::unique_ptr<OutputFile> backUpOf(const PlannedFile& file) {
+  const DataFileContent& before = file.outcome.before;
+  std::optional<InputFile> original;
+  if (!before.bytes) {
+    original.emplace(file.fileName);
+    if (!before.readAs || identityOfDescriptor(original->descriptor()) != before.readAs) {
+      throw ProgramError(ErrorCode::PathFileAccessError,
+                         std::string(file.fileName) + " was changed by another program while it was read");
+    }
+  }
   auto backUp = std::make_unique<OutputFile>(file.change->backUpName, OutputFile::Mode::Replace);
-  backUp->write(file.outcome.before.bytes);
+  if (original) {
+    backUp->writeRestOf(*original);
+  } else {
+    backUp->write(*before.bytes);
+  }
   return backUp;
 }
 

@@ -13,31 +13,13 @@ namespace qnbw {
 
 namespace {
 
-// The lines of the file as they stand, a last one without its line end
-// included; what follows a byte 26 is no part of the file.
-std::vector<std::string_view> linesOf(std::string_view bytes) {
-  bytes = bytes.substr(0, bytes.find(endOfFileMark));
-  std::vector<std::string_view> lines;
-  while (!bytes.empty()) {
-    const std::size_t end = bytes.find("\r\n");
-    if (end == std::string_view::npos) {
-      // Half a line end is still one to the reader.
-      lines.push_back(bytes.ends_with('\r') ? bytes.substr(0, bytes.size() - 1) : bytes);
-      break;
-    }
-    lines.push_back(bytes.substr(0, end));
-    bytes.remove_prefix(end + 2);
-  }
-  return lines;
-}
-
 // The reader takes the header's three numbers line by line; the names
 // begin on the line after the last of them.
-std::size_t firstNameLine(const std::vector<std::string_view>& lines) {
+std::size_t firstNameLine(const std::vector<DataFileLine>& lines) {
   std::size_t line = 1;
   int numbers = 0;
   while (numbers < 3 && line < lines.size()) {
-    FieldReader reader = FieldReader::fromText(std::string(lines[line]) + "\r\n");
+    FieldReader reader = FieldReader::fromText(lines[line].text + "\r\n");
     while (numbers < 3 && !reader.atEnd()) {
       reader.readDoubleField();
       ++numbers;
@@ -55,7 +37,9 @@ std::string writtenAs(std::string_view text) {
 
 // Empty when the line reads back as the one name it holds, written as the
 // writer writes it (padded or not).
-std::string faultOf(std::string_view line) {
+std::string faultOf(const DataFileLine& whole) {
+  if (!whole.whole()) return "is " + std::to_string(whole.length) + " characters long, longer than any name";
+  const std::string_view line = whole.text;
   FieldReader reader = FieldReader::fromText(std::string(line) + "\r\n");
   const std::string field = reader.readTextField();
   const bool one = reader.atEnd();
@@ -92,10 +76,12 @@ DataFileFaults faultsOf(const DataFileContent& content, MergeOrder order) {
     if (j - i > 1) faults.duplicates.emplace_back(sorted[i], static_cast<int>(j - i));
     i = j;
   }
-  const std::vector<std::string_view> lines = linesOf(content.bytes);
+  const std::vector<DataFileLine> lines = linesOf(content);
   for (std::size_t line = firstNameLine(lines); line < lines.size(); ++line) {
     std::string reason = faultOf(lines[line]);
-    if (!reason.empty()) faults.lines.push_back({static_cast<int>(line + 1), std::string(lines[line]), reason});
+    // A line cut short is told by its length, never shown.
+    const std::string text = lines[line].whole() ? lines[line].text : std::string();
+    if (!reason.empty()) faults.lines.push_back({static_cast<int>(line + 1), text, reason, lines[line].whole()});
   }
   return faults;
 }

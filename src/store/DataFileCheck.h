@@ -16,8 +16,9 @@ namespace qnbw {
 // file, written again, would not hold that line.
 struct NameLineFault {
   int line = 0;        // from 1, in the file
-  std::string text;    // the line, without its line end
+  std::string text;    // the line, without its line end; empty when not shown
   std::string reason;  // "holds a comma"
+  bool shown = true;   // false for a line too long to show
 };
 
 struct DataFileFaults {

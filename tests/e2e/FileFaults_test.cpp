@@ -102,6 +102,11 @@ std::string withName(const std::string& name, bool first) {
 }
 const std::string alphaAhead = withName("G.ZIP", false);
 const std::string extenAhead = withName("A.ZIP", true);
+// The first name's line longer than any file whose bytes are kept.
+std::string withLongNameLine(std::string data) {
+  data.insert(data.find("F00000.ZIP"), std::string(1'100'000, 'N'));
+  return data;
+}
 const std::string backUpsAsked = settingsText("5461", "ENABLED", "YES", "yes");
 
 std::vector<Scenario> scenarios() {
@@ -180,6 +185,15 @@ std::vector<Scenario> scenarios() {
        "",
        {"ALPHA.QBW", "EXTEN.QBW", "ALPHA.BAK", "EXTEN.BAK"},
        "NEW1.ZIP\nNEW2.ARC\n",
+       true},
+      // ALPHA.QBW grown past what is kept of a file by a damaged name line:
+      // its back-up is copied from the disk, a piece at a time.
+      {"AddToAFileNotKept",
+       {{"SETUP.QBW", backUpsOn}, {"ALPHA.QBW", withLongNameLine(oldData)}, {"EXTEN.QBW", oldData}},
+       {"--add", "NEW1.ZIP"},
+       "",
+       {"ALPHA.QBW", "EXTEN.QBW", "ALPHA.BAK", "EXTEN.BAK"},
+       "NEW1.ZIP\n",
        true},
       // Two names taken out, with the back-ups made the first time.
       {"Remove",

@@ -167,6 +167,42 @@ TEST_F(PairCommandsTest, ARepairOfSeveralProblemsGivesBothFilesEveryName) {
   EXPECT_EQ(qnbw({"--check"}).out, "");
 }
 
+// A damaged name line of 3 MB: a file larger than any whose bytes are
+// kept, read and copied in pieces, told by the line's length.
+TEST_F(PairCommandsTest, ANameLineOfMegabytesIsToldByItsLengthAndTheFileStillMended) {
+  const std::string longLine(3'000'000, 'N');
+  const std::string alpha = header + " 3 \r\nA.ZIP       \r\n" + longLine + "\r\nB.ARC       \r\n";
+  const std::string exten = dataFileText("880529", "4110", {"NNNNNNNNNNNN", "B.ARC", "A.ZIP"});
+  install(settings, alpha, exten);
+
+  const PlainResult list = qnbw({"--list"});
+  EXPECT_EQ(list.status, 0);
+  EXPECT_EQ(list.out, "A.ZIP\nNNNNNNNNNNNN\nB.ARC\n");
+
+  const PlainResult check = qnbw({"--check"});
+  EXPECT_EQ(check.status, 1);
+  EXPECT_EQ(check.out, linesOf({"ALPHA.QBW: names out of alphabetical order: NNNNNNNNNNNN before B.ARC",
+                                "ALPHA.QBW line 6 is 3000000 characters long, longer than any name"}));
+  EXPECT_EQ(check.err, mendHint);
+
+  const PlainResult repair = qnbw({"--repair"});
+  EXPECT_EQ(repair.status, 0) << repair.err;
+  EXPECT_EQ(repair.out,
+            linesOf({"ALPHA.QBW: put in alphabetical order",
+                     "ALPHA.QBW: line 6 written as it is read (it is 3000000 characters long, longer than any name)"}));
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("880529", "4110", {"A.ZIP", "B.ARC", "NNNNNNNNNNNN"}));
+  EXPECT_EQ(readFile("ALPHA.BAK"), alpha);
+  EXPECT_FALSE(exists("EXTEN.BAK"));  // it lacked nothing
+  EXPECT_EQ(qnbw({"--check"}).out, "");
+
+  install(settings, alpha, exten);
+  const PlainResult add = qnbw({"--add", "C.ARC"});
+  EXPECT_EQ(add.status, 0) << add.err;
+  EXPECT_EQ(readFile("ALPHA.QBW"), dataFileText("880529", "4110", {"A.ZIP", "B.ARC", "C.ARC", "NNNNNNNNNNNN"}));
+  EXPECT_EQ(readFile("ALPHA.BAK"), alpha);
+  EXPECT_EQ(readFile("EXTEN.BAK"), exten);
+}
+
 TEST_F(PairCommandsTest, AFileThatCannotBeReadEndsBothWithStatus2) {
   struct Case {
     const char* what;
