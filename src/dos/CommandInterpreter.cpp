@@ -288,7 +288,7 @@ std::string copyThrough(const std::string& source, const std::string& target) {
 void copyFile(Console& console, const std::string& source, const std::string& target) {
   const std::string failure = copyThrough(source, target);
   if (failure.empty()) {
-    console.writeLine(oneCopied);
+    showOneFileCopied(console);
   } else {
     console.writeLine(failure);
     console.writeLine(noneCopied);
@@ -330,6 +330,13 @@ void deleteCommand(Console& console, const std::vector<std::string>& arguments) 
 }
 
 }  // namespace
+
+void showOneFileCopied(Console& console) { console.writeLine(oneCopied); }
+
+bool copyTargetIsNoFile(std::string_view target) {
+  return target.empty() || isPrinterName(target) || isPathSeparator(target.back()) ||
+         (hasDrivePrefix(target) && target.size() == 2);
+}
 
 void runCommand(Console& console, std::string_view commandLine) {
   std::size_t start = 0;

@@ -13,6 +13,6 @@ int exchangeNames(const char* from, const char* to) {
 
 }  // namespace
 
-HostCalls hostCalls = {::write, ::fsync, ::close, ::rename, exchangeNames};
+HostCalls hostCalls = {::write, ::fsync, ::close, ::rename, ::link, exchangeNames};
 
 }  // namespace qnbw

@@ -1,5 +1,5 @@
-// The system calls with which OutputFile writes, flushes, closes and puts
-// in place its files, in one table: the program keeps the system's own, and
+// The system calls with which OutputFile writes, flushes, closes, links
+// and puts in place its files, in one table: the program keeps the system's own, and
 // a test stands in for a failing disk by swapping the entries
 // (tests/support/HostCallFaults.h).
 #pragma once
@@ -13,6 +13,8 @@ struct HostCalls {
   int (*fsync)(int fd);
   int (*close)(int fd);
   int (*rename)(const char* from, const char* to);
+  // A second name for a file (a back-up kept without a copy).
+  int (*link)(const char* from, const char* to);
   // Trades the names of two files in one step (renameat2 with RENAME_EXCHANGE).
   int (*exchange)(const char* from, const char* to);
 };

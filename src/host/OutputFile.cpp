@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,11 +10,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Errors.h"
 #include "base/WriteAll.h"
 #include "host/DosNames.h"
+#include "host/FileIdentity.h"
 #include "host/HostCalls.h"
 #include "host/HostErrors.h"
 #include "host/InputFile.h"
@@ -67,6 +71,44 @@ bool takeBack(const std::string& temporary, const std::string& path, const Placi
   return !placing.existed && hostCalls.rename(path.c_str(), temporary.c_str()) == 0;
 }
 
+// A temporary's name for the file at the path, as openTemporary's are
+// made: "." and the name, ".qnbw-" and six letters and digits.
+std::string temporaryNameFor(const std::string& path) {
+  static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char random[6] = {};
+  if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+    for (unsigned char& r : random) r = static_cast<unsigned char>(std::rand());
+  }
+  std::string hidden(".");
+  hidden.append(lastComponentOf(path)).append(".qnbw-");
+  for (const unsigned char r : random) hidden.push_back(letters[r % (sizeof letters - 1)]);
+  return joinPath(parentOf(path), hidden);
+}
+
+// The back-up may be the data file's other name only where it is a plain
+// file to be replaced, or none: what else a copy does (into a directory,
+// through a link, onto a device) the copy does.
+bool backUpTakesALink(const std::string& backUpPath, const std::string& filePath) {
+  struct stat backUp, file;
+  if (::lstat(filePath.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) return false;
+  if (::lstat(backUpPath.c_str(), &backUp) != 0) return errno == ENOENT;
+  if (!S_ISREG(backUp.st_mode) || ::access(backUpPath.c_str(), W_OK) != 0) return false;
+  if (file.st_dev != backUp.st_dev || file.st_ino != backUp.st_ino) return true;
+  // The file itself, which a copy refuses; or its other name, left by a
+  // run ended between the back-up's rename and the file's.
+  char* backUpReal = ::realpath(backUpPath.c_str(), nullptr);
+  char* fileReal = ::realpath(filePath.c_str(), nullptr);
+  const bool otherName = backUpReal && fileReal && std::string_view(backUpReal) != std::string_view(fileReal);
+  std::free(backUpReal);
+  std::free(fileReal);
+  return otherName;
+}
+
+// The same file with the same content: a link changes the inode's time alone.
+bool sameFileAndContent(const FileIdentity& a, const FileIdentity& b) {
+  return a.device == b.device && a.inode == b.inode && a.size == b.size && a.modified == b.modified;
+}
+
 }  // namespace
 
 // The steps of commitTogether, over the files of the set not committed
@@ -83,7 +125,7 @@ class CommitOfSet {
   void checkWritten() {
     for (const Member& member : members_) {
       OutputFile& file = *member.file;
-      if (file.fd_ < 0) failAll(file, file.failedErrno_ != 0 ? file.failedErrno_ : EBADF, "write");
+      if (file.fd_ < 0 && !file.linked_) failAll(file, file.failedErrno_ != 0 ? file.failedErrno_ : EBADF, "write");
     }
   }
 
@@ -110,6 +152,7 @@ class CommitOfSet {
   void close() {
     for (const Member& member : members_) {
       OutputFile& file = *member.file;
+      if (file.linked_) continue;  // closed at its turn
       const int result = hostCalls.close(file.fd_);
       file.fd_ = -1;
       if (result != 0) failAll(file, errno, "close");
@@ -268,6 +311,90 @@ void OutputFile::openTemporary(mode_t fileMode) {
 void OutputFile::openInPlace() {
   fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd_ < 0) raisePathError(errno, "open", path_);
+}
+
+OutputFile::OutputFile(LinkedTag, std::string backUpDosName)
+    : mode_(Mode::Replace), linked_(true), copyAs_(std::move(backUpDosName)) {}
+
+std::unique_ptr<OutputFile> OutputFile::linkedBackUp(std::string_view dosName, std::string_view backUpDosName,
+                                                     const FileIdentity& readAs) {
+  if (isBadDosName(dosName) || isBadDosName(backUpDosName)) return nullptr;
+  try {
+    const std::string filePath = hostPath(dosName);
+    std::unique_ptr<OutputFile> backUp(new OutputFile(LinkedTag{}, std::string(backUpDosName)));
+    backUp->path_ = hostPath(backUpDosName, true);
+    if (!backUpTakesALink(backUp->path_, filePath) || !backUp->linkTemporary(filePath, readAs)) return nullptr;
+    return backUp;
+  } catch (const ProgramError&) {
+    return nullptr;
+  }
+}
+
+bool OutputFile::linkTemporary(const std::string& filePath, const FileIdentity& readAs) noexcept {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string temporary = temporaryNameFor(path_);
+    if (hostCalls.link(filePath.c_str(), temporary.c_str()) == 0) {
+      tempPath_ = std::move(temporary);
+      break;
+    }
+    // EXDEV, EPERM, ENOTSUP and the like: the copy, as on a file system without links.
+    if (errno != EEXIST) return false;
+  }
+  if (tempPath_.empty()) return false;
+  pendingSlot_ = registerPending(tempPath_);
+  // Opened for writing as the file the update replaces is, though nothing
+  // is written: a file it may not write is copied.
+  fd_ = ::open(tempPath_.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+  const std::optional<FileIdentity> linked = fd_ >= 0 ? identityOfDescriptor(fd_) : std::nullopt;
+  if (!linked || !sameFileAndContent(*linked, readAs)) {
+    discard();
+    return false;
+  }
+  // Held as a temporary of a Replace is, so that the sweep of another run
+  // leaves it (the lock is the file's own, which nothing else locks).
+  lockFd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  if (lockFd_ >= 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) releaseLock();
+  // Flushed and closed at its turn, where a copy would have been, so that a
+  // failure still falls back to the copy and its messages; another program
+  // may have written the file without a flush. The commit has only the
+  // rename left.
+  const int flushed = hostCalls.fsync(fd_);
+  const int closed = hostCalls.close(fd_);
+  fd_ = -1;
+  if (flushed != 0 || closed != 0) {
+    discard();
+    return false;
+  }
+  written_ = static_cast<off_t>(linked->size);
+  writeBackFrom_ = written_;
+  flushedUpTo_ = written_;
+  return true;
+}
+
+void OutputFile::putInPlaceAsCopy() noexcept {
+  if (!linked_ || committed_ || tempPath_.empty()) return;
+  const int fd = ::open(tempPath_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return;
+  try {
+    struct stat kept;
+    if (::fstat(fd, &kept) != 0) throw ProgramError(ErrorCode::DeviceIoError, "stat " + tempPath_);
+    OutputFile copy(copyAs_, Mode::Replace);
+    std::vector<char> buffer(65536);
+    for (;;) {
+      const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+      if (got < 0) throw ProgramError(ErrorCode::DeviceIoError, "read " + tempPath_);
+      if (got == 0) break;
+      copy.write(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+    }
+    copy.commit();
+    // The date and time of the file it keeps, as a copy at its turn keeps them.
+    const struct timespec times[2] = {kept.st_atim, kept.st_mtim};
+    ::utimensat(AT_FDCWD, copy.path().c_str(), times, 0);
+  } catch (...) {
+    // The old back-up stays, whole.
+  }
+  ::close(fd);
+  discard();
 }
 
 OutputFile::~OutputFile() {

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,6 +13,7 @@
 namespace qnbw {
 
 class InputFile;
+struct FileIdentity;
 
 class OutputFile {
  public:
@@ -23,6 +25,19 @@ class OutputFile {
     Direct,
   };
   OutputFile(std::string_view dosName, Mode mode);
+  // The back-up of a file that a commit is to replace, made without a
+  // copy: the file itself, the one read as `readAs`, linked under a
+  // temporary beside the back-up's name and flushed, then put in place
+  // under that name by the commit that replaces the file (before it, in
+  // the same set): the back-up is then the old content alone, under one
+  // name. Not committed, it goes as a Replace does, the back-up as it was
+  // (or as a copy: putInPlaceAsCopy). Empty when it cannot be made
+  // so, for the caller to copy: another file system or one without links,
+  // a back-up name that is not a plain file to be replaced (a directory, a
+  // device, a link, a file that may not be written, the file itself), or a
+  // file that is not the one read. Raises nothing.
+  static std::unique_ptr<OutputFile> linkedBackUp(std::string_view dosName, std::string_view backUpDosName,
+                                                  const FileIdentity& readAs);
   ~OutputFile();  // discards an uncommitted Replace; closes a Direct file
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -40,10 +55,20 @@ class OutputFile {
   void startWriteBack() noexcept;
   // Makes the new content the file's: flush, close, rename (Replace); close (Direct).
   void commit();
+  // A linked back-up whose file is not to be replaced after all: its
+  // content put in place under the back-up's name by a copy, with its date
+  // and time, as a copy made at its turn would be; what fails leaves the
+  // old back-up, whole. Then discarded.
+  void putInPlaceAsCopy() noexcept;
   const std::string& path() const { return path_; }
 
  private:
   friend class CommitOfSet;
+  struct LinkedTag {};
+  OutputFile(LinkedTag, std::string backUpDosName);
+  // Links the file under a temporary beside the back-up: false, nothing
+  // left behind, when it cannot be done or is not the file read.
+  bool linkTemporary(const std::string& filePath, const FileIdentity& readAs) noexcept;
   // The mode for the new content of a file to be replaced (a link's
   // target's); none for a device, which is written in place.
   std::optional<mode_t> replacedFileMode();
@@ -67,7 +92,9 @@ class OutputFile {
   std::string path_;
   std::string tempPath_;
   int fd_ = -1;
-  Mode mode_;
+  Mode mode_;  // Replace for a linked back-up
+  bool linked_ = false;      // a linked back-up: its temporary is the file it keeps
+  std::string copyAs_;       // the back-up's DOS name, for a copy should it not be committed
   bool committed_ = false;
   int pendingSlot_ = -1;  // the temporary's place in the signal handlers' list
   int lockFd_ = -1;       // holds the lock that marks the temporary as in use

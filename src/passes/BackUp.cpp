@@ -1,6 +1,7 @@
 #include "passes/BackUp.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "base/Errors.h"
@@ -8,6 +9,8 @@
 #include "console/Console.h"
 #include "dos/CommandInterpreter.h"
 #include "host/DosNames.h"
+#include "host/FileIdentity.h"
+#include "host/OutputFile.h"
 #include "text/TextOps.h"
 #include "turn/ErrorHandler.h"
 #include "turn/ProgramState.h"
@@ -75,6 +78,26 @@ std::string unusableDefaultLine(std::string_view dataFileName, std::string_view 
          "back-up=no";
 }
 
+// The data file kept as it was read under the back-up's name once the new
+// one is in place, without a copy; false when only a copy will do.
+bool keepAsBackUp(ProgramState& state, std::string_view fileName, const std::string& backUpName) {
+  if (copyTargetIsNoFile(backUpName)) return false;
+  const auto work = state.dataFileWork.find(fileName);
+  if (work == state.dataFileWork.end() || !work->second.readAs) return false;
+  std::unique_ptr<OutputFile> backUp = OutputFile::linkedBackUp(fileName, backUpName, *work->second.readAs);
+  if (!backUp) return false;
+  state.pendingBackUps.push_back(std::move(backUp));
+  return true;
+}
+
+void removeQuietly(const std::string& name) noexcept {
+  try {
+    removeFile(name);
+  } catch (const ProgramError&) {
+    // An empty file left where the back-up goes; the commit replaces it.
+  }
+}
+
 }  // namespace
 
 std::string defaultBackUpName(std::string_view dataFileName) {
@@ -91,10 +114,12 @@ void backUpDataFile(ProgramState& state, DataFileKind file) {
   // The fixed name passes the reply's check unchanged.
   const auto ask = [&] { return askForName(state.console, fileName, defaultName); };
   std::string reply = state.settings.asksBackUpName() ? replyOrDefault(state, fileName, ask) : defaultName;
+  bool madeByTheTest = false;
   for (;;) {
     if (upperCase(reply) == "N") return;
     backUp.backUpName = reply.empty() ? defaultName : reply;
     try {
+      madeByTheTest = !fileExists(backUp.backUpName);
       touchFile(backUp.backUpName);
       break;
     } catch (const ProgramError& error) {
@@ -109,7 +134,13 @@ void backUpDataFile(ProgramState& state, DataFileKind file) {
     }
     reply = backUp.backUpName;
   }
-  runCommand(state.console, "copy " + std::string(fileName) + " " + backUp.backUpName);
+  if (keepAsBackUp(state, fileName, backUp.backUpName)) {
+    // The back-up comes at the commit: until then no empty file stands for it.
+    if (madeByTheTest) removeQuietly(backUp.backUpName);
+    showOneFileCopied(state.console);
+  } else {
+    runCommand(state.console, "copy " + std::string(fileName) + " " + backUp.backUpName);
+  }
   backedUp = true;
 }
 

@@ -78,6 +78,10 @@ bool aFileLacksTheOtherPassesNames(const ProgramState& state) {
 
 void writeIntoCurrentFiles(ProgramState& state) {
   state.pendingDataFiles.clear();
+  // Copies, now, of the files as they were at the back-ups' questions: the
+  // files written below need not be those the back-ups were linked to.
+  for (const auto& backUp : state.pendingBackUps) backUp->putInPlaceAsCopy();
+  state.pendingBackUps.clear();
   const std::vector<FileNameEntry> names = namesOfBothPasses(state);
   const auto changeOf = [&](const DataFileWork& work) {
     FileChange change;

@@ -86,6 +86,10 @@ bool plan(PlannedFile& file, const std::vector<FileNameEntry>* otherNames, float
 // one that was read: the lock keeps other runs out, not other programs.
 std::unique_ptr<OutputFile> backUpOf(const PlannedFile& file) {
   const DataFileContent& before = file.outcome.before;
+  // The file itself where it can be kept under the back-up's name; the copy otherwise.
+  if (before.readAs) {
+    if (auto kept = OutputFile::linkedBackUp(file.fileName, file.change->backUpName, *before.readAs)) return kept;
+  }
   std::optional<InputFile> original;
   if (!before.bytes) {
     original.emplace(file.fileName);

@@ -161,8 +161,10 @@ void commitPendingDataFiles(ProgramState& state) {
     return writeIntoCurrentFiles(state);
   }
   std::vector<OutputFile*> files;
+  for (const auto& file : state.pendingBackUps) files.push_back(file.get());
   for (const auto& file : state.pendingDataFiles) files.push_back(file.get());
   commitTogether(files);
+  state.pendingBackUps.clear();
   state.pendingDataFiles.clear();
   for (const auto& [name, work] : state.dataFileWork) {
     state.recordedNames.insert(state.recordedNames.end(), work.newToFile.begin(), work.newToFile.end());

@@ -77,6 +77,10 @@ struct ProgramState {
   // together once its last pass is through; a turn that ends before drops
   // them, and the files stay as they were.
   std::vector<std::unique_ptr<OutputFile>> pendingDataFiles;
+  // The back-ups made at their questions as the data files' other names,
+  // put in place with those files, ahead of them; a turn that ends before
+  // drops them, and the back-ups stay as they were.
+  std::vector<std::unique_ptr<OutputFile>> pendingBackUps;
   // The manual entry's work file, held while it exists.
   std::optional<WorkFileHold> workFileHold;
   // By the data file's name as the passes spell it.

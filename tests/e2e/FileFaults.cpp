@@ -5,13 +5,14 @@
 // Only files the program opens for writing are watched: creates (open with
 // O_CREAT, mkostemp: the calls the program makes), and the writes, flushes
 // (fsync, fdatasync) and closes on them; and every rename (rename, and
-// renameat2, with which it trades a file's name with its temporary's). A file is named by what follows its last "/";
+// renameat2, with which it trades a file's name with its temporary's), and
+// every link, named by the name it makes. A file is named by what follows its last "/";
 // the class of a temporary leaves out the random letters behind ".qnbw-".
 //
 //   QNBW_FAULT_LOG=PATH     appends "OP NAME ok|fail" for every watched call
 //   QNBW_FAULT="OP CLASS N KIND"
 //                           makes the Nth call OP (create, write, flush,
-//                           close, rename) on CLASS fail: KIND ENOSPC or EIO
+//                           close, link, rename) on CLASS fail: KIND ENOSPC or EIO
 //                           fails it with that errno; "short" writes half the
 //                           bytes, and from then on every write finds the
 //                           disk full (ENOSPC). KIND "kill" ends the program
@@ -320,6 +321,23 @@ int rename(const char* from, const char* to) {
   }
   const int result = real(from, to);
   log(s, "rename", name, result != 0);
+  killIfDue(s);
+  return result;
+}
+
+// A back-up kept as its file's other name: the link is the back-up's call.
+int link(const char* from, const char* to) {
+  static const auto real = next<RenameFn>("link");
+  State& s = state();
+  std::lock_guard<std::mutex> hold(s.lock);
+  const std::string name = baseName(to);
+  if (chosen(s, "link", name)) {
+    log(s, "link", name, true);
+    errno = s.fault.error;
+    return -1;
+  }
+  const int result = real(from, to);
+  log(s, "link", name, result != 0);
   killIfDue(s);
   return result;
 }

@@ -372,9 +372,13 @@ int count(const std::string& text, const std::string& part) {
 }
 
 const std::string oneCopied = "        1 file(s) copied";
-const std::set<std::string> ops{"create", "write", "flush", "close", "rename"};
+const std::set<std::string> ops{"create", "write", "flush", "close", "link", "rename"};
+// A file written is made, written, flushed, closed and renamed; a back-up
+// kept as its data file's other name is linked, flushed, closed and renamed.
+const std::set<std::string> writtenOps{"create", "write", "flush", "close", "rename"};
+const std::set<std::string> linkedOps{"link", "flush", "close", "rename"};
 
-// The scenario, and one kind of call (create, write, flush, close, rename),
+// The scenario, and one kind of call (create, write, flush, close, link, rename),
 // so that the runs share out among the processors.
 using Case = std::tuple<Scenario, std::string>;
 
@@ -396,11 +400,18 @@ TEST_P(EveryCallFailingInTurn, LeavesEveryFileOldOrNewAndTellsTheFailure) {
 
   // The interposer must see every kind of call on every file written; a
   // change in how the program calls the system would otherwise pass unseen.
-  std::set<std::string> kinds;
-  for (const Target& t : clean.targets) kinds.insert(t.op + " " + t.fileClass);
+  std::set<std::string> kinds, linked;
+  for (const Target& t : clean.targets) {
+    kinds.insert(t.op + " " + t.fileClass);
+    if (t.op == "link") linked.insert(t.fileClass);
+  }
   for (const auto& [name, bytes] : clean.after) {
     if (bytes == clean.before.at(name) && !s.own.contains(name)) continue;
-    for (const std::string& kind : ops) EXPECT_EQ(kinds.count(kind + " ." + name + ".qnbw"), 1u) << kind << " " << name;
+    const std::string fileClass = "." + name + ".qnbw";
+    for (const std::string& kind : ops) {
+      const bool made = (linked.contains(fileClass) ? linkedOps : writtenOps).contains(kind);
+      EXPECT_EQ(kinds.count(kind + " " + fileClass), made ? 1u : 0u) << kind << " " << name;
+    }
   }
 
   const int copiesShown = count(clean.result.out, oneCopied);
@@ -427,12 +438,16 @@ TEST_P(EveryCallFailingInTurn, LeavesEveryFileOldOrNewAndTellsTheFailure) {
         }
       }
 
-      // The operation's own files, the test of a back-up name and a disk
-      // left full before an own file is written go to the error trap; a
-      // back-up copy that fails only says so, and the operation goes on.
+      // The operation's own files, the test of a back-up name, a disk
+      // left full before an own file is written and a back-up kept as its
+      // file's other name that cannot be put in place with it go to the
+      // error trap; a back-up copy that fails only says so, and the
+      // operation goes on; a back-up that cannot be linked, flushed or
+      // closed at its turn is copied instead.
+      const bool keptAsLink = linked.contains(target.fileClass);
       const bool trapped = s.command || s.own.contains(fileOf(target.fileClass)) ||
                            (!isTemporaryClass(target.fileClass) && target.op == "create") ||
-                           (fault == "short" && target.ownWriteAfter);
+                           (fault == "short" && target.ownWriteAfter) || (keptAsLink && target.op == "rename");
       for (const std::string& file : s.own) {
         EXPECT_EQ(now.at(file), trapped ? clean.before.at(file) : clean.after.at(file))
             << file << " not " << (trapped ? "old" : "new");
@@ -441,7 +456,7 @@ TEST_P(EveryCallFailingInTurn, LeavesEveryFileOldOrNewAndTellsTheFailure) {
         EXPECT_EQ(r.status, clean.result.status) << r.out << r.err;
         EXPECT_NE(r.out.find(s.doneText), std::string::npos) << r.out << r.err;
         // Nothing said to be copied that was not.
-        const bool copyFailed = isTemporaryClass(target.fileClass) && copiesShown > 0;
+        const bool copyFailed = isTemporaryClass(target.fileClass) && copiesShown > 0 && !keptAsLink;
         EXPECT_EQ(count(r.out, oneCopied), copiesShown - (copyFailed ? 1 : 0)) << r.out;
         if (copyFailed) {
           EXPECT_NE(r.out.find("        0 file(s) copied"), std::string::npos) << r.out;

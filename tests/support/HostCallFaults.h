@@ -1,5 +1,5 @@
 // For tests of the file layer and of what writes through it: the host calls
-// with which OutputFile writes, flushes, closes and renames its files stood
+// with which OutputFile writes, flushes, closes, links and renames its files stood
 // in for while a HostCallFaults lives, so that one of them fails as a full
 // or broken disk would fail it, and the calls made are there to be read.
 #pragma once
@@ -24,7 +24,7 @@ class HostCallFaults {
   HostCallFaults() : saved_(hostCalls) {
     EXPECT_EQ(active, nullptr) << "one HostCallFaults at a time";
     active = this;
-    hostCalls = {write, fsync, close, rename, exchange};
+    hostCalls = {write, fsync, close, rename, link, exchange};
   }
   ~HostCallFaults() {
     hostCalls = saved_;
@@ -40,7 +40,7 @@ class HostCallFaults {
     writeBudget_ = bytes;
     writeErrno_ = hostErrno;
   }
-  // The first call `op` ("write", "flush", "close", "rename") on the file
+  // The first call `op` ("write", "flush", "close", "link", "rename") on the file
   // fails with the error; the file is named as it is put in place
   // ("ALPHA.QBW"), its temporary's calls are its own. A failing close has
   // closed the descriptor all the same, as on Linux; any other failing
@@ -111,6 +111,10 @@ class HostCallFaults {
   }
   static int rename(const char* from, const char* to) {
     return failsNow("rename", fileOfRename(from, to)) ? -1 : active->saved_.rename(from, to);
+  }
+  // A link is about the file it makes a name for: "ALPHA.BAK" for the back-up's temporary.
+  static int link(const char* from, const char* to) {
+    return failsNow("link", fileOf(to)) ? -1 : active->saved_.link(from, to);
   }
   static int exchange(const char* from, const char* to) {
     return failsNow("rename", fileOfRename(from, to)) ? -1 : active->saved_.exchange(from, to);
