@@ -365,6 +365,7 @@ bool OutputFile::linkTemporary(const std::string& filePath, const FileIdentity& 
     discard();
     return false;
   }
+  keptAs_ = *linked;
   written_ = static_cast<off_t>(linked->size);
   writeBackFrom_ = written_;
   flushedUpTo_ = written_;

@@ -10,10 +10,11 @@
 #include <string>
 #include <string_view>
 
+#include "host/FileIdentity.h"
+
 namespace qnbw {
 
 class InputFile;
-struct FileIdentity;
 
 class OutputFile {
  public:
@@ -61,6 +62,9 @@ class OutputFile {
   // old back-up, whole. Then discarded.
   void putInPlaceAsCopy() noexcept;
   const std::string& path() const { return path_; }
+  // A linked back-up's file as it is once linked: the link changes the
+  // time of its inode, which tells a replaced file from the one read.
+  const FileIdentity& keptIdentity() const { return keptAs_; }
 
  private:
   friend class CommitOfSet;
@@ -94,6 +98,7 @@ class OutputFile {
   int fd_ = -1;
   Mode mode_;  // Replace for a linked back-up
   bool linked_ = false;      // a linked back-up: its temporary is the file it keeps
+  FileIdentity keptAs_;
   std::string copyAs_;       // the back-up's DOS name, for a copy should it not be committed
   bool committed_ = false;
   int pendingSlot_ = -1;  // the temporary's place in the signal handlers' list

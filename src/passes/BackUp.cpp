@@ -86,6 +86,8 @@ bool keepAsBackUp(ProgramState& state, std::string_view fileName, const std::str
   if (work == state.dataFileWork.end() || !work->second.readAs) return false;
   std::unique_ptr<OutputFile> backUp = OutputFile::linkedBackUp(fileName, backUpName, *work->second.readAs);
   if (!backUp) return false;
+  // Still the file read: its other name is no change to it.
+  work->second.readAs = backUp->keptIdentity();
   state.pendingBackUps.push_back(std::move(backUp));
   return true;
 }
