@@ -18,6 +18,12 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
+// The same file with the same content: a link made to it, or taken away,
+// changes the time of its inode alone.
+inline bool sameFileAndContent(const FileIdentity& a, const FileIdentity& b) {
+  return a.device == b.device && a.inode == b.inode && a.size == b.size && a.modified == b.modified;
+}
+
 // The identity of the file open on the descriptor; empty when it cannot be told.
 std::optional<FileIdentity> identityOfDescriptor(int fd);
 // The identity of the file a DOS-style name finds now; empty when there is none.

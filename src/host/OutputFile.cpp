@@ -104,10 +104,6 @@ bool backUpTakesALink(const std::string& backUpPath, const std::string& filePath
   return otherName;
 }
 
-// The same file with the same content: a link changes the inode's time alone.
-bool sameFileAndContent(const FileIdentity& a, const FileIdentity& b) {
-  return a.device == b.device && a.inode == b.inode && a.size == b.size && a.modified == b.modified;
-}
 
 }  // namespace
 

@@ -93,7 +93,9 @@ std::unique_ptr<OutputFile> backUpOf(const PlannedFile& file) {
   std::optional<InputFile> original;
   if (!before.bytes) {
     original.emplace(file.fileName);
-    if (!before.readAs || identityOfDescriptor(original->descriptor()) != before.readAs) {
+    const std::optional<FileIdentity> now = identityOfDescriptor(original->descriptor());
+    // (A back-up's link, tried and given up, changed no more than the inode's time.)
+    if (!before.readAs || !now || !sameFileAndContent(*now, *before.readAs)) {
       throw ProgramError(ErrorCode::PathFileAccessError,
                          std::string(file.fileName) + " was changed by another program while it was read");
     }

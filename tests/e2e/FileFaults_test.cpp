@@ -443,11 +443,13 @@ TEST_P(EveryCallFailingInTurn, LeavesEveryFileOldOrNewAndTellsTheFailure) {
       // file's other name that cannot be put in place with it go to the
       // error trap; a back-up copy that fails only says so, and the
       // operation goes on; a back-up that cannot be linked, flushed or
-      // closed at its turn is copied instead.
+      // closed at its turn is copied instead, by an update and by a
+      // command alike.
       const bool keptAsLink = linked.contains(target.fileClass);
-      const bool trapped = s.command || s.own.contains(fileOf(target.fileClass)) ||
-                           (!isTemporaryClass(target.fileClass) && target.op == "create") ||
-                           (fault == "short" && target.ownWriteAfter) || (keptAsLink && target.op == "rename");
+      const bool copiedInstead = keptAsLink && target.op != "rename";
+      const bool trapped = !copiedInstead && (s.command || s.own.contains(fileOf(target.fileClass)) ||
+                                              (!isTemporaryClass(target.fileClass) && target.op == "create") ||
+                                              (fault == "short" && target.ownWriteAfter) || keptAsLink);
       for (const std::string& file : s.own) {
         EXPECT_EQ(now.at(file), trapped ? clean.before.at(file) : clean.after.at(file))
             << file << " not " << (trapped ? "old" : "new");

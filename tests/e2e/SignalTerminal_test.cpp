@@ -77,14 +77,14 @@ Files freshFiles() {
 
 const Place menu{"Menu", {}, {}};
 // The back-up name of EXTEN.QBW is asked for with ALPHA.QBW's new content
-// written to its temporary.
+// written to its temporary, and ALPHA.QBW kept for its back-up: that comes
+// with the data files, so a run ended here leaves no ALPHA.BAK.
 const Place extensionBackUpQuestion{"ExtensionBackUpQuestion",
                                     {{"SETUP.QBW", askForBackUps}},
                                     {{"1", "Enter back-up filename for ALPHA.QBW:"},
                                      {"\r", "Enter back-up filename for EXTEN.QBW:"}},
                                     false,
-                                    true,
-                                    {{"ALPHA.BAK", emptyData}}};
+                                    true};
 
 std::vector<Place> places() {
   return {
