@@ -1,5 +1,6 @@
 #include "host/OutputFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Errors.h"
+#include "host/FileIdentity.h"
 #include "support/FileLayerTest.h"
 #include "support/HostCallFaults.h"
 
@@ -241,6 +244,132 @@ TEST_F(FileLayerTest, ARenameThatFailsTakesBackTheOnesBeforeIt) {
   EXPECT_EQ(readBytes("ALPHA.QBW"), "old alpha");
   EXPECT_TRUE(fs::is_directory("B.QBW"));
   EXPECT_EQ(names(), (Names{"ALPHA.QBW", "B.QBW"}));
+}
+
+// A back-up kept without a copy: the old file itself, linked at its turn and
+// put in place ahead of the file's new content, is the back-up alone after
+// the commit, holding the old content however the file changes next.
+class LinkedBackUpTest : public FileLayerTest {
+ protected:
+  void SetUp() override {
+    FileLayerTest::SetUp();
+    writeBytes("ALPHA.QBW", "old alpha");
+    readAs_ = *identityOf("ALPHA.QBW");
+  }
+  // The back-up and the new ALPHA.QBW, committed together; the failure's error number, 0 for none.
+  static int commitWith(OutputFile& backUp) {
+    return testing::errorNumberOf([&] {
+      OutputFile alpha("ALPHA.QBW", OutputFile::Mode::Replace);
+      alpha.write("new alpha");
+      OutputFile* const set[] = {&backUp, &alpha};
+      commitTogether(set);
+    });
+  }
+  static nlink_t linksOf(const char* name) {
+    struct stat st {};
+    ::stat(name, &st);
+    return st.st_nlink;
+  }
+  FileIdentity readAs_;
+};
+
+TEST_F(LinkedBackUpTest, TheBackUpIsTheOldFileAloneOnceTheNewOneIsInPlace) {
+  writeBytes("ALPHA.BAK", "an older back-up");
+  testing::HostCallFaults calls;
+  std::unique_ptr<OutputFile> backUp = OutputFile::linkedBackUp("ALPHA.QBW", "ALPHA.BAK", readAs_);
+  ASSERT_NE(backUp, nullptr);
+  EXPECT_EQ(readBytes("ALPHA.BAK"), "an older back-up");  // nothing changes before the commit
+  EXPECT_EQ(commitWith(*backUp), 0);
+  EXPECT_EQ(readBytes("ALPHA.BAK"), "old alpha");
+  EXPECT_EQ(readBytes("ALPHA.QBW"), "new alpha");
+  EXPECT_EQ(linksOf("ALPHA.BAK"), 1u);
+  EXPECT_EQ(identityOf("ALPHA.BAK")->inode, readAs_.inode);
+  writeBytes("ALPHA.QBW", "edited in place");
+  EXPECT_EQ(readBytes("ALPHA.BAK"), "old alpha");
+  EXPECT_EQ(names(), (Names{"ALPHA.BAK", "ALPHA.QBW"}));
+  // Linked, flushed and closed at its turn; renamed first at the commit.
+  const std::vector<std::string> expected{"link ALPHA.BAK",  "flush ALPHA.BAK",  "close ALPHA.BAK",
+                                          "write ALPHA.QBW", "flush ALPHA.QBW",  "close ALPHA.QBW",
+                                          "rename ALPHA.BAK", "rename ALPHA.QBW"};
+  EXPECT_EQ(calls.calls(), expected);
+}
+
+// Where no link may be made, or it would not keep the file read, there is
+// no linked back-up: the caller copies, and nothing is left behind.
+TEST_F(LinkedBackUpTest, NoneWhereALinkCannotKeepTheFileRead) {
+  struct Case {
+    const char* what;
+    const char* backUpName;
+    const char* failingCall;  // with EXDEV, as for a back-up on another file system
+    bool fileEdited;
+  };
+  const Case cases[] = {
+      {"the link refused", "ALPHA.BAK", "link", false},
+      {"the flush failing", "ALPHA.BAK", "flush", false},
+      {"the close failing", "ALPHA.BAK", "close", false},
+      {"the file itself", "alpha.qbw", "", false},
+      {"a directory", "BAKS", "", false},
+      {"the file written since it was read", "ALPHA.BAK", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeBytes("ALPHA.QBW", "old alpha");
+    readAs_ = *identityOf("ALPHA.QBW");
+    fs::create_directory("BAKS");
+    if (c.fileEdited) {
+      std::ofstream("ALPHA.QBW", std::ios::app) << " and more";
+    }
+    testing::HostCallFaults calls;
+    calls.fail(c.failingCall, "ALPHA.BAK", EXDEV);
+    EXPECT_EQ(OutputFile::linkedBackUp("ALPHA.QBW", c.backUpName, readAs_), nullptr);
+    EXPECT_EQ(names(), (Names{"ALPHA.QBW", "BAKS"}));
+    EXPECT_EQ(linksOf("ALPHA.QBW"), 1u);
+  }
+}
+
+// A rename of the set that fails after the back-up's takes the back-up
+// back: the old back-up and the old file, each alone.
+TEST_F(LinkedBackUpTest, AFailedCommitLeavesTheOldBackUp) {
+  writeBytes("ALPHA.BAK", "an older back-up");
+  std::unique_ptr<OutputFile> backUp = OutputFile::linkedBackUp("ALPHA.QBW", "ALPHA.BAK", readAs_);
+  ASSERT_NE(backUp, nullptr);
+  testing::HostCallFaults calls;
+  calls.fail("rename", "ALPHA.QBW", EIO);
+  EXPECT_EQ(commitWith(*backUp), 57);  // a device error
+  EXPECT_EQ(readBytes("ALPHA.BAK"), "an older back-up");
+  EXPECT_EQ(readBytes("ALPHA.QBW"), "old alpha");
+  EXPECT_EQ(linksOf("ALPHA.QBW"), 1u);
+  EXPECT_EQ(names(), (Names{"ALPHA.BAK", "ALPHA.QBW"}));
+}
+
+// A run ended between the back-up's rename and the file's leaves the file
+// under both names; the next back-up is made from it all the same.
+TEST_F(LinkedBackUpTest, TheFilesOtherNameLeftByAnEndedRunIsReplaced) {
+  ::link("ALPHA.QBW", "ALPHA.BAK");
+  std::unique_ptr<OutputFile> backUp = OutputFile::linkedBackUp("ALPHA.QBW", "ALPHA.BAK", *identityOf("ALPHA.QBW"));
+  ASSERT_NE(backUp, nullptr);
+  EXPECT_EQ(commitWith(*backUp), 0);
+  EXPECT_EQ(readBytes("ALPHA.BAK"), "old alpha");
+  EXPECT_EQ(readBytes("ALPHA.QBW"), "new alpha");
+  EXPECT_EQ(linksOf("ALPHA.BAK"), 1u);
+  EXPECT_EQ(names(), (Names{"ALPHA.BAK", "ALPHA.QBW"}));
+}
+
+// Not committed with its file, it can still be put in place as a copy:
+// the old content, its date and time, under a name of its own.
+TEST_F(LinkedBackUpTest, PutInPlaceAsACopyItIsAFileOfItsOwn) {
+  const timespec times[2] = {{1000000, 0}, {1000000, 0}};
+  ::utimensat(AT_FDCWD, "ALPHA.QBW", times, 0);
+  std::unique_ptr<OutputFile> backUp = OutputFile::linkedBackUp("ALPHA.QBW", "ALPHA.BAK", *identityOf("ALPHA.QBW"));
+  ASSERT_NE(backUp, nullptr);
+  backUp->putInPlaceAsCopy();
+  EXPECT_EQ(readBytes("ALPHA.BAK"), "old alpha");
+  EXPECT_NE(identityOf("ALPHA.BAK")->inode, readAs_.inode);
+  EXPECT_EQ(identityOf("ALPHA.BAK")->modified, identityOf("ALPHA.QBW")->modified);
+  EXPECT_EQ(linksOf("ALPHA.QBW"), 1u);
+  EXPECT_EQ(names(), (Names{"ALPHA.BAK", "ALPHA.QBW"}));
+  backUp.reset();
+  EXPECT_EQ(readBytes("ALPHA.BAK"), "old alpha");
 }
 
 TEST_F(CommitTest, FlushesAndClosesEveryFileBeforeItRenamesThemInOrder) {
