@@ -73,9 +73,9 @@ std::vector<Prompt> prompts() {
 
       // A typed line.
       {"BackUpNameOfAlpha", {{"SETUP.QBW", askForBackUps}}, "1", 7, "Enter back-up filename for ALPHA.QBW:"},
-      // ALPHA.QBW is written but not yet in place: both files stay old.
-      {"BackUpNameOfExten", {{"SETUP.QBW", askForBackUps}}, "1\r", 7, "Enter back-up filename for EXTEN.QBW:",
-       {{"ALPHA.BAK", emptyData}}},
+      // ALPHA.QBW is written but not yet in place: both files stay old, and
+      // ALPHA.BAK, which comes with them, is not made.
+      {"BackUpNameOfExten", {{"SETUP.QBW", askForBackUps}}, "1\r", 7, "Enter back-up filename for EXTEN.QBW:"},
       {"BadBackUpName", {{"SETUP.QBW", askForBackUps}}, "1*\r", 6, "Enter back-up filename:"},
       {"RenameALogName", {{"TELIX.USE", downloadOf("THISNAMEISLONG.ZIP")}}, "1", 8,
        "Please rename it, or hit <Enter> to remove it:"},
