@@ -104,7 +104,6 @@ bool backUpTakesALink(const std::string& backUpPath, const std::string& filePath
   return otherName;
 }
 
-
 }  // namespace
 
 // The steps of commitTogether, over the files of the set not committed

@@ -96,17 +96,17 @@ class OutputFile {
   std::string path_;
   std::string tempPath_;
   int fd_ = -1;
-  Mode mode_;  // Replace for a linked back-up
-  bool linked_ = false;      // a linked back-up: its temporary is the file it keeps
+  Mode mode_;            // Replace for a linked back-up
+  bool linked_ = false;  // a linked back-up: its temporary is the file it keeps
   FileIdentity keptAs_;
-  std::string copyAs_;       // the back-up's DOS name, for a copy should it not be committed
+  std::string copyAs_;  // the back-up's DOS name, for a copy should it not be committed
   bool committed_ = false;
   int pendingSlot_ = -1;  // the temporary's place in the signal handlers' list
   int lockFd_ = -1;       // holds the lock that marks the temporary as in use
   int failedErrno_ = 0;
-  off_t written_ = 0;     // where the next write goes
-  off_t writeBackFrom_ = 0;  // the bytes before it are on their way to the disk
-  off_t flushedUpTo_ = -1;   // the bytes a flush ahead of the commit took
+  off_t written_ = 0;          // where the next write goes
+  off_t writeBackFrom_ = 0;    // the bytes before it are on their way to the disk
+  off_t flushedUpTo_ = -1;     // the bytes a flush ahead of the commit took
   int flushedAheadErrno_ = 0;  // what kept them off the disk
 };
 

@@ -288,9 +288,8 @@ TEST_F(LinkedBackUpTest, TheBackUpIsTheOldFileAloneOnceTheNewOneIsInPlace) {
   EXPECT_EQ(readBytes("ALPHA.BAK"), "old alpha");
   EXPECT_EQ(names(), (Names{"ALPHA.BAK", "ALPHA.QBW"}));
   // Linked, flushed and closed at its turn; renamed first at the commit.
-  const std::vector<std::string> expected{"link ALPHA.BAK",  "flush ALPHA.BAK",  "close ALPHA.BAK",
-                                          "write ALPHA.QBW", "flush ALPHA.QBW",  "close ALPHA.QBW",
-                                          "rename ALPHA.BAK", "rename ALPHA.QBW"};
+  const std::vector<std::string> expected{"link ALPHA.BAK",  "flush ALPHA.BAK", "close ALPHA.BAK",  "write ALPHA.QBW",
+                                          "flush ALPHA.QBW", "close ALPHA.QBW", "rename ALPHA.BAK", "rename ALPHA.QBW"};
   EXPECT_EQ(calls.calls(), expected);
 }
 
