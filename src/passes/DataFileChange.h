@@ -29,7 +29,7 @@ struct FileChange {
   // The stamp the file is to carry at least; a file's stamp never goes
   // back, and without this it stays as it is.
   std::optional<EntryStamp> stampAtLeast;
-  // Where the file as it was is copied before it is replaced; empty: no
+  // Where the file as it was is kept (or copied) as it is replaced; empty: no
   // back-up. Made only when the file is rewritten.
   std::string backUpName;
 };
