@@ -1,10 +1,14 @@
 #include "passes/BackUp.h"
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "base/Errors.h"
+#include "host/FileIdentity.h"
+#include "host/OutputFile.h"
 #include "support/Builders.h"
 #include "support/HeadlessConsole.h"
 #include "turn/ProgramState.h"
@@ -197,6 +201,55 @@ TEST_F(BackUpTest, OtherErrorsGoToTheTrap) {
   keys.type("NOWHERE\\X.BAK\r");
   EXPECT_EQ(testing::errorNumberOf([&] { backUpDataFile(state, DataFileKind::Alpha); }), 76);
   EXPECT_FALSE(state.backUp.alphaBackedUp);
+}
+
+// A data file the turn read is kept as its back-up for the commit, with the
+// copy's screen and nothing on disk before it; where the file is not the
+// one read, or is the back-up's name itself, the copy is tried at once, as
+// before, with its own messages.
+TEST_F(BackUpTest, TheFileReadIsKeptForTheCommitWhereALinkCanKeepIt) {
+  struct Case {
+    const char* what;
+    const char* typed;
+    bool edited;           // the file changed since it was read
+    const char* shown;     // the back-up's line
+    const char* copiedTo;  // where the copy goes at once; none: kept for the commit
+  };
+  const char* copied = "        1 file(s) copied";
+  const Case cases[] = {
+      {"the default name", "\r", false, copied, nullptr},
+      {"a name typed", "MY.BAK\r", false, copied, nullptr},
+      {"the file written since", "\r", true, copied, "ALPHA.BAK"},
+      {"the file itself", "alpha.qbw\r", false, "File cannot be copied onto itself", "ALPHA.QBW"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    console.clearScreen();
+    console.moveCursor(4, 1);
+    for (const char* name : {"ALPHA.BAK", "MY.BAK"}) std::filesystem::remove(dir_ / name);
+    writeFile("ALPHA.QBW", alpha);
+    ProgramState& state = stateWith("YES", "yes");
+    state.dataFileWork["ALPHA.QBW"].readAs = identityOf("ALPHA.QBW");
+    if (c.edited) writeFile("ALPHA.QBW", alpha + "more");
+    keys.type(c.typed);
+    backUpDataFile(state, DataFileKind::Alpha);
+    EXPECT_EQ(row(7), c.shown);
+    EXPECT_TRUE(state.backUp.alphaBackedUp);
+    if (c.copiedTo) {
+      EXPECT_TRUE(state.pendingBackUps.empty());
+      EXPECT_EQ(readFile(c.copiedTo), c.edited ? alpha + "more" : alpha);
+      continue;
+    }
+    ASSERT_EQ(state.pendingBackUps.size(), 1u);
+    const std::string name = state.backUp.backUpName;
+    EXPECT_FALSE(exists(name));  // not even the empty file the name's test made
+    OutputFile fresh("ALPHA.QBW", OutputFile::Mode::Replace);
+    fresh.write("new");
+    OutputFile* const set[] = {state.pendingBackUps.front().get(), &fresh};
+    commitTogether(set);
+    EXPECT_EQ(readFile(name), alpha);
+    EXPECT_EQ(readFile("ALPHA.QBW"), "new");
+  }
 }
 
 }  // namespace
