@@ -396,5 +396,36 @@ TEST_F(SplitTest, WritersWhileABackUpQuestionWaitsLeaveTheFilesInStep) {
   waitFor(waiting, "Enter choice:");
 }
 
+// ALPHA.QBW is kept for its back-up at its question; another writer
+// replaces both files while the second question waits, with back-ups
+// switched off for it. Each back-up is its file as it was at its
+// question, a file of its own, and the names of both go into both files.
+TEST_F(SplitTest, AWriterBetweenTheBackUpQuestionsLeavesEachBackUpAsItsFileWasThen) {
+  const std::string before = dataFileText("940315", "91500", {"B.ARC", "D.ZIP"});
+  writeSplitFiles(settingsText("700", "ENABLED", "YES", "yes"), before, before);
+  TmuxSession& waiting = updateUpToTheRenameQuestion();
+  waiting.sendText("OTHER.ZIP\r");
+  waitFor(waiting, "Enter back-up filename for ALPHA.QBW:");
+  waiting.sendText("\r");
+  waitFor(waiting, "Enter back-up filename for EXTEN.QBW:");
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{QNBW_BINARY, "--set", "back-up=no"}, {QNBW_BINARY, "--add", "LATE.ZIP"}}) {
+    const PlainResult r = runPlain(dir_, command, "", std::chrono::seconds(30));
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+  EXPECT_FALSE(exists("ALPHA.BAK"));
+  const std::string extenAtItsQuestion = readFile("EXTEN.QBW");
+  waiting.sendText("\r");
+  waitFor(waiting, "Data update completed.  Hit any key:");
+  expectBothFiles({"B.ARC", "D.ZIP", "FIRST.ZIP", "LATE.ZIP", "OTHER.ZIP"}, "941201", "120000");
+  EXPECT_EQ(readFile("ALPHA.BAK"), before);
+  EXPECT_EQ(readFile("EXTEN.BAK"), extenAtItsQuestion);
+  for (const char* name : {"ALPHA.QBW", "EXTEN.QBW", "ALPHA.BAK", "EXTEN.BAK"}) {
+    EXPECT_EQ(std::filesystem::hard_link_count(dir_ / name), 1u) << name;
+  }
+  waiting.sendText("k");
+  waitFor(waiting, "Enter choice:");
+}
+
 }  // namespace
 }  // namespace qnbw::e2e
