@@ -345,10 +345,11 @@ bool OutputFile::linkTemporary(const std::string& filePath, const FileIdentity& 
     discard();
     return false;
   }
-  // Held as a temporary of a Replace is, so that the sweep of another run
-  // leaves it (the lock is the file's own, which nothing else locks).
+  // Held, so that the sweep of another run leaves it, as a temporary of a
+  // Replace is; shared, as the lock is the file's own, which another run
+  // may hold for a back-up of its own.
   lockFd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-  if (lockFd_ >= 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) releaseLock();
+  if (lockFd_ >= 0 && ::flock(lockFd_, LOCK_SH | LOCK_NB) != 0) releaseLock();
   // Flushed and closed at its turn, where a copy would have been, so that a
   // failure still falls back to the copy and its messages; another program
   // may have written the file without a flush. The commit has only the

@@ -17,6 +17,7 @@
 
 #include "base/Errors.h"
 #include "host/FileIdentity.h"
+#include "host/Temporaries.h"
 #include "support/FileLayerTest.h"
 #include "support/HostCallFaults.h"
 
@@ -339,6 +340,22 @@ TEST_F(LinkedBackUpTest, AFailedCommitLeavesTheOldBackUp) {
   EXPECT_EQ(readBytes("ALPHA.QBW"), "old alpha");
   EXPECT_EQ(linksOf("ALPHA.QBW"), 1u);
   EXPECT_EQ(names(), (Names{"ALPHA.BAK", "ALPHA.QBW"}));
+}
+
+// The sweep of another run leaves a back-up's link while it waits for its
+// commit, though two runs hold the same file for back-ups of their own.
+TEST_F(LinkedBackUpTest, TheSweepLeavesTheLinksOfBackUpsInProgress) {
+  std::unique_ptr<OutputFile> first = OutputFile::linkedBackUp("ALPHA.QBW", "ALPHA.BAK", readAs_);
+  std::unique_ptr<OutputFile> second = OutputFile::linkedBackUp("ALPHA.QBW", "OTHER.BAK", *identityOf("ALPHA.QBW"));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  removeStaleTemporaries(".");
+  EXPECT_EQ(names().size(), 3u);
+  EXPECT_EQ(commitWith(*first), 0);
+  second->commit();
+  EXPECT_EQ(readBytes("ALPHA.BAK"), "old alpha");
+  EXPECT_EQ(readBytes("OTHER.BAK"), "old alpha");
+  EXPECT_EQ(names(), (Names{"ALPHA.BAK", "ALPHA.QBW", "OTHER.BAK"}));
 }
 
 // A run ended between the back-up's rename and the file's leaves the file
