@@ -123,103 +123,142 @@ __attribute__((target("avx2,popcnt,bmi"))) inline Marks32 marks32(const char* at
   return {_mm256_movemask_epi8(ends), _mm256_movemask_epi8(other), _mm256_movemask_epi8(word)};
 }
 
-// Passing plain fields 64 bytes at a time, from the marks of each 64 bytes:
-// where fields end (a comma, a carriage return, a line feed alone where it
-// ends a line), what needs a closer look (a quote, a control byte up to 26
-// that is no line end), and where the word may begin by its first and last
-// bytes. Fields that end within the buffer and hold nothing that needs a
-// closer look are passed; one where the word may begin is looked at in
-// place where it ends, and passed when it does not hold the word at
-// `offset` or `passOver` lets it go. The marks come from the widest
-// registers the processor has; what is done with them is the same.
+// Passing plain fields a chunk of 64-byte steps at a time. The first look
+// takes the marks of each 64 bytes (where fields end: a comma, a carriage
+// return, a line feed alone where it ends a line; where the word may begin
+// by its first and last bytes) and counts the ends, with no branch that
+// the bytes decide, so that no guess is lost at each field with the word.
+// It ends the chunk at the first byte that needs a closer look (a quote, a
+// control byte up to 26 that is no line end). The second look judges each
+// field where the word may begin in place: passed when the word is not at
+// `offset` of its text or `passOver` lets it go. The marks come from the
+// widest registers the processor has; what is done with them is the same.
+struct ChunkMarks {
+  static constexpr std::size_t most = 256;  // steps; their marks stay in the first-level cache
+  std::size_t from = 0;                     // the chunk's first byte
+  std::size_t steps = 0;
+  std::size_t withWord = 0;  // steps where the word may begin
+  std::size_t ends = 0;      // the field ends among all steps
+  bool last = false;         // the buffer's end or a byte to look at closer ends it
+  std::uint64_t endBits[most];
+  std::uint64_t wordBits[most];
+  std::uint32_t wordSteps[most];
+
+  // Keeps one step's marks; `other`: the bytes that need a closer look.
+  __attribute__((always_inline)) void keep(std::uint64_t endsHere, std::uint64_t other, std::uint64_t word) {
+    if (other != 0) {
+      // Nothing at or behind it is passed in bulk.
+      const std::uint64_t before = (other & (0 - other)) - 1;
+      endsHere &= before;
+      word &= before;
+      last = true;
+    }
+    endBits[steps] = endsHere;
+    wordBits[withWord] = word;
+    wordSteps[withWord] = static_cast<std::uint32_t>(steps);
+    withWord += word != 0;
+    ends += static_cast<std::size_t>(__builtin_popcountll(endsHere));
+    ++steps;
+  }
+};
+
 template <class PassOver>
 class PlainFields {
  public:
+  static constexpr std::size_t noEnd = ~std::size_t{0};
+
   PlainFields(const char* bytes, std::size_t from, std::string_view word, std::size_t offset, std::size_t longest,
               const PassOver& passOver)
       : bytes_(bytes), word_(word), offset_(offset), longest_(longest), passOver_(passOver), from_(from) {}
 
-  // Takes the marks of the 64 bytes at `at`; false when passing stops in
-  // them. Most hold nothing to look at: their ends are counted, and nothing
-  // else is done.
-  __attribute__((always_inline)) bool take(std::size_t at, std::uint64_t ends, std::uint64_t other,
-                                           std::uint64_t word) {
-    if (((other | word) == 0) & !open_) {
-      if (ends != 0) {
-        count_ += static_cast<std::size_t>(std::popcount(ends));
-        lastEnd_ = at + 63 - static_cast<std::size_t>(std::countl_zero(ends));
+  // Judges the fields of a chunk where the word may begin; tells where the
+  // next chunk begins, or noEnd when passing stops in this one.
+  std::size_t take(const ChunkMarks& marks) {
+    for (std::size_t i = 0; i < marks.withWord; ++i) {
+      std::uint64_t bits = marks.wordBits[i];
+      const std::size_t step = marks.from + 64 * std::size_t{marks.wordSteps[i]};
+      while (bits != 0) {
+        const std::size_t at = step + static_cast<std::size_t>(std::countr_zero(bits));
+        bits &= bits - 1;
+        const std::size_t stop = judge(marks, at);
+        if (stop == noEnd) continue;
+        // Passing stops at the field from `stop`; the next chunk may pass
+        // it whole unless it began in an earlier one.
+        commitTo(marks, lastEndBefore(marks, stop));
+        return marks.last || !opened_ || stop <= marks.from ? noEnd : stop;
       }
-      return true;
     }
-    return takeWithCloserLook(at, ends, other, word);
+    count_ += marks.ends;
+    const std::size_t end = marks.from + 64 * marks.steps;
+    lastEnd_ = lastEndBefore(marks, end);
+    return marks.last ? noEnd : end;
   }
 
   std::size_t count() const { return count_; }
   // Where the field after those passed begins.
-  std::size_t start() const { return lastEnd_ == noEnd ? from_ : startAfter(lastEnd_); }
+  std::size_t start() const { return startAfter(lastEnd_); }
 
  private:
-  static constexpr std::size_t noEnd = ~std::size_t{0};
-
-  // In the loop too, with the registers' bit counts: a call from it would
-  // put its wide registers aside and back at every field with the word.
-  __attribute__((always_inline)) bool takeWithCloserLook(std::size_t at, std::uint64_t ends, std::uint64_t other,
-                                                         std::uint64_t word) {
-    // Nothing at or behind the first byte that needs a closer look is passed in bulk.
-    std::size_t limit = other != 0 ? static_cast<std::size_t>(std::countr_zero(other)) : 64;
-    std::uint64_t candidates = word & below(limit);
-    if (open_) {
-      const std::uint64_t endsHere = ends & below(limit);
-      if (endsHere == 0) return limit == 64;  // stops at the open field, or it goes on
-      const auto fieldEnd = static_cast<std::size_t>(std::countr_zero(endsHere));
-      if (!passes(start(), at + fieldEnd)) return false;
-      open_ = false;
-      candidates &= ~below(fieldEnd + 1);
-    }
-    while (candidates != 0) {
-      const auto k = static_cast<std::size_t>(std::countr_zero(candidates));
-      const std::uint64_t endsAfter = ends & ~below(k) & below(limit);
-      if (endsAfter == 0) {
-        // The field goes on beyond these 64 bytes: judged where it ends,
-        // unless something else comes first.
-        if (limit < 64) {
-          limit = k;
-        } else {
-          open_ = true;
-        }
-        break;
-      }
-      const std::uint64_t endsBefore = ends & below(k);
-      const std::size_t first =
-          endsBefore != 0 ? startAfter(at + 63 - static_cast<std::size_t>(std::countl_zero(endsBefore))) : start();
-      const auto fieldEnd = static_cast<std::size_t>(std::countr_zero(endsAfter));
-      if (!passes(first, at + fieldEnd)) {
-        limit = k;
-        break;
-      }
-      candidates &= ~below(fieldEnd + 1);
-    }
-    ends &= below(limit);
-    if (ends != 0) {
-      count_ += static_cast<std::size_t>(std::popcount(ends));
-      lastEnd_ = at + 63 - static_cast<std::size_t>(std::countl_zero(ends));
-    }
-    return limit == 64;
-  }
-
   // The bits below bit n, n from 0 to 64.
   static std::uint64_t below(std::size_t n) { return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1; }
   // Behind an end at `at`: a line feed behind a carriage return goes with it.
   std::size_t startAfter(std::size_t at) const {
+    if (at == noEnd) return from_;
     return at + 1 + static_cast<std::size_t>(bytes_[at] == '\r' && bytes_[at + 1] == '\n');
   }
-  // Whether the field from `first` to its end at `stop` may be passed.
-  bool passes(std::size_t first, std::size_t stop) const {
-    while (bytes_[first] == ' ') ++first;  // a stop is never a blank
+  // The last field end before `at` (within or before the chunk), noEnd when none.
+  std::size_t lastEndBefore(const ChunkMarks& marks, std::size_t at) const {
+    if (at <= marks.from) return lastEnd_;
+    std::size_t step = (at - marks.from) / 64;
+    std::uint64_t bits = step < marks.steps ? marks.endBits[step] & below((at - marks.from) % 64) : 0;
+    while (bits == 0) {
+      if (step == 0) return lastEnd_;
+      bits = marks.endBits[--step];
+    }
+    return marks.from + 64 * step + 63 - static_cast<std::size_t>(std::countl_zero(bits));
+  }
+  // The first field end at or after `at` within the chunk, noEnd when none.
+  static std::size_t nextEndFrom(const ChunkMarks& marks, std::size_t at) {
+    std::size_t step = (at - marks.from) / 64;
+    std::uint64_t bits = marks.endBits[step] & ~below((at - marks.from) % 64);
+    while (bits == 0) {
+      if (++step == marks.steps) return noEnd;
+      bits = marks.endBits[step];
+    }
+    return marks.from + 64 * step + static_cast<std::size_t>(std::countr_zero(bits));
+  }
+  // The field that holds the byte at `at`, where the word may begin: noEnd
+  // when it passes (the word is not at `offset` of its text, or passOver
+  // lets it go), else where it begins.
+  std::size_t judge(const ChunkMarks& marks, std::size_t at) {
+    if (at < from_ + offset_) return noEnd;
+    const std::size_t first = at - offset_;
+    const std::size_t before = lastEndBefore(marks, at);
+    if (before != noEnd && before >= first) return noEnd;  // the field begins behind `first`
+    std::size_t begins = startAfter(before);
+    if (begins > first || bytes_[first] == ' ') return noEnd;
+    for (std::size_t blank = begins; blank < first; ++blank) {
+      if (bytes_[blank] != ' ') return noEnd;  // its text begins before `first`
+    }
+    if (!wordAt(bytes_ + at, word_)) return noEnd;
+    const std::size_t stop = nextEndFrom(marks, at);
+    opened_ = stop == noEnd;
+    if (opened_) return begins;  // judged where it ends, in the next chunk
     // Trailing blanks cannot take away the word's own characters, so the
     // untrimmed field tells.
-    if (stop - first < offset_ + word_.size() || !wordAt(bytes_ + first + offset_, word_)) return true;
-    return passOver_(trimField(bytes_ + first, stop - first, longest_));
+    if (stop - first < offset_ + word_.size()) return noEnd;
+    if (passOver_(trimField(bytes_ + first, stop - first, longest_))) return noEnd;
+    return begins;
+  }
+  // Counts the chunk's ends up to `end` (noEnd: none of them) as passed.
+  void commitTo(const ChunkMarks& marks, std::size_t end) {
+    if (end != noEnd && end >= marks.from) {
+      const std::size_t last = (end - marks.from) / 64;
+      for (std::size_t step = 0; step < last; ++step)
+        count_ += static_cast<std::size_t>(std::popcount(marks.endBits[step]));
+      count_ += static_cast<std::size_t>(std::popcount(marks.endBits[last] & below((end - marks.from) % 64 + 1)));
+      lastEnd_ = end;
+    }
   }
 
   const char* bytes_;
@@ -230,49 +269,37 @@ class PlainFields {
   std::size_t count_ = 0;
   std::size_t from_;
   std::size_t lastEnd_ = noEnd;  // the last end passed; the field being passed begins behind it
-  // The field from start() may hold the word and goes on into the next 64 bytes.
-  bool open_ = false;
+  bool opened_ = false;          // the field judged last goes on beyond its chunk
 };
 
-// The plain fields from `from` on, 32 bytes a comparison; tells how many,
-// and where the field after them begins. Stops at the first field it
-// cannot pass, or near the end of the buffer, where the byte behind a
-// carriage return may not be read yet. Looks at the byte before each one,
-// so not at the buffer's first.
-template <class PassOver>
-__attribute__((target("avx2,popcnt,bmi"))) std::size_t plainFieldsAvx2(const char* bytes, std::size_t from,
-                                                                      std::size_t end, std::string_view word,
-                                                                      std::size_t offset, std::size_t longest,
-                                                                      const PassOver& passOver, bool lineFeedEnds,
-                                                                      std::size_t& fieldStart) {
-  fieldStart = from;
-  if (from == 0 || bytes[from] == '\n') return 0;
+// The marks of a chunk from `at`, 32 bytes a comparison. Looks at the byte
+// before each step, so not at the buffer's first.
+__attribute__((target("avx2,popcnt,bmi"))) inline void marksAvx2(const char* bytes, std::size_t at, std::size_t end,
+                                                                 std::string_view word, bool lineFeedEnds,
+                                                                 ChunkMarks& marks) {
   const __m256i lineFeeds = _mm256_set1_epi8(lineFeedEnds ? -1 : 0);
   const __m256i wordFirst = _mm256_set1_epi8(word.front());
   const __m256i wordLast = _mm256_set1_epi8(word.back());
   const std::size_t lastOffset = word.size() - 1;
-  PlainFields<PassOver> fields(bytes, from, word, offset, longest, passOver);
-  for (std::size_t at = from; at + 64 < end; at += 64) {
+  marks.from = at;
+  marks.steps = marks.withWord = marks.ends = 0;
+  marks.last = false;
+  for (; marks.steps < ChunkMarks::most; at += 64) {
+    if (at + 64 >= end) {
+      marks.last = true;
+      break;
+    }
     const Marks32 low = marks32(bytes + at, lastOffset, wordFirst, wordLast, lineFeeds);
     const Marks32 high = marks32(bytes + at + 32, lastOffset, wordFirst, wordLast, lineFeeds);
-    if (!fields.take(at, joinMasks(low.ends, high.ends), joinMasks(low.other, high.other),
-                     joinMasks(low.word, high.word)))
-      break;
+    marks.keep(joinMasks(low.ends, high.ends), joinMasks(low.other, high.other), joinMasks(low.word, high.word));
+    if (marks.last) break;
   }
-  fieldStart = fields.start();
-  return fields.count();
 }
 
 // The same, 64 bytes a comparison, each giving its bits at once.
-template <class PassOver>
-__attribute__((target("avx512bw,popcnt,bmi"))) std::size_t plainFieldsAvx512(const char* bytes, std::size_t from,
-                                                                            std::size_t end, std::string_view word,
-                                                                            std::size_t offset, std::size_t longest,
-                                                                            const PassOver& passOver,
-                                                                            bool lineFeedEnds,
-                                                                            std::size_t& fieldStart) {
-  fieldStart = from;
-  if (from == 0 || bytes[from] == '\n') return 0;
+__attribute__((target("avx512bw,popcnt,bmi"))) inline void marksAvx512(const char* bytes, std::size_t at,
+                                                                       std::size_t end, std::string_view word,
+                                                                       bool lineFeedEnds, ChunkMarks& marks) {
   const std::uint64_t lineFeeds = lineFeedEnds ? ~std::uint64_t{0} : 0;
   const __m512i returnByte = _mm512_set1_epi8('\r');
   const __m512i feedByte = _mm512_set1_epi8('\n');
@@ -282,10 +309,16 @@ __attribute__((target("avx512bw,popcnt,bmi"))) std::size_t plainFieldsAvx512(con
   const __m512i wordFirst = _mm512_set1_epi8(word.front());
   const __m512i wordLast = _mm512_set1_epi8(word.back());
   const std::size_t lastOffset = word.size() - 1;
-  PlainFields<PassOver> fields(bytes, from, word, offset, longest, passOver);
+  marks.from = at;
+  marks.steps = marks.withWord = marks.ends = 0;
+  marks.last = false;
   // Whether the byte before the 64 is a carriage return.
-  std::uint64_t returnBefore = bytes[from - 1] == '\r';
-  for (std::size_t at = from; at + 64 < end; at += 64) {
+  std::uint64_t returnBefore = bytes[at - 1] == '\r';
+  for (; marks.steps < ChunkMarks::most; at += 64) {
+    if (at + 64 >= end) {
+      marks.last = true;
+      break;
+    }
     const __m512i v = _mm512_loadu_si512(bytes + at);
     const __m512i last = _mm512_loadu_si512(bytes + at + lastOffset);
     const std::uint64_t returns = _mm512_cmpeq_epi8_mask(v, returnByte);
@@ -299,7 +332,26 @@ __attribute__((target("avx512bw,popcnt,bmi"))) std::size_t plainFieldsAvx512(con
     const std::uint64_t other =
         (controls & ~(returns | feedAfterReturn | feedAlone)) | _mm512_cmpeq_epi8_mask(v, quoteByte);
     const std::uint64_t candidates = _mm512_cmpeq_epi8_mask(v, wordFirst) & _mm512_cmpeq_epi8_mask(last, wordLast);
-    if (!fields.take(at, ends, other, candidates)) break;
+    marks.keep(ends, other, candidates);
+    if (marks.last) break;
+  }
+}
+
+// The plain fields from `from` on; tells how many, and where the field
+// after them begins. Stops at the first field it cannot pass, or near the
+// end of the buffer, where the byte behind a carriage return may not be
+// read yet.
+template <class PassOver, class Marks>
+std::size_t plainFields(const char* bytes, std::size_t from, std::size_t end, std::string_view word,
+                        std::size_t offset, std::size_t longest, const PassOver& passOver, bool lineFeedEnds,
+                        std::size_t& fieldStart, Marks marksOf) {
+  fieldStart = from;
+  if (from == 0 || bytes[from] == '\n') return 0;
+  PlainFields<PassOver> fields(bytes, from, word, offset, longest, passOver);
+  ChunkMarks marks;
+  for (std::size_t at = from; at != PlainFields<PassOver>::noEnd;) {
+    marksOf(bytes, at, end, word, lineFeedEnds, marks);
+    at = fields.take(marks);
   }
   fieldStart = fields.start();
   return fields.count();
@@ -323,9 +375,9 @@ std::size_t FieldReader::skipFieldsWithout(std::string_view word, std::size_t po
     // Most of a long file passes in bulk; what the bulk cannot judge, one field at a time.
     const WideSkip way = wideSkip();
     if (!word.empty() && way == WideSkip::Avx512) {
-      passed += plainFieldsAvx512(bytes, p, end_, word, offset, longestField, passOver, lineFeedEnds_, p);
+      passed += plainFields(bytes, p, end_, word, offset, longestField, passOver, lineFeedEnds_, p, marksAvx512);
     } else if (!word.empty() && way == WideSkip::Avx2) {
-      passed += plainFieldsAvx2(bytes, p, end_, word, offset, longestField, passOver, lineFeedEnds_, p);
+      passed += plainFields(bytes, p, end_, word, offset, longestField, passOver, lineFeedEnds_, p, marksAvx2);
     }
 #endif
     const std::size_t stop = stopFrom(bytes, p);
