@@ -206,26 +206,44 @@ class PlainFields {
     if (at == noEnd) return from_;
     return at + 1 + static_cast<std::size_t>(bytes_[at] == '\r' && bytes_[at + 1] == '\n');
   }
-  // The last field end before `at` (within or before the chunk), noEnd when none.
+  // The last field end before `at` (within or before the chunk), noEnd
+  // when none. Most are in the step of `at` or the one before: both are
+  // looked at without a guess between them.
   std::size_t lastEndBefore(const ChunkMarks& marks, std::size_t at) const {
     if (at <= marks.from) return lastEnd_;
     std::size_t step = (at - marks.from) / 64;
-    std::uint64_t bits = step < marks.steps ? marks.endBits[step] & below((at - marks.from) % 64) : 0;
+    const std::uint64_t here = step < marks.steps ? marks.endBits[step] & below((at - marks.from) % 64) : 0;
+    const std::uint64_t behind = step > 0 ? marks.endBits[step - 1] : 0;
+    if ((here | behind) != 0) {
+      const std::uint64_t bits = here != 0 ? here : behind;
+      step -= here == 0;
+      return marks.from + 64 * step + 63 - static_cast<std::size_t>(std::countl_zero(bits));
+    }
+    if (step <= 1) return lastEnd_;
+    step -= 2;
+    std::uint64_t bits = marks.endBits[step];
     while (bits == 0) {
       if (step == 0) return lastEnd_;
       bits = marks.endBits[--step];
     }
     return marks.from + 64 * step + 63 - static_cast<std::size_t>(std::countl_zero(bits));
   }
-  // The first field end at or after `at` within the chunk, noEnd when none.
+  // The first field end at or after `at` within the chunk, noEnd when
+  // none; the step of `at` and the next looked at as above.
   static std::size_t nextEndFrom(const ChunkMarks& marks, std::size_t at) {
     std::size_t step = (at - marks.from) / 64;
-    std::uint64_t bits = marks.endBits[step] & ~below((at - marks.from) % 64);
-    while (bits == 0) {
-      if (++step == marks.steps) return noEnd;
-      bits = marks.endBits[step];
+    const std::uint64_t here = marks.endBits[step] & ~below((at - marks.from) % 64);
+    const std::uint64_t next = step + 1 < marks.steps ? marks.endBits[step + 1] : 0;
+    if ((here | next) != 0) {
+      const std::uint64_t bits = here != 0 ? here : next;
+      step += here == 0;
+      return marks.from + 64 * step + static_cast<std::size_t>(std::countr_zero(bits));
     }
-    return marks.from + 64 * step + static_cast<std::size_t>(std::countr_zero(bits));
+    for (step += 2; step < marks.steps; ++step) {
+      if (marks.endBits[step] != 0)
+        return marks.from + 64 * step + static_cast<std::size_t>(std::countr_zero(marks.endBits[step]));
+    }
+    return noEnd;
   }
   // The field that holds the byte at `at`, where the word may begin: noEnd
   // when it passes (the word is not at `offset` of its text, or passOver
@@ -250,15 +268,16 @@ class PlainFields {
     if (passOver_(trimField(bytes_ + first, stop - first, longest_))) return noEnd;
     return begins;
   }
-  // Counts the chunk's ends up to `end` (noEnd: none of them) as passed.
+  // Counts the chunk's ends up to `end` (noEnd: none of them) as passed;
+  // from the chunk's own end, near which passing mostly stops.
   void commitTo(const ChunkMarks& marks, std::size_t end) {
-    if (end != noEnd && end >= marks.from) {
-      const std::size_t last = (end - marks.from) / 64;
-      for (std::size_t step = 0; step < last; ++step)
-        count_ += static_cast<std::size_t>(std::popcount(marks.endBits[step]));
-      count_ += static_cast<std::size_t>(std::popcount(marks.endBits[last] & below((end - marks.from) % 64 + 1)));
-      lastEnd_ = end;
-    }
+    if (end == noEnd || end < marks.from) return;
+    const std::size_t last = (end - marks.from) / 64;
+    std::size_t after = static_cast<std::size_t>(std::popcount(marks.endBits[last] & ~below((end - marks.from) % 64 + 1)));
+    for (std::size_t step = last + 1; step < marks.steps; ++step)
+      after += static_cast<std::size_t>(std::popcount(marks.endBits[step]));
+    count_ += marks.ends - after;
+    lastEnd_ = end;
   }
 
   const char* bytes_;
