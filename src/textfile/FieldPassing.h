@@ -144,21 +144,38 @@ struct ChunkMarks {
   std::uint64_t wordBits[most];
   std::uint32_t wordSteps[most];
 
+  // What the first look counts as it goes, kept apart from the marks so
+  // that it stays in registers: their stores could be to it.
+  struct Tally {
+    std::size_t steps = 0;
+    std::size_t withWord = 0;
+    std::size_t ends = 0;
+    bool last = false;
+  };
+
   // Keeps one step's marks; `other`: the bytes that need a closer look.
-  __attribute__((always_inline)) void keep(std::uint64_t endsHere, std::uint64_t other, std::uint64_t word) {
+  __attribute__((always_inline)) void keep(Tally& tally, std::uint64_t endsHere, std::uint64_t other,
+                                           std::uint64_t word) {
     if (other != 0) {
       // Nothing at or behind it is passed in bulk.
       const std::uint64_t before = (other & (0 - other)) - 1;
       endsHere &= before;
       word &= before;
-      last = true;
+      tally.last = true;
     }
-    endBits[steps] = endsHere;
-    wordBits[withWord] = word;
-    wordSteps[withWord] = static_cast<std::uint32_t>(steps);
-    withWord += word != 0;
-    ends += static_cast<std::size_t>(__builtin_popcountll(endsHere));
-    ++steps;
+    endBits[tally.steps] = endsHere;
+    wordBits[tally.withWord] = word;
+    wordSteps[tally.withWord] = static_cast<std::uint32_t>(tally.steps);
+    tally.withWord += word != 0;
+    tally.ends += static_cast<std::size_t>(__builtin_popcountll(endsHere));
+    ++tally.steps;
+  }
+  void take(std::size_t at, const Tally& tally) {
+    from = at;
+    steps = tally.steps;
+    withWord = tally.withWord;
+    ends = tally.ends;
+    last = tally.last;
   }
 };
 
@@ -300,19 +317,20 @@ __attribute__((target("avx2,popcnt,bmi"))) inline void marksAvx2(const char* byt
   const __m256i wordFirst = _mm256_set1_epi8(word.front());
   const __m256i wordLast = _mm256_set1_epi8(word.back());
   const std::size_t lastOffset = word.size() - 1;
-  marks.from = at;
-  marks.steps = marks.withWord = marks.ends = 0;
-  marks.last = false;
-  for (; marks.steps < ChunkMarks::most; at += 64) {
+  const std::size_t from = at;
+  ChunkMarks::Tally tally;
+  for (; tally.steps < ChunkMarks::most; at += 64) {
     if (at + 64 >= end) {
-      marks.last = true;
+      tally.last = true;
       break;
     }
     const Marks32 low = marks32(bytes + at, lastOffset, wordFirst, wordLast, lineFeeds);
     const Marks32 high = marks32(bytes + at + 32, lastOffset, wordFirst, wordLast, lineFeeds);
-    marks.keep(joinMasks(low.ends, high.ends), joinMasks(low.other, high.other), joinMasks(low.word, high.word));
-    if (marks.last) break;
+    marks.keep(tally, joinMasks(low.ends, high.ends), joinMasks(low.other, high.other),
+               joinMasks(low.word, high.word));
+    if (tally.last) break;
   }
+  marks.take(from, tally);
 }
 
 // The same, 64 bytes a comparison, each giving its bits at once.
@@ -328,14 +346,13 @@ __attribute__((target("avx512bw,popcnt,bmi"))) inline void marksAvx512(const cha
   const __m512i wordFirst = _mm512_set1_epi8(word.front());
   const __m512i wordLast = _mm512_set1_epi8(word.back());
   const std::size_t lastOffset = word.size() - 1;
-  marks.from = at;
-  marks.steps = marks.withWord = marks.ends = 0;
-  marks.last = false;
+  const std::size_t from = at;
+  ChunkMarks::Tally tally;
   // Whether the byte before the 64 is a carriage return.
   std::uint64_t returnBefore = bytes[at - 1] == '\r';
-  for (; marks.steps < ChunkMarks::most; at += 64) {
+  for (; tally.steps < ChunkMarks::most; at += 64) {
     if (at + 64 >= end) {
-      marks.last = true;
+      tally.last = true;
       break;
     }
     const __m512i v = _mm512_loadu_si512(bytes + at);
@@ -351,9 +368,10 @@ __attribute__((target("avx512bw,popcnt,bmi"))) inline void marksAvx512(const cha
     const std::uint64_t other =
         (controls & ~(returns | feedAfterReturn | feedAlone)) | _mm512_cmpeq_epi8_mask(v, quoteByte);
     const std::uint64_t candidates = _mm512_cmpeq_epi8_mask(v, wordFirst) & _mm512_cmpeq_epi8_mask(last, wordLast);
-    marks.keep(ends, other, candidates);
-    if (marks.last) break;
+    marks.keep(tally, ends, other, candidates);
+    if (tally.last) break;
   }
+  marks.take(from, tally);
 }
 
 // The plain fields from `from` on; tells how many, and where the field
