@@ -127,6 +127,7 @@ std::string helpText() {
   for (const Command& command : commands) {
     if (!command.example.empty()) text += "  " + commandExample(command) + "\n";
   }
+  text += "  qnbw --check || qnbw --repair   (mend the files when the check finds faults)\n";
   text += "  qnbw /U --quiet        (for cron: silent unless names are new)\n";
   text += "\n";
   text += exitStatus;

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "base/Errors.h"
+#include "console/Console.h"
+#include "console/HeadlessBackend.h"
+#include "turn/ProgramState.h"
+
 namespace qnbw {
 namespace {
 
@@ -26,6 +31,21 @@ TEST(AlertLines, SayWhatCameWhatFitAndTheWayOut) {
             "qnbw: cannot ask \"Enter back-up filename:\" in this unattended update: keyboard input ended; nothing "
             "was recorded; run qnbw /U in a terminal to answer it");
   EXPECT_EQ(unansweredQuestionLine("A\x1b[2J", "keyboard input ended").find('\x1b'), std::string::npos);
+}
+
+// The print run's capacity alert writes the key pressed at its pause; the
+// other loaders' do not.
+TEST(CapacityAlert, WritesTheKeyPressedOnlyWhenAskedTo) {
+  for (const bool echoKey : {false, true}) {
+    HeadlessBackend keys("q");
+    Console console(keys);
+    ProgramState state(console);
+    state.settings.maxRecords = 700;
+    EXPECT_THROW(capacityAlert(state, "ALPHA.QBW", echoKey), RestartTurn);
+    EXPECT_EQ(console.screen().rowText(11).substr(0, 26),
+              echoKey ? "Hit any key to continue: q" : "Hit any key to continue:  ")
+        << echoKey;
+  }
 }
 
 }  // namespace
