@@ -97,9 +97,8 @@ TEST(LogScanner, OldDownloadsAreThoseIsNewerThanSays) {
   const char* const moments[][2] = {{"79-12-31", "23:59:59"}, {"80-01-01", "00:00:00"}, {"99-12-31", "23:59:59"},
                                     {"00-01-01", "00:00:00"}, {"00-00-00", "00:00:01"}, {"94-03-15", "14:22:01"},
                                     {"94-03-15", "14:22:02"}, {"94-03-16", "00:00:00"}};
-  const EntryStamp stamps[] = {{0, 0},           {791231, 235959}, {800101, 0},       {991231, 235959},
-                               {101, 0},         {940315, 142201}, {940315, 142201.5f}, {-1, 0},
-                               {940315, 1e7f},   {1e7f, 0}};
+  const EntryStamp stamps[] = {{0, 0},           {791231, 235959},    {800101, 0}, {991231, 235959}, {101, 0},
+                               {940315, 142201}, {940315, 142201.5f}, {-1, 0},     {940315, 1e7f},   {1e7f, 0}};
   for (const EntryStamp& stamp : stamps) {
     for (const auto& moment : moments) {
       const std::string opening = std::string(moment[0]) + "  " + moment[1] + "  Download using Zmodem protocol.";

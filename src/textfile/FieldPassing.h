@@ -290,7 +290,8 @@ class PlainFields {
   void commitTo(const ChunkMarks& marks, std::size_t end) {
     if (end == noEnd || end < marks.from) return;
     const std::size_t last = (end - marks.from) / 64;
-    std::size_t after = static_cast<std::size_t>(std::popcount(marks.endBits[last] & ~below((end - marks.from) % 64 + 1)));
+    std::size_t after =
+        static_cast<std::size_t>(std::popcount(marks.endBits[last] & ~below((end - marks.from) % 64 + 1)));
     for (std::size_t step = last + 1; step < marks.steps; ++step)
       after += static_cast<std::size_t>(std::popcount(marks.endBits[step]));
     count_ += marks.ends - after;
@@ -326,8 +327,7 @@ __attribute__((target("avx2,popcnt,bmi"))) inline void marksAvx2(const char* byt
     }
     const Marks32 low = marks32(bytes + at, lastOffset, wordFirst, wordLast, lineFeeds);
     const Marks32 high = marks32(bytes + at + 32, lastOffset, wordFirst, wordLast, lineFeeds);
-    marks.keep(tally, joinMasks(low.ends, high.ends), joinMasks(low.other, high.other),
-               joinMasks(low.word, high.word));
+    marks.keep(tally, joinMasks(low.ends, high.ends), joinMasks(low.other, high.other), joinMasks(low.word, high.word));
     if (tally.last) break;
   }
   marks.take(from, tally);
@@ -379,9 +379,9 @@ __attribute__((target("avx512bw,popcnt,bmi"))) inline void marksAvx512(const cha
 // end of the buffer, where the byte behind a carriage return may not be
 // read yet.
 template <class PassOver, class Marks>
-std::size_t plainFields(const char* bytes, std::size_t from, std::size_t end, std::string_view word,
-                        std::size_t offset, std::size_t longest, const PassOver& passOver, bool lineFeedEnds,
-                        std::size_t& fieldStart, Marks marksOf) {
+std::size_t plainFields(const char* bytes, std::size_t from, std::size_t end, std::string_view word, std::size_t offset,
+                        std::size_t longest, const PassOver& passOver, bool lineFeedEnds, std::size_t& fieldStart,
+                        Marks marksOf) {
   fieldStart = from;
   if (from == 0 || bytes[from] == '\n') return 0;
   PlainFields<PassOver> fields(bytes, from, word, offset, longest, passOver);

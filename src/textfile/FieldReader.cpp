@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 
-
 #include "base/Errors.h"
 #include "host/InputFile.h"
 #include "text/FieldMarking.h"
