@@ -45,6 +45,18 @@ inline int joinedDigits(const char* at) {
   return static_cast<int>(((((d[0] * 10 + d[1]) * 10 + d[2]) * 10 + d[3]) * 10 + d[4]) * 10 + d[5]);
 }
 
+// The stamp as one number that orders as isNewerThan does, for dates and
+// times of whole digits; -1 for any other (a data file may hold anything).
+inline std::int64_t windowedKey(int date, int time) {
+  const std::int64_t windowed = date > 0 && date < 800000 ? date + 1000000 : date;
+  return windowed * 1000000 + time;
+}
+inline std::int64_t stampKey(const EntryStamp& stamp) {
+  const auto digits = [](float v) { return v >= 0 && v <= 999999 && v == static_cast<float>(static_cast<int>(v)); };
+  if (!digits(stamp.date) || !digits(stamp.time)) return -1;
+  return windowedKey(static_cast<int>(stamp.date), static_cast<int>(stamp.time));
+}
+
 }  // namespace logScan
 
 // Reads the log's items to its end. A "Download" item newer than the stamp
@@ -59,11 +71,14 @@ void scanUsageLog(FieldReader& reader, const EntryStamp& fileStamp, Events& even
   std::string fileItem;
   // A download opened before the file's stamp is passed over like any other
   // item. Asked of every old download, so plain digits take a short way; the
-  // item holds the word behind its stamp.
+  // item holds the word behind its stamp; and so does the file's stamp,
+  // compared as one number.
+  const std::int64_t fileKey = logScan::stampKey(fileStamp);
   const auto openedBefore = [&](std::string_view item) {
     const int date = logScan::joinedDigits(item.data());
     const int time = logScan::joinedDigits(item.data() + 10);
     if (date < 0 || time < 0) return !isNewerThan(itemStamp(item), fileStamp);
+    if (fileKey >= 0) return logScan::windowedKey(date, time) <= fileKey;
     return !isNewerThan(EntryStamp{static_cast<float>(date), static_cast<float>(time)}, fileStamp);
   };
   enum class Step { Scan, ExpectFile, ExpectClose };

@@ -90,6 +90,28 @@ TEST(LogScanner, AFileStampOfZeroTakesEveryDownload) {
   EXPECT_EQ(scanned(olderOpens() + file("A.ZIP") + closes, EntryStamp{0, 0}), "1 A.ZIP 0");
 }
 
+// An old download is passed over in bulk exactly when isNewerThan says it
+// is not new: across the two-digit-year window, at the same day, and for
+// file stamps that are not whole digits.
+TEST(LogScanner, OldDownloadsAreThoseIsNewerThanSays) {
+  const char* const moments[][2] = {{"79-12-31", "23:59:59"}, {"80-01-01", "00:00:00"}, {"99-12-31", "23:59:59"},
+                                    {"00-01-01", "00:00:00"}, {"00-00-00", "00:00:01"}, {"94-03-15", "14:22:01"},
+                                    {"94-03-15", "14:22:02"}, {"94-03-16", "00:00:00"}};
+  const EntryStamp stamps[] = {{0, 0},           {791231, 235959},    {800101, 0}, {991231, 235959}, {101, 0},
+                               {940315, 142201}, {940315, 142201.5f}, {-1, 0},     {940315, 1e7f},   {1e7f, 0}};
+  for (const EntryStamp& stamp : stamps) {
+    for (const auto& moment : moments) {
+      const std::string opening = std::string(moment[0]) + "  " + moment[1] + "  Download using Zmodem protocol.";
+      SCOPED_TRACE(opening + " against " + std::to_string(stamp.date) + " " + std::to_string(stamp.time));
+      const bool isNew = isNewerThan(itemStamp(opening), stamp);
+      // Enough items before it (two a line) that the bulk reaches it.
+      std::string log;
+      for (int i = 0; i < 8; ++i) log += "94-03-14  10:00:00  Connected with : Joe's BBS, 2400\r\n";
+      EXPECT_EQ(scanned(log + opening + "\r\n" + file("A.ZIP") + closes, stamp), isNew ? "17 A.ZIP 0" : "19");
+    }
+  }
+}
+
 // Long runs of items are passed over in bulk across the reader's refills;
 // each still counts as one step.
 class LogScannerFileTest : public testing::ProgramTest {};

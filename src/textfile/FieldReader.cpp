@@ -7,12 +7,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#elif defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "base/Errors.h"
 #include "host/InputFile.h"
 #include "text/FieldMarking.h"
@@ -39,29 +33,6 @@ std::size_t stopWords(std::size_t n) { return n / 64 + 3; }
 // Of the bytes marked as stops, those that do end a field or are dropped
 // from it; the other control codes are passed over.
 bool endsOrDrops(char c) { return c == ',' || c == '\r' || c == '\n' || c == 0; }
-
-// Leading blanks, tabs and line feeds and trailing blanks go, after the
-// field is cut to its longest.
-std::string_view trimField(const char* start, std::size_t length) {
-  length = std::min(length, FieldReader::longestField);
-  std::size_t first = 0;
-  while (first < length && (start[first] == ' ' || start[first] == '\t' || start[first] == '\n')) {
-    ++first;
-  }
-  std::size_t last = length;
-  while (last > first && start[last - 1] == ' ') --last;
-  return {start + first, last - first};
-}
-
-// True when the bytes at `at` are the word's; an eight-letter word (the
-// log's "Download") is one comparison.
-inline bool wordAt(const char* at, std::string_view word) {
-  if (word.size() != 8) return std::equal(word.begin(), word.end(), at);
-  std::uint64_t here, wanted;
-  std::memcpy(&here, at, sizeof here);
-  std::memcpy(&wanted, word.data(), sizeof wanted);
-  return here == wanted;
-}
 
 // A small file (settings, data files) gets halves its own size: most
 // readers never need the room a long log does. A file that grows while it
@@ -226,317 +197,22 @@ void FieldReader::pastEnd() {
   throw ProgramError(ErrorCode::InputPastEndOfFile, "input past end of " + name);
 }
 
-#if defined(__x86_64__)
-namespace {
-
-// The bits of two 32-byte halves' comparisons as one word.
-std::uint64_t joinMasks(int low, int high) {
-  return static_cast<std::uint64_t>(static_cast<unsigned>(low)) |
-         static_cast<std::uint64_t>(static_cast<unsigned>(high)) << 32;
-}
-
-// Of 32 bytes at `at`: where a field ends (comma, carriage return), and
-// where something needs a closer look (a quote, a place where the word may
-// begin by its first and last bytes, a control byte other than a line end,
-// a line feed not behind a carriage return).
-struct Marks32 {
-  int ends;
-  int other;
-  int word;
-};
-
-// lineFeeds: all ones where a line feed alone ends a line, else zero.
-__attribute__((target("avx2,popcnt,bmi"))) inline Marks32 marks32(const char* at, std::size_t lastOffset,
-                                                                  __m256i wordFirst, __m256i wordLast,
-                                                                  __m256i lineFeeds) {
-  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-  const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - 1));
-  const __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + lastOffset));
-  const __m256i returns = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r'));
-  const __m256i feeds = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n'));
-  const __m256i ends0 = _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(',')), returns);
-  // Up to 26, so that a byte 26, which ends the file, stops the bulk too.
-  const __m256i controls = _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(26)), bytes);
-  const __m256i feedAfterReturn = _mm256_and_si256(feeds, _mm256_cmpeq_epi8(before, _mm256_set1_epi8('\r')));
-  const __m256i word = _mm256_and_si256(_mm256_cmpeq_epi8(bytes, wordFirst), _mm256_cmpeq_epi8(last, wordLast));
-  // A line feed alone, where it ends a line.
-  const __m256i feedAlone = _mm256_and_si256(_mm256_andnot_si256(feedAfterReturn, feeds), lineFeeds);
-  const __m256i ends = _mm256_or_si256(ends0, feedAlone);
-  // Every control byte but a carriage return and a line feed behind one
-  // (or alone, where it ends a line).
-  const __m256i odd =
-      _mm256_andnot_si256(_mm256_or_si256(_mm256_or_si256(returns, feedAfterReturn), feedAlone), controls);
-  const __m256i other = _mm256_or_si256(odd, _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('"')));
-  return {_mm256_movemask_epi8(ends), _mm256_movemask_epi8(other), _mm256_movemask_epi8(word)};
-}
-
-// Passing plain fields 64 bytes at a time, from the marks of each 64 bytes:
-// where fields end (a comma, a carriage return, a line feed alone where it
-// ends a line), what needs a closer look (a quote, a control byte up to 26
-// that is no line end), and where the word may begin by its first and last
-// bytes. Fields that end within the buffer and hold nothing that needs a
-// closer look are passed; one where the word may begin is looked at in
-// place where it ends, and passed when it does not hold the word at
-// `offset` or `passOver` lets it go. The marks come from the widest
-// registers the processor has; what is done with them is the same.
-class PlainFields {
- public:
-  PlainFields(const char* bytes, std::size_t from, std::string_view word, std::size_t offset,
-              const std::function<bool(std::string_view)>& passOver)
-      : bytes_(bytes), word_(word), offset_(offset), passOver_(passOver), from_(from) {}
-
-  // Takes the marks of the 64 bytes at `at`; false when passing stops in
-  // them. Most hold nothing to look at: their ends are counted, and nothing
-  // else is done in the loop, which keeps it free of calls.
-  __attribute__((always_inline)) bool take(std::size_t at, std::uint64_t ends, std::uint64_t other,
-                                           std::uint64_t word) {
-    if (((other | word) == 0) & !open_) {
-      if (ends != 0) {
-        count_ += static_cast<std::size_t>(std::popcount(ends));
-        lastEnd_ = at + 63 - static_cast<std::size_t>(std::countl_zero(ends));
-      }
-      return true;
-    }
-    return takeWithCloserLook(at, ends, other, word);
-  }
-
-  std::size_t count() const { return count_; }
-  // Where the field after those passed begins.
-  std::size_t start() const { return lastEnd_ == noEnd ? from_ : startAfter(lastEnd_); }
-
- private:
-  static constexpr std::size_t noEnd = ~std::size_t{0};
-
-  bool takeWithCloserLook(std::size_t at, std::uint64_t ends, std::uint64_t other, std::uint64_t word) {
-    // Nothing at or behind the first byte that needs a closer look is passed in bulk.
-    std::size_t limit = other != 0 ? static_cast<std::size_t>(std::countr_zero(other)) : 64;
-    std::uint64_t candidates = word & below(limit);
-    if (open_) {
-      const std::uint64_t endsHere = ends & below(limit);
-      if (endsHere == 0) return limit == 64;  // stops at the open field, or it goes on
-      const auto fieldEnd = static_cast<std::size_t>(std::countr_zero(endsHere));
-      if (!passes(start(), at + fieldEnd)) return false;
-      open_ = false;
-      candidates &= ~below(fieldEnd + 1);
-    }
-    while (candidates != 0) {
-      const auto k = static_cast<std::size_t>(std::countr_zero(candidates));
-      const std::uint64_t endsAfter = ends & ~below(k) & below(limit);
-      if (endsAfter == 0) {
-        // The field goes on beyond these 64 bytes: judged where it ends,
-        // unless something else comes first.
-        if (limit < 64) {
-          limit = k;
-        } else {
-          open_ = true;
-        }
-        break;
-      }
-      const std::uint64_t endsBefore = ends & below(k);
-      const std::size_t first =
-          endsBefore != 0 ? startAfter(at + 63 - static_cast<std::size_t>(std::countl_zero(endsBefore))) : start();
-      const auto fieldEnd = static_cast<std::size_t>(std::countr_zero(endsAfter));
-      if (!passes(first, at + fieldEnd)) {
-        limit = k;
-        break;
-      }
-      candidates &= ~below(fieldEnd + 1);
-    }
-    ends &= below(limit);
-    if (ends != 0) {
-      count_ += static_cast<std::size_t>(std::popcount(ends));
-      lastEnd_ = at + 63 - static_cast<std::size_t>(std::countl_zero(ends));
-    }
-    return limit == 64;
-  }
-
-  // The bits below bit n, n from 0 to 64.
-  static std::uint64_t below(std::size_t n) { return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1; }
-  // Behind an end at `at`: a line feed behind a carriage return goes with it.
-  std::size_t startAfter(std::size_t at) const {
-    return at + 1 + static_cast<std::size_t>(bytes_[at] == '\r' && bytes_[at + 1] == '\n');
-  }
-  // Whether the field from `first` to its end at `stop` may be passed.
-  bool passes(std::size_t first, std::size_t stop) const {
-    while (bytes_[first] == ' ') ++first;  // a stop is never a blank
-    // Trailing blanks cannot take away the word's own characters, so the
-    // untrimmed field tells.
-    if (stop - first < offset_ + word_.size() || !wordAt(bytes_ + first + offset_, word_)) return true;
-    return passOver_ && passOver_(trimField(bytes_ + first, stop - first));
-  }
-
-  const char* bytes_;
-  std::string_view word_;
-  std::size_t offset_;
-  const std::function<bool(std::string_view)>& passOver_;
-  std::size_t count_ = 0;
-  std::size_t from_;
-  std::size_t lastEnd_ = noEnd;  // the last end passed; the field being passed begins behind it
-  // The field from start() may hold the word and goes on into the next 64 bytes.
-  bool open_ = false;
-};
-
-// The plain fields from `from` on, 32 bytes a comparison; tells how many,
-// and where the field after them begins. Stops at the first field it
-// cannot pass, or near the end of the buffer, where the byte behind a
-// carriage return may not be read yet. Looks at the byte before each one,
-// so not at the buffer's first.
-__attribute__((target("avx2,popcnt,bmi"))) std::size_t plainFieldsAvx2(
-    const char* bytes, std::size_t from, std::size_t end, std::string_view word, std::size_t offset,
-    const std::function<bool(std::string_view)>& passOver, bool lineFeedEnds, std::size_t& fieldStart) {
-  fieldStart = from;
-  if (from == 0 || bytes[from] == '\n') return 0;
-  const __m256i lineFeeds = _mm256_set1_epi8(lineFeedEnds ? -1 : 0);
-  const __m256i wordFirst = _mm256_set1_epi8(word.front());
-  const __m256i wordLast = _mm256_set1_epi8(word.back());
-  const std::size_t lastOffset = word.size() - 1;
-  PlainFields fields(bytes, from, word, offset, passOver);
-  for (std::size_t at = from; at + 64 < end; at += 64) {
-    const Marks32 low = marks32(bytes + at, lastOffset, wordFirst, wordLast, lineFeeds);
-    const Marks32 high = marks32(bytes + at + 32, lastOffset, wordFirst, wordLast, lineFeeds);
-    if (!fields.take(at, joinMasks(low.ends, high.ends), joinMasks(low.other, high.other),
-                     joinMasks(low.word, high.word)))
-      break;
-  }
-  fieldStart = fields.start();
-  return fields.count();
-}
-
-// The same, 64 bytes a comparison, each giving its bits at once.
-__attribute__((target("avx512bw,popcnt,bmi"))) std::size_t plainFieldsAvx512(
-    const char* bytes, std::size_t from, std::size_t end, std::string_view word, std::size_t offset,
-    const std::function<bool(std::string_view)>& passOver, bool lineFeedEnds, std::size_t& fieldStart) {
-  fieldStart = from;
-  if (from == 0 || bytes[from] == '\n') return 0;
-  const std::uint64_t lineFeeds = lineFeedEnds ? ~std::uint64_t{0} : 0;
-  const __m512i returnByte = _mm512_set1_epi8('\r');
-  const __m512i feedByte = _mm512_set1_epi8('\n');
-  const __m512i commaByte = _mm512_set1_epi8(',');
-  const __m512i quoteByte = _mm512_set1_epi8('"');
-  const __m512i controlTop = _mm512_set1_epi8(endOfFileMark);
-  const __m512i wordFirst = _mm512_set1_epi8(word.front());
-  const __m512i wordLast = _mm512_set1_epi8(word.back());
-  const std::size_t lastOffset = word.size() - 1;
-  PlainFields fields(bytes, from, word, offset, passOver);
-  // Whether the byte before the 64 is a carriage return.
-  std::uint64_t returnBefore = bytes[from - 1] == '\r';
-  for (std::size_t at = from; at + 64 < end; at += 64) {
-    const __m512i v = _mm512_loadu_si512(bytes + at);
-    const __m512i last = _mm512_loadu_si512(bytes + at + lastOffset);
-    const std::uint64_t returns = _mm512_cmpeq_epi8_mask(v, returnByte);
-    const std::uint64_t feeds = _mm512_cmpeq_epi8_mask(v, feedByte);
-    // Up to 26, so that a byte 26, which ends the file, stops the bulk too.
-    const std::uint64_t controls = _mm512_cmple_epu8_mask(v, controlTop);
-    const std::uint64_t feedAfterReturn = feeds & (returns << 1 | returnBefore);
-    returnBefore = returns >> 63;
-    const std::uint64_t feedAlone = feeds & ~feedAfterReturn & lineFeeds;
-    const std::uint64_t ends = _mm512_cmpeq_epi8_mask(v, commaByte) | returns | feedAlone;
-    const std::uint64_t other =
-        (controls & ~(returns | feedAfterReturn | feedAlone)) | _mm512_cmpeq_epi8_mask(v, quoteByte);
-    const std::uint64_t candidates = _mm512_cmpeq_epi8_mask(v, wordFirst) & _mm512_cmpeq_epi8_mask(last, wordLast);
-    if (!fields.take(at, ends, other, candidates)) break;
-  }
-  fieldStart = fields.start();
-  return fields.count();
-}
-
-enum class WideSkip { None, Avx2, Avx512 };
-// The bit counts each variant is built with come with the registers.
-bool haveBitCounts() { return __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi"); }
-bool haveAvx2() { return __builtin_cpu_supports("avx2") && haveBitCounts(); }
-bool haveAvx512() { return __builtin_cpu_supports("avx512bw") && haveBitCounts(); }
-WideSkip wideSkip = haveAvx512() ? WideSkip::Avx512 : haveAvx2() ? WideSkip::Avx2 : WideSkip::None;
-
-}  // namespace
-#endif
-
-namespace {
-
-// The first byte at or after `at` that may end a field (a comma, a control
-// code up to 13) or ends the file (26), looked for where a field is passed
-// over in place; the sentinel guarantees one, and the slack behind it the
-// loads.
-inline std::size_t stopFrom(const char* bytes, std::size_t at) {
-#if defined(__SSE2__)
-  const __m128i comma = _mm_set1_epi8(',');
-  const __m128i thirteen = _mm_set1_epi8(13);
-  const __m128i mark = _mm_set1_epi8(endOfFileMark);
-  for (;; at += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, mark)),
-                                      _mm_cmpeq_epi8(_mm_min_epu8(v, thirteen), v));
-    if (const int found = _mm_movemask_epi8(hits))
-      return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(found)));
-  }
-#else
-  for (;; ++at) {
-    const auto c = static_cast<unsigned char>(bytes[at]);
-    if (c == ',' || c <= 13 || c == endOfFileMark) return at;
-  }
-#endif
-}
-
-}  // namespace
-
 std::vector<std::string_view> FieldReader::passingWays() {
   std::vector<std::string_view> ways{"fields"};
 #if defined(__x86_64__)
-  if (haveAvx2()) ways.push_back("avx2");
-  if (haveAvx512()) ways.push_back("avx512");
+  if (fieldPassing::haveAvx2()) ways.push_back("avx2");
+  if (fieldPassing::haveAvx512()) ways.push_back("avx512");
 #endif
   return ways;
 }
 
 void FieldReader::passInBulkBy(std::string_view way) {
 #if defined(__x86_64__)
-  wideSkip = way == "avx512" ? WideSkip::Avx512 : way == "avx2" ? WideSkip::Avx2 : WideSkip::None;
+  using fieldPassing::WideSkip;
+  fieldPassing::wideSkip() = way == "avx512" ? WideSkip::Avx512 : way == "avx2" ? WideSkip::Avx2 : WideSkip::None;
 #else
   (void)way;
 #endif
-}
-
-std::size_t FieldReader::skipFieldsWithout(std::string_view word, std::size_t position,
-                                           const std::function<bool(std::string_view)>& passOver) {
-  const char* bytes = buffer_.data();
-  const std::size_t offset = position - 1;
-  const std::size_t reach = offset + word.size();
-  std::size_t p = pos_;
-  std::size_t passed = 0;
-  for (;;) {
-#if defined(__x86_64__)
-    // Most of a long file passes in bulk; what the bulk cannot judge, one field at a time.
-    if (!word.empty() && wideSkip == WideSkip::Avx512) {
-      passed += plainFieldsAvx512(bytes, p, end_, word, offset, passOver, lineFeedEnds_, p);
-    } else if (!word.empty() && wideSkip == WideSkip::Avx2) {
-      passed += plainFieldsAvx2(bytes, p, end_, word, offset, passOver, lineFeedEnds_, p);
-    }
-#endif
-    const std::size_t stop = stopFrom(bytes, p);
-    if (bytes[stop] == endOfFileMark) endAt(stop);
-    if (stop >= end_) break;  // the field may go on beyond the buffer
-    std::size_t start = p;
-    while (bytes[start] == ' ') ++start;  // a stop is never a blank
-    if (bytes[start] == '"') break;
-    const char c = bytes[stop];
-    std::size_t next = stop + 1;
-    if (c == '\r') {
-      if (next >= end_) break;  // its line feed may not be read yet
-      next += bytes[next] == '\n';
-    } else if (c == '\n' && lineFeedEnds_) {
-      // A line feed alone ends the line; one behind a carriage return went with it.
-    } else if (c != ',') {
-      break;  // a line feed, byte 0 or tab inside: the usual rules decide
-    }
-    // Trailing blanks cannot take away the word's own characters, so the
-    // untrimmed field tells.
-    if (stop - start >= reach && wordAt(bytes + start + offset, word)) {
-      if (!passOver || !passOver(trimField(bytes + start, stop - start))) break;
-    }
-    p = next;
-    ++passed;
-  }
-  pos_ = p;
-  return passed;
 }
 
 std::string FieldReader::readTextField() { return std::string(readTextFieldView()); }
@@ -557,7 +233,7 @@ std::string_view FieldReader::readTextFieldView() {
     // behind the last one is the sentinel, never a line feed.
     if (stop < end_ && (c == ',' || (c == '\n' && lineFeedEnds_) || (c == '\r' && (stop + 1 < end_ || ended_)))) {
       pos_ = stop + 1 + static_cast<std::size_t>((c == '\r') & (bytes[stop + 1] == '\n'));
-      return trimField(bytes + p, stop - p);
+      return fieldPassing::trimField(bytes + p, stop - p, longestField);
     }
   }
   pos_ = p;
@@ -620,7 +296,7 @@ std::string_view FieldReader::slowTextField() {
     // Line feeds, a carriage return right behind one, and bytes 0 are dropped.
     if (c != '\n' && c != '\r' && c != 0) keep(bytes + pos_ - 1, 1);
   }
-  return trimField(scratch_.data(), scratch_.size());
+  return fieldPassing::trimField(scratch_.data(), scratch_.size(), longestField);
 }
 
 std::string_view FieldReader::numberFieldText() {

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,8 +48,13 @@ class FieldReader {
   // place (quoted, holding other control bytes, or reaching the end of the
   // buffer); the next read takes that one as usual. For long files searched
   // for one kind of field.
-  std::size_t skipFieldsWithout(std::string_view word, std::size_t position,
-                                const std::function<bool(std::string_view)>& passOver = {});
+  // `passOver` is any callable taking a std::string_view; it is compiled
+  // into the loops that pass the fields.
+  struct KeepEveryField {
+    bool operator()(std::string_view) const { return false; }
+  };
+  template <class PassOver = KeepEveryField>
+  std::size_t skipFieldsWithout(std::string_view word, std::size_t position, const PassOver& passOver = {});
   // The ways of passing fields in bulk that this processor has, one field
   // at a time ("fields") first and the widest registers last, which every
   // reader takes unless told; so that each can be held to the others.
@@ -108,3 +112,5 @@ class FieldReader {
 };
 
 }  // namespace qnbw
+
+#include "textfile/FieldPassing.h"

@@ -299,9 +299,19 @@ TEST_P(EachPassingWay, SkipsOnlyFieldsWithoutTheWord) {
   std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
   // Only the first pass lets the fields of the 15th go.
   const auto ofThe15th = [](std::string_view field) { return field.substr(0, 8) == "94-03-15"; };
+  // Now and then a long text of fields that mostly pass, so that passing
+  // in bulk goes on from chunk to chunk with fields holding the word
+  // across their borders; a field of the 16th stops it now and then.
+  static const char* const passing[] = {"94-03-15  14:22:01  Download using Zmodem\r\n",
+                                        "94-03-15  14:22:01  ++ File : A.ZIP\r\n", "94-03-15  14:22:01  Download, ",
+                                        ",", "94-03-15  14:22:01  Download using Kermit protocol, 2400 bps\r\n"};
+  std::uniform_int_distribution<std::size_t> pickPassing(0, std::size(passing) - 1), now(0, 400);
   for (int round = 0; round < 3000; ++round) {
     std::string bytes;
     for (int i = round % 60; i > 0; --i) bytes += pieces[pick(random)];
+    if (round % 100 == 98) {
+      while (bytes.size() < 100'000) bytes += now(random) == 0 ? pieces[pick(random)] : passing[pickPassing(random)];
+    }
     const LineEnds ends = bothLineEnds[round / 2 % 2];
     SCOPED_TRACE(::testing::PrintToString(bytes) + (round / 2 % 2 ? " with LF line ends" : ""));
     const Fields expected = referenceTextFields(bytes, ends);
