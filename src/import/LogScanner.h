@@ -4,8 +4,10 @@
 // becomes.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -57,6 +59,57 @@ inline std::int64_t stampKey(const EntryStamp& stamp) {
   return windowedKey(static_cast<int>(stamp.date), static_cast<int>(stamp.time));
 }
 
+// The six digits of a date or a time (`at`, 1, 3, 4, 6 and 7 behind it)
+// as one word, the first digit highest and the bytes between them cleared,
+// so that the words order as the numbers do; 0 when one is not a digit.
+// Eight bytes at once: the log's stamps are read in place, a million of
+// them in a long log.
+inline std::uint64_t placedDigits(const char* at) {
+  constexpr std::uint64_t places = 0xFFFF00FFFF00FFFF;
+  constexpr std::uint64_t highs = 0x8080008080008080;
+  constexpr std::uint64_t lows = 0x7F7F7F7F7F7F7F7F;
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  word &= places;
+  // High bits where a byte is 128 or more, above '9' or below '0'; the low
+  // seven bits added to carry nothing into the next byte.
+  const std::uint64_t low = word & lows;
+  const std::uint64_t notDigit =
+      (word | (low + 0x4646464646464646) | ~(low + 0x5050505050505050)) & highs;
+  if (notDigit != 0) return 0;
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  return word;
+}
+
+// A stamp as two such words, the date's with its top bit set where the
+// window puts the year after 1999: ordered as windowedKey orders them.
+// A date of 0 when the short way cannot tell (a byte that is not a digit,
+// or a date of all zeros, which the window leaves before every other).
+struct PlacedStamp {
+  std::uint64_t date = 0;
+  std::uint64_t time = 0;
+};
+inline PlacedStamp windowed(std::uint64_t date, std::uint64_t time) {
+  constexpr std::uint64_t zeros = 0x3030003030003030;
+  if (date <= zeros || time == 0) return {};
+  const std::uint64_t after1999 = (date >> 56) < '8';
+  return {date | after1999 << 63, time};
+}
+inline PlacedStamp placedStamp(const char* item) { return windowed(placedDigits(item), placedDigits(item + 10)); }
+// The same of a stamp's key (whole digits; windowedKey's), so that an item
+// is compared with the file's stamp as two words.
+inline PlacedStamp placedKey(std::int64_t key) {
+  const auto placed = [](std::int64_t n) {
+    const char text[8] = {static_cast<char>('0' + n / 100000), static_cast<char>('0' + n / 10000 % 10), '-',
+                          static_cast<char>('0' + n / 1000 % 10),   static_cast<char>('0' + n / 100 % 10),
+                          '-', static_cast<char>('0' + n / 10 % 10),     static_cast<char>('0' + n % 10)};
+    return placedDigits(text);
+  };
+  const std::int64_t date = key / 1000000 % 1000000;
+  const std::uint64_t after1999 = key >= std::int64_t{1000000} * 1000000;
+  return {placed(date) | after1999 << 63, placed(key % 1000000)};
+}
+
 }  // namespace logScan
 
 // Reads the log's items to its end. A "Download" item newer than the stamp
@@ -70,11 +123,17 @@ void scanUsageLog(FieldReader& reader, const EntryStamp& fileStamp, Events& even
   using logScan::hasAt;
   std::string fileItem;
   // A download opened before the file's stamp is passed over like any other
-  // item. Asked of every old download, so plain digits take a short way; the
-  // item holds the word behind its stamp; and so does the file's stamp,
-  // compared as one number.
+  // item. Asked of every old download, so plain digits take a short way: the
+  // item holds the word behind its stamp, whose digits are compared in place
+  // as two words with the file's; digits elsewhere as one number.
   const std::int64_t fileKey = logScan::stampKey(fileStamp);
+  const logScan::PlacedStamp filePlaced = logScan::placedKey(fileKey);
   const auto openedBefore = [&](std::string_view item) {
+    if (fileKey >= 0) {
+      const logScan::PlacedStamp placed = logScan::placedStamp(item.data());
+      if (placed.date != 0)
+        return placed.date < filePlaced.date || (placed.date == filePlaced.date && placed.time <= filePlaced.time);
+    }
     const int date = logScan::joinedDigits(item.data());
     const int time = logScan::joinedDigits(item.data() + 10);
     if (date < 0 || time < 0) return !isNewerThan(itemStamp(item), fileStamp);
