@@ -88,28 +88,30 @@ inline std::uint64_t joinMasks(int low, int high) {
          static_cast<std::uint64_t>(static_cast<unsigned>(high)) << 32;
 }
 
-// Of 32 bytes at `at`: where a field ends (comma, carriage return), where
-// something needs a closer look (a quote, a control byte other than a line
-// end, a line feed not behind a carriage return), and where the word's
-// first and last bytes are.
+// Of 32 bytes at `at`: where a field ends (comma, carriage return), and
+// where something needs a closer look (a quote, a place where the word may
+// begin by its first and last bytes, a control byte other than a line end,
+// a line feed not behind a carriage return).
 struct Marks32 {
   int ends;
   int other;
-  int first;
-  int last;
+  int word;
 };
 
 // lineFeeds: all ones where a line feed alone ends a line, else zero.
-__attribute__((target("avx2,popcnt,bmi"))) inline Marks32 marks32(const char* at, __m256i wordFirst, __m256i wordLast,
+__attribute__((target("avx2,popcnt,bmi"))) inline Marks32 marks32(const char* at, std::size_t lastOffset,
+                                                                  __m256i wordFirst, __m256i wordLast,
                                                                   __m256i lineFeeds) {
   const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
   const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - 1));
+  const __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + lastOffset));
   const __m256i returns = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r'));
   const __m256i feeds = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n'));
   const __m256i ends0 = _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(',')), returns);
   // Up to 26, so that a byte 26, which ends the file, stops the bulk too.
   const __m256i controls = _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(26)), bytes);
   const __m256i feedAfterReturn = _mm256_and_si256(feeds, _mm256_cmpeq_epi8(before, _mm256_set1_epi8('\r')));
+  const __m256i word = _mm256_and_si256(_mm256_cmpeq_epi8(bytes, wordFirst), _mm256_cmpeq_epi8(last, wordLast));
   // A line feed alone, where it ends a line.
   const __m256i feedAlone = _mm256_and_si256(_mm256_andnot_si256(feedAfterReturn, feeds), lineFeeds);
   const __m256i ends = _mm256_or_si256(ends0, feedAlone);
@@ -118,22 +120,12 @@ __attribute__((target("avx2,popcnt,bmi"))) inline Marks32 marks32(const char* at
   const __m256i odd =
       _mm256_andnot_si256(_mm256_or_si256(_mm256_or_si256(returns, feedAfterReturn), feedAlone), controls);
   const __m256i other = _mm256_or_si256(odd, _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('"')));
-  return {_mm256_movemask_epi8(ends), _mm256_movemask_epi8(other),
-          _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, wordFirst)),
-          _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, wordLast))};
-}
-
-// Where the word may end, by its last bytes and its first bytes
-// `lastOffset` before them, in this step or the one before: the bytes of
-// each step are compared once, and a word may cross into the next step.
-inline std::uint64_t wordEnds(std::uint64_t lasts, std::uint64_t firsts, std::uint64_t firstsBefore,
-                              std::size_t lastOffset) {
-  return lasts & (firsts << lastOffset | firstsBefore >> 1 >> (63 - lastOffset));
+  return {_mm256_movemask_epi8(ends), _mm256_movemask_epi8(other), _mm256_movemask_epi8(word)};
 }
 
 // Passing plain fields a chunk of 64-byte steps at a time. The first look
 // takes the marks of each 64 bytes (where fields end: a comma, a carriage
-// return, a line feed alone where it ends a line; where the word may end
+// return, a line feed alone where it ends a line; where the word may begin
 // by its first and last bytes) and counts the ends, with no branch that
 // the bytes decide, so that no guess is lost at each field with the word.
 // It ends the chunk at the first byte that needs a closer look (a quote, a
@@ -145,16 +137,12 @@ struct ChunkMarks {
   static constexpr std::size_t most = 256;  // steps; their marks stay in the first-level cache
   std::size_t from = 0;                     // the chunk's first byte
   std::size_t steps = 0;
-  std::size_t withWord = 0;  // steps where the word may end
+  std::size_t withWord = 0;  // steps where the word may begin
   std::size_t ends = 0;      // the field ends among all steps
   bool last = false;         // the buffer's end or a byte to look at closer ends it
   std::uint64_t endBits[most];
   std::uint64_t wordBits[most];
   std::uint32_t wordSteps[most];
-  // The word's first bytes in the chunk's last step, for a word that goes
-  // on into the next chunk when that begins at `carryAt`.
-  std::uint64_t carry = 0;
-  std::size_t carryAt = ~std::size_t{0};
 
   // What the first look counts as it goes, kept apart from the marks so
   // that it stays in registers: their stores could be to it.
@@ -182,9 +170,7 @@ struct ChunkMarks {
     tally.ends += static_cast<std::size_t>(__builtin_popcountll(endsHere));
     ++tally.steps;
   }
-  void take(std::size_t at, const Tally& tally, std::size_t next, std::uint64_t firsts) {
-    carryAt = tally.last ? ~std::size_t{0} : next;
-    carry = firsts;
+  void take(std::size_t at, const Tally& tally) {
     from = at;
     steps = tally.steps;
     withWord = tally.withWord;
@@ -209,8 +195,7 @@ class PlainFields {
       std::uint64_t bits = marks.wordBits[i];
       const std::size_t step = marks.from + 64 * std::size_t{marks.wordSteps[i]};
       while (bits != 0) {
-        // The word's first byte; it may be in the chunk before.
-        const std::size_t at = step + static_cast<std::size_t>(std::countr_zero(bits)) - (word_.size() - 1);
+        const std::size_t at = step + static_cast<std::size_t>(std::countr_zero(bits));
         bits &= bits - 1;
         const std::size_t stop = judge(marks, at);
         if (stop == noEnd) continue;
@@ -261,10 +246,8 @@ class PlainFields {
     return marks.from + 64 * step + 63 - static_cast<std::size_t>(std::countl_zero(bits));
   }
   // The first field end at or after `at` within the chunk, noEnd when
-  // none; the step of `at` and the next looked at as above. Before the
-  // chunk there is none: `at` is then a word's, which goes on into it.
+  // none; the step of `at` and the next looked at as above.
   static std::size_t nextEndFrom(const ChunkMarks& marks, std::size_t at) {
-    at = std::max(at, marks.from);
     std::size_t step = (at - marks.from) / 64;
     const std::uint64_t here = marks.endBits[step] & ~below((at - marks.from) % 64);
     const std::uint64_t next = step + 1 < marks.steps ? marks.endBits[step + 1] : 0;
@@ -279,8 +262,7 @@ class PlainFields {
     }
     return noEnd;
   }
-  // The field that holds the byte at `at`, where the word may begin (at the
-  // chunk's start or before it, when the word crosses into it): noEnd
+  // The field that holds the byte at `at`, where the word may begin: noEnd
   // when it passes (the word is not at `offset` of its text, or passOver
   // lets it go), else where it begins.
   std::size_t judge(const ChunkMarks& marks, std::size_t at) {
@@ -338,21 +320,17 @@ __attribute__((target("avx2,popcnt,bmi"))) inline void marksAvx2(const char* byt
   const std::size_t lastOffset = word.size() - 1;
   const std::size_t from = at;
   ChunkMarks::Tally tally;
-  std::uint64_t firstsBefore = marks.carryAt == at ? marks.carry : 0;
   for (; tally.steps < ChunkMarks::most; at += 64) {
     if (at + 64 >= end) {
       tally.last = true;
       break;
     }
-    const Marks32 low = marks32(bytes + at, wordFirst, wordLast, lineFeeds);
-    const Marks32 high = marks32(bytes + at + 32, wordFirst, wordLast, lineFeeds);
-    const std::uint64_t firsts = joinMasks(low.first, high.first);
-    const std::uint64_t words = wordEnds(joinMasks(low.last, high.last), firsts, firstsBefore, lastOffset);
-    firstsBefore = firsts;
-    marks.keep(tally, joinMasks(low.ends, high.ends), joinMasks(low.other, high.other), words);
+    const Marks32 low = marks32(bytes + at, lastOffset, wordFirst, wordLast, lineFeeds);
+    const Marks32 high = marks32(bytes + at + 32, lastOffset, wordFirst, wordLast, lineFeeds);
+    marks.keep(tally, joinMasks(low.ends, high.ends), joinMasks(low.other, high.other), joinMasks(low.word, high.word));
     if (tally.last) break;
   }
-  marks.take(from, tally, at, firstsBefore);
+  marks.take(from, tally);
 }
 
 // The same, 64 bytes a comparison, each giving its bits at once.
@@ -372,13 +350,13 @@ __attribute__((target("avx512bw,popcnt,bmi"))) inline void marksAvx512(const cha
   ChunkMarks::Tally tally;
   // Whether the byte before the 64 is a carriage return.
   std::uint64_t returnBefore = bytes[at - 1] == '\r';
-  std::uint64_t firstsBefore = marks.carryAt == at ? marks.carry : 0;
   for (; tally.steps < ChunkMarks::most; at += 64) {
     if (at + 64 >= end) {
       tally.last = true;
       break;
     }
     const __m512i v = _mm512_loadu_si512(bytes + at);
+    const __m512i last = _mm512_loadu_si512(bytes + at + lastOffset);
     const std::uint64_t returns = _mm512_cmpeq_epi8_mask(v, returnByte);
     const std::uint64_t feeds = _mm512_cmpeq_epi8_mask(v, feedByte);
     // Up to 26, so that a byte 26, which ends the file, stops the bulk too.
@@ -389,13 +367,11 @@ __attribute__((target("avx512bw,popcnt,bmi"))) inline void marksAvx512(const cha
     const std::uint64_t ends = _mm512_cmpeq_epi8_mask(v, commaByte) | returns | feedAlone;
     const std::uint64_t other =
         (controls & ~(returns | feedAfterReturn | feedAlone)) | _mm512_cmpeq_epi8_mask(v, quoteByte);
-    const std::uint64_t firsts = _mm512_cmpeq_epi8_mask(v, wordFirst);
-    const std::uint64_t words = wordEnds(_mm512_cmpeq_epi8_mask(v, wordLast), firsts, firstsBefore, lastOffset);
-    firstsBefore = firsts;
-    marks.keep(tally, ends, other, words);
+    const std::uint64_t candidates = _mm512_cmpeq_epi8_mask(v, wordFirst) & _mm512_cmpeq_epi8_mask(last, wordLast);
+    marks.keep(tally, ends, other, candidates);
     if (tally.last) break;
   }
-  marks.take(from, tally, at, firstsBefore);
+  marks.take(from, tally);
 }
 
 // The plain fields from `from` on; tells how many, and where the field
@@ -435,11 +411,9 @@ std::size_t FieldReader::skipFieldsWithout(std::string_view word, std::size_t po
 #if defined(__x86_64__)
     // Most of a long file passes in bulk; what the bulk cannot judge, one field at a time.
     const WideSkip way = wideSkip();
-    // A word is found by bytes at most a step apart.
-    const bool wide = !word.empty() && word.size() <= 64;
-    if (wide && way == WideSkip::Avx512) {
+    if (!word.empty() && way == WideSkip::Avx512) {
       passed += plainFields(bytes, p, end_, word, offset, longestField, passOver, lineFeedEnds_, p, marksAvx512);
-    } else if (wide && way == WideSkip::Avx2) {
+    } else if (!word.empty() && way == WideSkip::Avx2) {
       passed += plainFields(bytes, p, end_, word, offset, longestField, passOver, lineFeedEnds_, p, marksAvx2);
     }
 #endif
