@@ -16,10 +16,7 @@ namespace qnbw {
 
 namespace {
 
-// Small enough that both halves stay in the processor's cache while the
-// system copies into them and the fields are found, large enough that a
-// refill is rare; no file is ever held whole.
-constexpr std::size_t halfSize = 64 * 1024;
+constexpr std::size_t halfSize = FieldReader::longRead;
 // Room behind the last byte: a carriage return as sentinel, then the
 // overrun of the 64-byte steps that mark the stops.
 constexpr std::size_t slack = 128;

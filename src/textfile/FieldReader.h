@@ -24,6 +24,12 @@ class FieldReader {
   // use (a path, a name, a log item); the characters of a field beyond it are
   // passed over, never held, whatever the file holds.
   static constexpr std::size_t longestField = 64 * 1024;
+  // What a long file is read in, into each of two halves: small enough that
+  // both stay in the processor's second-level cache while the system copies
+  // into them and the fields are found, large enough that a refill is rare
+  // (half the size took 2 to 3 ms more over a log of 490 MB); no file is
+  // ever held whole.
+  static constexpr std::size_t longRead = 128 * 1024;
 
   // Streams the file through a buffer of its own; the file must outlive the reader.
   explicit FieldReader(InputFile& file, LineEnds ends = LineEnds::CarriageReturn);

@@ -473,10 +473,10 @@ TEST_F(FieldReaderFile, AFieldLongerThanAnyReaderUsesIsCutAndTheRestPassedOver) 
 TEST_F(FieldReaderFile, AByte26FirstInARefillEndsTheFieldBeforeIt) {
   // The second field runs to the end of the first buffer; the next one
   // begins with the byte 26.
-  const std::string first(64 * 1024 - 10, 'x');
+  const std::string first(FieldReader::longRead - 10, 'x');
   InputFile file(write(first + "\r\n" + std::string(8, 'y') + "\x1a" "zzz\r\n"));
   FieldReader reader(file);
-  EXPECT_EQ(allTextFields(reader), (Fields{first, "yyyyyyyy"}));
+  EXPECT_EQ(allTextFields(reader), (Fields{first.substr(0, FieldReader::longestField), "yyyyyyyy"}));
   EXPECT_TRUE(reader.atEnd());
 }
 
