@@ -38,8 +38,7 @@ void writeLines(TextWriter& writer, const EntryStamp& stamp, const std::vector<F
   writer.endLine();
   if (afterCount) afterCount();
   for (const FileNameEntry& entry : names) {
-    writer.writeTextField(entry.text());
-    writer.endLine();
+    writer.writeTextFieldLine(entry.text());
   }
 }
 
