@@ -1,5 +1,6 @@
 #include "textfile/TextWriter.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "host/OutputFile.h"
@@ -39,6 +40,14 @@ std::uint64_t unplainBytes(std::uint64_t word) {
 // a time.
 bool plainAtOnce(std::string_view text) {
   if (text.empty() || text.front() == ' ') return false;
+  if (text.size() == 12) {
+    // A data file's name: two loads, no loop.
+    std::uint64_t head = 0;
+    std::uint32_t tail = 0;
+    std::memcpy(&head, text.data(), 8);
+    std::memcpy(&tail, text.data() + 8, 4);
+    return (unplainBytes(head) | unplainBytes(0x4141414100000000 | tail)) == 0;
+  }
   std::uint64_t found = 0;
   std::size_t at = 0;
   for (; at + 8 <= text.size(); at += 8) {
@@ -46,11 +55,17 @@ bool plainAtOnce(std::string_view text) {
     std::memcpy(&word, text.data() + at, 8);
     found |= unplainBytes(word);
   }
-  if (at < text.size()) {
-    std::uint64_t word = 0x4141414141414141;  // the bytes not taken stay letters
-    for (; at < text.size(); ++at) word = word << 8 | static_cast<unsigned char>(text[at]);
-    found |= unplainBytes(word);
+  // The rest: four at once (a name's last four), then one at a time; the
+  // bytes of the word not taken stay letters.
+  std::uint64_t word = 0x4141414141414141;
+  if (at + 4 <= text.size()) {
+    std::uint32_t four = 0;
+    std::memcpy(&four, text.data() + at, 4);
+    word = word << 32 | four;
+    at += 4;
   }
+  for (; at < text.size(); ++at) word = word << 8 | static_cast<unsigned char>(text[at]);
+  found |= unplainBytes(word);
   return found == 0;
 }
 
