@@ -22,39 +22,22 @@ struct ExtensionKey {
 };
 
 ExtensionKey extensionKey(const FileNameEntry& entry) {
-  const auto& bytes = entry.bytes;
+  const std::string_view all = entry.text();
   // Twelve bytes: a plain scan, cheaper than a library search per call.
   std::size_t dot = 0;
-  while (dot < entryWidth && bytes[dot] != '.') ++dot;
-  if (dot == entryWidth) return {};
+  while (dot < all.size() && all[dot] != '.') ++dot;
+  if (dot == all.size()) return {};
   std::size_t blank = 0;
-  while (blank < entryWidth && bytes[blank] != ' ') ++blank;
+  while (blank < all.size() && all[blank] != ' ') ++blank;
   // A blank before the dot leaves the extension empty, but it is one.
   ExtensionKey key{true, 0, 0};
   if (blank <= dot + 1) return key;
-  const std::size_t length = blank - dot - 1;  // 1 to 11 bytes
-  // The entry as a 96-bit big-endian number in two words, shifted so that
-  // the extension leads, the bytes behind it cleared: no copy, no loop per byte.
-  std::uint64_t high = 0, low = 0;
-  for (std::size_t i = 0; i < 8; ++i) high = high << 8 | bytes[i];
-  for (std::size_t i = 8; i < entryWidth; ++i) low = low << 8 | bytes[i];
-  low <<= 32;
-  const std::size_t shift = (dot + 1) * 8;  // 8 to 88
-  if (shift < 64) {
-    high = high << shift | low >> (64 - shift);
-    low <<= shift;
-  } else {
-    high = low << (shift - 64);
-    low = 0;
-  }
-  if (length < 8) {
-    high &= ~std::uint64_t{0} << (64 - length * 8);
-    low = 0;
-  } else {
-    low &= length == 8 ? 0 : ~std::uint64_t{0} << (64 - (length - 8) * 8);
-  }
-  key.head = high;
-  key.tail = static_cast<std::uint32_t>(low >> 32) | static_cast<std::uint32_t>(length);
+  const std::size_t length = blank - dot - 1;  // at most eleven bytes
+  unsigned char text[12] = {};
+  std::memcpy(text, all.data() + dot + 1, length);
+  for (int i = 0; i < 8; ++i) key.head = key.head << 8 | text[i];
+  key.tail = static_cast<std::uint32_t>(text[8]) << 24 | static_cast<std::uint32_t>(text[9]) << 16 |
+             static_cast<std::uint32_t>(text[10]) << 8 | static_cast<std::uint32_t>(length);
   return key;
 }
 
