@@ -219,6 +219,13 @@ void Console::spinnerSteps(std::int16_t& counter, SpinnerCycle cycle, int row, i
   }
 }
 
+std::uint64_t Console::stepsToGlyph(std::int16_t counter, SpinnerCycle cycle) {
+  // Out of the turn the next step may start one: the safe answer is one.
+  if (counter < 1 || counter >= 4 * cycle.every) return 1;
+  const int after = (cycle.every - (counter - 1) % cycle.every) % cycle.every;
+  return static_cast<std::uint64_t>(after == 0 ? cycle.every : after);
+}
+
 void Console::keyPause(std::string_view prompt) {
   write(prompt);
   readKey();

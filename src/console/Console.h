@@ -100,6 +100,14 @@ class Console {
   void spinnerStep(std::int16_t& counter, int row, bool endWithLine) {
     spinnerStep(counter, loadingSpinner, row, 13, endWithLine);
   }
+  // The loaders' steps; gives how many more steps, the next glyph's
+  // included, can be taken at once and show what one at a time shows.
+  std::uint64_t spinnerSteps(std::int16_t& counter, int row, bool endWithLine, std::uint64_t count) {
+    spinnerSteps(counter, loadingSpinner, row, 13, endWithLine, count);
+    return stepsToGlyph(counter, loadingSpinner);
+  }
+  // Steps from the counter to the next glyph, that one included.
+  static std::uint64_t stepsToGlyph(std::int16_t counter, SpinnerCycle cycle);
   // The prompt, then any key, not echoed.
   void keyPause(std::string_view prompt);
   // The prompt, then any key, echoed with a line end.

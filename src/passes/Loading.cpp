@@ -1,5 +1,6 @@
 #include "passes/Loading.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -37,14 +38,14 @@ int startWorkingText(Console& console, LoadProgress progress) {
 }  // namespace
 
 DataFileHeader readDataFileInto(ProgramState& state, std::string_view fileName, FileList& list, bool testHeader,
-                                const std::function<void()>& started, const std::function<void()>& beforeEach,
+                                const std::function<void()>& started, const NameSteps& steps,
                                 bool echoCapacityKey) {
   DataFileReading reading;
   {
     InputFile file(fileName);
     state.dataFileWork[std::string(fileName)].readAs = identityOfDescriptor(file.descriptor());
     FieldReader reader(file);
-    reading = readDataFile(reader, fileName, testHeader, state.settings.maxRecords, list, started, beforeEach);
+    reading = readDataFile(reader, fileName, testHeader, state.settings.maxRecords, list, started, steps);
   }
   // The file is closed before either alert.
   if (reading.problem == DataFileProblem::NotOurs) incompatibleFileAlert(state, fileName);
@@ -66,7 +67,8 @@ DataFileHeader readIntoList(ProgramState& state, std::string_view fileName, Load
         if (!display) state.spinnerCounter = 0;
         spinnerRow = startWorkingText(console, progress);
       },
-      [&] { console.spinnerStep(state.spinnerCounter, spinnerRow, display); }, progress == LoadProgress::Print);
+      [&](std::uint64_t count) { return console.spinnerSteps(state.spinnerCounter, spinnerRow, display, count); },
+      progress == LoadProgress::Print);
 }
 
 DataFileHeader loadDataFile(ProgramState& state, std::string_view fileName, LoadProgress progress) {

@@ -30,10 +30,10 @@ enum class LoadProgress {
 // identity of what was read noted for the turn (so that a commit can tell
 // a file another run replaced), and the incompatible-file and capacity
 // alerts once the file is closed. started runs once the header has passed,
-// before the first name; beforeEach before each name.
+// before the first name; steps as readDataFileNames says.
 DataFileHeader readDataFileInto(ProgramState& state, std::string_view fileName, FileList& list, bool testHeader,
-                                const std::function<void()>& started = {},
-                                const std::function<void()>& beforeEach = {}, bool echoCapacityKey = false);
+                                const std::function<void()>& started = {}, const NameSteps& steps = {},
+                                bool echoCapacityKey = false);
 
 // What every loader of a data file shares: the header test (none for the
 // display) and the names into the list, the spinner turning behind

@@ -1,10 +1,14 @@
 #include "passes/Loading.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "base/Errors.h"
+#include "console/Console.h"
+#include "console/HeadlessBackend.h"
 #include "store/FileList.h"
 #include "support/Builders.h"
 #include "support/HeadlessConsole.h"
@@ -155,6 +159,41 @@ TEST_F(DataFileTest, FirstGlyphOfEveryLoadIsTheBar) {
   state.spinnerCounter = 200;  // left by an earlier load: every load starts afresh
   loadDataFile(state, "ALPHA.QBW", LoadProgress::FirstFile);
   EXPECT_EQ(state.spinnerCounter, 1);
+}
+
+TEST_F(DataFileTest, SpinnerOfALongLoadAsOneStepPerName) {
+  // The names' steps reach the screen in batches; each load leaves what a
+  // step per name leaves, a load cut short by the capacity too.
+  for (const int count : {1, 79, 80, 1023, 1024, 1025, 2049, 3000}) {
+    for (const LoadProgress progress : {LoadProgress::FirstFile, LoadProgress::Display}) {
+      SCOPED_TRACE(std::to_string(count) + (progress == LoadProgress::Display ? " display" : " first file"));
+      std::string file = dataFileText("0", "0", {});
+      for (int i = 0; i < count; ++i) file += "N" + std::to_string(i) + ".ZIP\r\n";
+      writeFile("ALPHA.QBW", file);
+      const int capacity = count == 3000 ? 2500 : count;
+      console.clearScreen();
+      ProgramState& state = stateWith(interactiveRun, static_cast<float>(capacity));
+      state.spinnerCounter = 7;
+      HeadlessBackend oneKeys;
+      Console one{oneKeys};
+      one.workingScreen();
+      std::int16_t oneCounter = progress == LoadProgress::Display ? 7 : 0;
+      const bool display = progress == LoadProgress::Display;
+      for (int i = 0; i < std::min(count, capacity + 1); ++i) one.spinnerStep(oneCounter, 3, display);
+      if (count > capacity) {
+        keys.type("x");
+        EXPECT_THROW(readIntoList(state, "ALPHA.QBW", progress), RestartTurn);
+        EXPECT_EQ(state.spinnerCounter, oneCounter);
+        continue;
+      }
+      readIntoList(state, "ALPHA.QBW", progress);
+      EXPECT_EQ(state.fileList().count(), count);
+      EXPECT_EQ(state.spinnerCounter, oneCounter);
+      EXPECT_EQ(console.screen().rowText(3), one.screen().rowText(3));
+      EXPECT_EQ(console.cursorRow(), one.cursorRow());
+      EXPECT_EQ(console.cursorColumn(), one.cursorColumn());
+    }
+  }
 }
 
 TEST_F(DataFileTest, AFullDiskLeavesTheOldFileWhole) {

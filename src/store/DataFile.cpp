@@ -1,5 +1,6 @@
 #include "store/DataFile.h"
 
+#include <algorithm>
 #include <string>
 
 #include "base/Errors.h"
@@ -37,8 +38,7 @@ void writeLines(TextWriter& writer, const EntryStamp& stamp, const std::vector<F
   writer.endLine();
   if (afterCount) afterCount();
   for (const FileNameEntry& entry : names) {
-    writer.writeTextField(entry.text());
-    writer.endLine();
+    writer.writeTextFieldLine(entry.text());
   }
 }
 
@@ -55,22 +55,38 @@ DataFileHeader readDataFileFields(FieldReader& reader) {
   return readStampAndCount(reader);
 }
 
-bool readDataFileNames(FieldReader& reader, FileList& list, float maxRecords,
-                       const std::function<void()>& beforeEach) {
+bool readDataFileNames(FieldReader& reader, FileList& list, float maxRecords, const NameSteps& steps) {
   list.truncate(0);
+  // The names' steps are handed on in batches as large as the listener
+  // allows, and before anything can follow them (the end, a full list, an
+  // error): a fraction of the calls of one at a time.
+  std::uint64_t pending = 0, due = 1;
+  const auto handOn = [&] {
+    if (pending > 0 && steps) due = std::max<std::uint64_t>(1, steps(pending));
+    pending = 0;
+  };
   int count = 0;
-  while (!reader.atEnd()) {
-    if (beforeEach) beforeEach();
-    ++count;
-    if (count > maxRecords) return false;
-    list.append(FileNameEntry(reader.readTextFieldView()));
+  try {
+    while (!reader.atEnd()) {
+      ++pending;
+      ++count;
+      if (count > maxRecords) {
+        handOn();
+        return false;
+      }
+      list.append(FileNameEntry(reader.readTextFieldView()));
+      if (pending >= due) handOn();
+    }
+  } catch (...) {
+    handOn();
+    throw;
   }
+  handOn();
   return true;
 }
 
 DataFileReading readDataFile(FieldReader& reader, std::string_view fileName, bool testHeader, float maxRecords,
-                             FileList& list, const std::function<void()>& started,
-                             const std::function<void()>& beforeEach) {
+                             FileList& list, const std::function<void()>& started, const NameSteps& steps) {
   DataFileReading reading;
   std::optional<DataFileHeader> header;
   try {
@@ -85,7 +101,7 @@ DataFileReading readDataFile(FieldReader& reader, std::string_view fileName, boo
   }
   reading.header = *header;
   if (started) started();
-  if (!readDataFileNames(reader, list, maxRecords, beforeEach)) reading.problem = DataFileProblem::OverCapacity;
+  if (!readDataFileNames(reader, list, maxRecords, steps)) reading.problem = DataFileProblem::OverCapacity;
   return reading;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <compare>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -57,6 +58,10 @@ enum class DataFileProblem {
   OverCapacity,  // it holds more names than the maximum number of records
 };
 
+// Told how many names were counted since it was last told; gives how many
+// more may be counted before it must be told again.
+using NameSteps = std::function<std::uint64_t(std::uint64_t)>;
+
 struct DataFileReading {
   DataFileProblem problem = DataFileProblem::None;
   DataFileHeader header;
@@ -68,10 +73,9 @@ struct DataFileReading {
 // one without its line end included, into the list, which is emptied
 // first. With a problem the names are not to be used. A file that ends
 // inside its header raises InputPastEndOfFile with cutShortText's words.
-// started runs once the header has passed, beforeEach before each name.
+// started runs once the header has passed, steps as readDataFileNames says.
 DataFileReading readDataFile(FieldReader& reader, std::string_view fileName, bool testHeader, float maxRecords,
-                             FileList& list, const std::function<void()>& started = {},
-                             const std::function<void()>& beforeEach = {});
+                             FileList& list, const std::function<void()>& started = {}, const NameSteps& steps = {});
 
 // What every reader says of a data file that ends inside its header.
 std::string cutShortText(std::string_view fileName);
@@ -83,11 +87,11 @@ std::optional<DataFileHeader> readDataFileHeader(FieldReader& reader);
 DataFileHeader readDataFileFields(FieldReader& reader);
 
 // The name lines up to the end of the file, in file order, into the list,
-// which is emptied first. beforeEach runs before each name is counted.
-// False, with the names read so far, once a name would go past maxRecords
-// (that name is not read).
-bool readDataFileNames(FieldReader& reader, FileList& list, float maxRecords,
-                       const std::function<void()>& beforeEach = {});
+// which is emptied first. steps is told of the names counted so far, each
+// counted before it is read, some at a time and all of them before the
+// reading ends or fails. False, with the names read so far, once a name
+// would go past maxRecords (that name is counted, not read).
+bool readDataFileNames(FieldReader& reader, FileList& list, float maxRecords, const NameSteps& steps = {});
 
 // The bytes of a data file with the stamp and the names, as it is written.
 std::string dataFileBytes(const EntryStamp& stamp, const std::vector<FileNameEntry>& names);

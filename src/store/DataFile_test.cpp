@@ -45,17 +45,19 @@ TEST(DataFileFormat, NamesUpToTheEndAndNotPastTheCapacity) {
   FileList list(10);
   list.append(FileNameEntry("OLD"));
   FieldReader reader = FieldReader::fromText(names);
-  int calls = 0;
-  EXPECT_TRUE(readDataFileNames(reader, list, 3, [&] { ++calls; }));
-  EXPECT_EQ(calls, 3);
+  std::uint64_t steps = 0;
+  EXPECT_TRUE(readDataFileNames(reader, list, 3, [&](std::uint64_t count) { return steps += count, std::uint64_t{2}; }));
+  EXPECT_EQ(steps, 3u);
   ASSERT_EQ(list.count(), 3);
   EXPECT_EQ(list.at(1).text(), "A.ZIP       ");
   EXPECT_EQ(list.at(2).text(), "LONGERNAME.Z");
   EXPECT_EQ(list.at(3).text(), "B,C         ");
 
   FieldReader again = FieldReader::fromText(names);
-  EXPECT_FALSE(readDataFileNames(again, list, 2));
-  EXPECT_EQ(list.count(), 2);  // the third is not read
+  steps = 0;
+  EXPECT_FALSE(readDataFileNames(again, list, 2, [&](std::uint64_t count) { return steps += count, std::uint64_t{2}; }));
+  EXPECT_EQ(list.count(), 2);  // the third is counted, not read
+  EXPECT_EQ(steps, 3u);
 }
 
 using DataFileWriting = testing::TempDirTest;

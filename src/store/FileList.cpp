@@ -8,11 +8,6 @@
 
 namespace qnbw {
 
-FileNameEntry::FileNameEntry(std::string_view text) {
-  bytes.fill(' ');
-  std::copy_n(text.begin(), std::min(text.size(), entryWidth), bytes.begin());
-}
-
 int listCapacity(float maxRecords) {
   // Rounded here as roundToInteger does (halves to even), so that a huge
   // value is this error and not an overflow.
@@ -30,9 +25,6 @@ FileList::FileList(int capacity) : capacity_(capacity) {
   entries_.reserve(static_cast<std::size_t>(capacity));
 }
 
-void FileList::append(const FileNameEntry& entry) {
-  if (count() >= capacity_) throw ProgramError(ErrorCode::SubscriptOutOfRange, "the name list is full");
-  entries_.push_back(entry);
-}
+void FileList::throwFull() { throw ProgramError(ErrorCode::SubscriptOutOfRange, "the name list is full"); }
 
 }  // namespace qnbw

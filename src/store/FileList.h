@@ -5,6 +5,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +23,15 @@ struct FileNameEntry {
 
   FileNameEntry() { bytes.fill(' '); }
   // The first 12 characters of the text, filled with blanks.
-  explicit FileNameEntry(std::string_view text);
+  explicit FileNameEntry(std::string_view text) {
+    // Inline: every name a data file holds comes through here.
+    if (text.size() >= entryWidth) {
+      std::memcpy(bytes.data(), text.data(), entryWidth);
+    } else {
+      bytes.fill(' ');
+      if (!text.empty()) std::memcpy(bytes.data(), text.data(), text.size());
+    }
+  }
   std::string_view text() const {
     return std::string_view(reinterpret_cast<const char*>(bytes.data()), entryWidth);
   }
@@ -33,7 +42,17 @@ struct FileNameEntry {
     if (a != b) return a <=> b;
     return tailWord() <=> other.tailWord();
   }
-  bool operator==(const FileNameEntry&) const = default;
+  // Two words each, not a library call: the duplicates' scans compare
+  // every neighbour.
+  bool operator==(const FileNameEntry& other) const {
+    std::uint64_t headA = 0, headB = 0;
+    std::uint32_t tailA = 0, tailB = 0;
+    std::memcpy(&headA, bytes.data(), 8);
+    std::memcpy(&headB, other.bytes.data(), 8);
+    std::memcpy(&tailA, bytes.data() + 8, 4);
+    std::memcpy(&tailB, other.bytes.data() + 8, 4);
+    return headA == headB && tailA == tailB;
+  }
 
  private:
   // The compiler makes each of these one load and one byte swap.
@@ -66,12 +85,17 @@ class FileList {
   FileNameEntry& at(int position) { return entries_[position - 1]; }
   const FileNameEntry& at(int position) const { return entries_[position - 1]; }
   // Adds at position count + 1; SubscriptOutOfRange when full.
-  void append(const FileNameEntry& entry);
+  void append(const FileNameEntry& entry) {
+    if (count() >= capacity_) throwFull();
+    entries_.push_back(entry);
+  }
   void truncate(int count) { entries_.resize(static_cast<std::size_t>(count)); }
   std::vector<FileNameEntry>& entries() { return entries_; }
   const std::vector<FileNameEntry>& entries() const { return entries_; }
 
  private:
+  [[noreturn]] static void throwFull();
+
   int capacity_;
   std::vector<FileNameEntry> entries_;
 };

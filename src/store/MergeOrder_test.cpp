@@ -1,6 +1,7 @@
 #include "store/MergeOrder.h"
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -83,6 +84,37 @@ TEST(ExtensionOrder, EdgeCases) {
     EXPECT_FALSE(extensionOrderLess(FileNameEntry(c.second), FileNameEntry(c.first)));
   }
   EXPECT_FALSE(extensionOrderLess(FileNameEntry("A.ZIP"), FileNameEntry("A.ZIP")));
+}
+
+TEST(ExtensionOrder, AsTheTextsCompareOnRandomNames) {
+  // The order spelt out on texts: no extension first, then by the text
+  // between the first dot and the first blank, then by the whole entry.
+  const auto literalLess = [](const FileNameEntry& a, const FileNameEntry& b) {
+    const auto extension = [](const FileNameEntry& e) -> std::optional<std::string> {
+      const std::string text(e.text());
+      const std::size_t dot = text.find('.');
+      if (dot == std::string::npos) return std::nullopt;
+      const std::size_t blank = std::min(text.find(' '), text.size());
+      return blank <= dot + 1 ? std::string() : text.substr(dot + 1, blank - dot - 1);
+    };
+    const std::optional<std::string> ea = extension(a), eb = extension(b);
+    if (ea.has_value() != eb.has_value()) return !ea.has_value();
+    if (ea && *ea != *eb)
+      return std::lexicographical_compare(ea->begin(), ea->end(), eb->begin(), eb->end(),
+                                          [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
+    return a < b;
+  };
+  std::mt19937 random(24);
+  const std::string alphabet = std::string("AB. Z\xE9\x01", 7);
+  const auto name = [&] {
+    std::string text(random() % 13, ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    return FileNameEntry(text);
+  };
+  for (int round = 0; round < 200000; ++round) {
+    const FileNameEntry a = name(), b = name();
+    ASSERT_EQ(extensionOrderLess(a, b), literalLess(a, b)) << a.text() << " / " << b.text();
+  }
 }
 
 // Both phases put the same list in order, and show the same dots, as the

@@ -28,6 +28,8 @@ class TextWriter {
   // quotes, with any double quotes of its own left out, as a quoted field
   // ends at the next. A byte 26, which would end the file, is left out.
   void writeTextField(std::string_view text);
+  // The field and a line end: the lines of a data file's names.
+  void writeTextFieldLine(std::string_view text);
   void writeNumber(float value);
   void writeNumber(double value);
   void writeNumber(std::int16_t value);

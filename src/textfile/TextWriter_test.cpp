@@ -118,6 +118,34 @@ TEST(TextWriter, TextFieldsReadBackAsThemselves) {
   }
 }
 
+TEST(TextWriter, EveryByteAtEveryPlaceTakesTheRightWay) {
+  // A text is written as it is, a column a byte, only when all its bytes
+  // are printable, none a comma or a double quote, the first no blank; as
+  // a line of a data file the same bytes as the field and a line end.
+  for (std::size_t length = 1; length <= 17; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (int byte = 0; byte < 256; ++byte) {
+        std::string text(length, 'N');
+        text[at] = static_cast<char>(byte);
+        const bool plain = byte >= 32 && byte != ',' && byte != '"' && !(at == 0 && byte == ' ');
+        TextWriter field;
+        field.writeTextField(text);
+        const bool asItIs = field.text() == text && field.column() == static_cast<int>(length);
+        // A double quote inside, or a lone blank, is written as it is by the
+        // longer way too.
+        if ((byte != '"' || at == 0) && text != " ") {
+          EXPECT_EQ(asItIs, plain) << length << " " << at << " " << byte;
+        }
+        field.endLine();
+        TextWriter line;
+        line.writeTextFieldLine(text);
+        EXPECT_EQ(line.text(), field.text()) << length << " " << at << " " << byte;
+        EXPECT_EQ(line.column(), 0);
+      }
+    }
+  }
+}
+
 class TextWriterFile : public testing::TempDirTest {
  protected:
   static std::string bytesOf(const std::string& path) { return testing::readBytes(path); }
