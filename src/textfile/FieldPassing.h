@@ -402,7 +402,7 @@ namespace qnbw {
 template <class PassOver>
 std::size_t FieldReader::skipFieldsWithout(std::string_view word, std::size_t position, const PassOver& passOver) {
   using namespace fieldPassing;
-  const char* bytes = buffer_.data();
+  const char* bytes = buffer_.get();
   const std::size_t offset = position - 1;
   const std::size_t reach = offset + word.size();
   std::size_t p = pos_;

@@ -45,13 +45,11 @@ std::size_t halfFor(const InputFile& file) {
 }  // namespace
 
 FieldReader::FieldReader(InputFile& file, LineEnds ends)
-    : file_(&file),
-      buffer_(2 * (halfFor(file) + slack)),
-      stops_(stopWords(buffer_.size() / 2 - slack)),
-      half_(buffer_.size() / 2 - slack),
-      base_(half_ + slack) {
+    : file_(&file), half_(halfFor(file)), base_(half_ + slack) {
+  buffer_.reset(new char[2 * (half_ + slack)]);
+  stops_.assign(stopWords(half_), 0);
   pos_ = end_ = base_;
-  buffer_[end_] = '\r';
+  clearBehindEnd();
   lineFeedEnds_ = ends == LineEnds::CarriageReturnOrLineFeed;
 }
 
@@ -60,8 +58,8 @@ FieldReader FieldReader::fromText(std::string_view bytes, LineEnds ends) {
   reader.lineFeedEnds_ = ends == LineEnds::CarriageReturnOrLineFeed;
   const std::size_t mark = bytes.find(endOfFileMark);
   if (mark != std::string_view::npos) bytes = bytes.substr(0, mark);
-  reader.buffer_.assign(bytes.size() + slack, '\0');
-  std::memcpy(reader.buffer_.data(), bytes.data(), bytes.size());
+  reader.buffer_.reset(new char[bytes.size() + slack]());
+  std::memcpy(reader.buffer_.get(), bytes.data(), bytes.size());
   reader.stops_.assign(stopWords(bytes.size()), 0);
   reader.end_ = bytes.size();
   reader.buffer_[reader.end_] = '\r';
@@ -81,16 +79,23 @@ void FieldReader::keep(const char* bytes, std::size_t count) {
   scratch_.append(bytes, std::min(count, longestField - std::min(longestField, scratch_.size())));
 }
 
+// The sentinel, then zeros through the slack: the marking's 64-byte steps
+// and the wide loads read that far past the last byte, never further.
+void FieldReader::clearBehindEnd() {
+  std::memset(buffer_.get() + end_, 0, slack);
+  buffer_[end_] = '\r';
+}
+
 bool FieldReader::fill() {
   if (ended_) return false;
   // Only called with every byte of the current half consumed.
   base_ = base_ == 0 ? half_ + slack : 0;
-  char* into = buffer_.data() + base_;
+  char* into = buffer_.get() + base_;
   std::size_t count = file_->read(into, half_);
   if (count == 0) ended_ = true;
   pos_ = base_;
   end_ = base_ + count;
-  buffer_[end_] = '\r';
+  clearBehindEnd();
   markedTo_ = 0;
   if (!lineEndSeen_) {
     // Until the first line end, a byte 26 is looked for at once: what
@@ -126,14 +131,14 @@ void FieldReader::markWords(std::size_t first, std::size_t upTo) {
   constexpr std::size_t atLeast = 16;
   const std::size_t total = (end_ - base_) / 64 + 1;
   upTo = std::min(std::max(upTo, first + atLeast), total);
-  char* bytes = buffer_.data() + base_;
+  char* bytes = buffer_.get() + base_;
   if (markStopBits(bytes + 64 * first, upTo - first, stops_.data() + first)) {
     const std::size_t from = std::max(pos_ - base_, 64 * first);
     const std::size_t to = std::min(end_ - base_, 64 * upTo);
     if (from < to) {
       if (const void* mark = std::memchr(bytes + from, endOfFileMark, to - from)) {
         markedTo_ = upTo;
-        endAt(static_cast<std::size_t>(static_cast<const char*>(mark) - buffer_.data()));
+        endAt(static_cast<std::size_t>(static_cast<const char*>(mark) - buffer_.get()));
         return;
       }
     }
@@ -218,7 +223,7 @@ std::string_view FieldReader::readTextFieldView() {
   if (pos_ == end_) fill();
   // A field that lies whole in the buffer, ends at a comma or a line end
   // and holds nothing to drop is trimmed in place.
-  const char* bytes = buffer_.data();
+  const char* bytes = buffer_.get();
   std::size_t p = pos_;
   while (bytes[p] == ' ') ++p;  // the sentinel stops it
   if (p < end_ && bytes[p] != '"') {
@@ -245,7 +250,7 @@ std::string_view FieldReader::slowTextField() {
   if (c == '"') {
     ++pos_;
     while (pos_ < end_ || fill()) {
-      const char* from = buffer_.data() + pos_;
+      const char* from = buffer_.get() + pos_;
       const void* quote = std::memchr(from, '"', end_ - pos_);
       std::size_t run = quote ? static_cast<std::size_t>(static_cast<const char*>(quote) - from) : end_ - pos_;
       if (const void* mark = std::memchr(from, endOfFileMark, run)) {
@@ -265,7 +270,7 @@ std::string_view FieldReader::slowTextField() {
   }
   bool afterLineFeed = false;
   while (pos_ < end_ || fill()) {
-    const char* bytes = buffer_.data();
+    const char* bytes = buffer_.get();
     // The bytes up to the next that may end the field go in one step.
     // Finding the stop may end the stream at a byte 26, here too.
     std::size_t stop = nextStop(pos_);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,6 +91,7 @@ class FieldReader {
   void consumeSeparator();
   [[noreturn]] void pastEnd();
   bool fill();  // false when the stream has ended
+  void clearBehindEnd();
   // Marks the words of stop bits from `first` to `upTo` (a few more when
   // there are), and ends the stream at a byte 26 among them.
   void markWords(std::size_t first, std::size_t upTo);
@@ -98,8 +100,10 @@ class FieldReader {
   InputFile* file_ = nullptr;
   // Two halves read in turn, so that a view handed out stays valid while
   // the next bytes come in (atEnd may read ahead). Each half has room
-  // behind its end for a sentinel and for wide loads.
-  std::vector<char> buffer_;
+  // behind its end for a sentinel and for wide loads. Left unset where the
+  // file's bytes go (a long log's halves are 256 KiB): only the room behind
+  // the bytes read in is cleared, which is all that is looked at.
+  std::unique_ptr<char[]> buffer_;
   // One bit per byte of the current half: set where a field may end. Marked
   // only as far as a read of a field needs them, from the word it needs:
   // fields passed over in bulk are never marked.
