@@ -145,7 +145,8 @@ void wipeAnalyzingMarks(Console& console, SpinnerPlace place) {
 
 EntryStamp probeExtensionFile() {
   InputFile probe(extenFileName);
-  FieldReader reader(probe);
+  // Its first lines only: not a buffer for the whole file.
+  FieldReader reader(probe, FieldReader::LineEnds::CarriageReturn, 512);
   reader.readTextField();
   EntryStamp stamp;
   stamp.date = reader.readSingleField();

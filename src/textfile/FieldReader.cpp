@@ -34,18 +34,21 @@ bool endsOrDrops(char c) { return c == ',' || c == '\r' || c == '\n' || c == 0; 
 // A small file (settings, data files) gets halves its own size: most
 // readers never need the room a long log does. A file that grows while it
 // is read only takes more refills.
-std::size_t halfFor(const InputFile& file) {
+std::size_t halfFor(const InputFile& file, std::size_t atMost) {
+  atMost = (std::min(atMost, halfSize) + 63) / 64 * 64;
   struct stat status {};
-  if (::fstat(file.descriptor(), &status) != 0 || !S_ISREG(status.st_mode)) return halfSize;
+  if (::fstat(file.descriptor(), &status) != 0 || !S_ISREG(status.st_mode)) return atMost;
   const auto size = static_cast<std::size_t>(status.st_size);
-  if (size >= halfSize) return halfSize;
+  if (size >= atMost) return atMost;
   return (size / 64 + 1) * 64;
 }
 
 }  // namespace
 
-FieldReader::FieldReader(InputFile& file, LineEnds ends)
-    : file_(&file), half_(halfFor(file)), base_(half_ + slack) {
+FieldReader::FieldReader(InputFile& file, LineEnds ends) : FieldReader(file, ends, halfSize) {}
+
+FieldReader::FieldReader(InputFile& file, LineEnds ends, std::size_t readAtMost)
+    : file_(&file), half_(halfFor(file, std::max<std::size_t>(readAtMost, 64))), base_(half_ + slack) {
   buffer_.reset(new char[2 * (half_ + slack)]);
   stops_.assign(stopWords(half_), 0);
   pos_ = end_ = base_;

@@ -34,6 +34,9 @@ class FieldReader {
 
   // Streams the file through a buffer of its own; the file must outlive the reader.
   explicit FieldReader(InputFile& file, LineEnds ends = LineEnds::CarriageReturn);
+  // The same, reading at most `readAtMost` bytes at a time: for a reader
+  // that needs only the first lines of a file.
+  FieldReader(InputFile& file, LineEnds ends, std::size_t readAtMost);
   // Reads the bytes given (tests, typed lines).
   static FieldReader fromText(std::string_view bytes, LineEnds ends = LineEnds::CarriageReturn);
 

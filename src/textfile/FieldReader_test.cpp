@@ -393,6 +393,10 @@ TEST_P(FieldReaderFileEachWay, StreamsALongFileAcrossItsBuffer) {
     FieldReader reader(file, ends);
     const Fields expected = referenceTextFields(text, ends);
     EXPECT_EQ(allTextFields(reader), expected);
+    // A reader asked for short reads refills far more often, to the same fields.
+    InputFile shortFile(write(text));
+    FieldReader shortReads(shortFile, ends, 200);
+    EXPECT_EQ(allTextFields(shortReads), expected);
 
     // Skipping across the refills passes over the same fields.
     InputFile again(write(text));
