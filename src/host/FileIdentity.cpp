@@ -6,16 +6,13 @@
 #include "host/DosNames.h"
 
 namespace qnbw {
-namespace {
 
-FileIdentity identityFrom(const struct stat& st) {
+FileIdentity identityFrom(const struct ::stat& st) {
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
           static_cast<std::int64_t>(st.st_size),
           static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
           static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
 }
-
-}  // namespace
 
 std::optional<FileIdentity> identityOfDescriptor(int fd) {
   struct stat st;

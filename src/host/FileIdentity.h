@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+struct stat;
+
 namespace qnbw {
 
 struct FileIdentity {
@@ -24,6 +26,8 @@ inline bool sameFileAndContent(const FileIdentity& a, const FileIdentity& b) {
   return a.device == b.device && a.inode == b.inode && a.size == b.size && a.modified == b.modified;
 }
 
+// The identity a status taken of the file gives.
+FileIdentity identityFrom(const struct ::stat& st);
 // The identity of the file open on the descriptor; empty when it cannot be told.
 std::optional<FileIdentity> identityOfDescriptor(int fd);
 // The identity of the file a DOS-style name finds now; empty when there is none.

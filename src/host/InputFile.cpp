@@ -43,11 +43,14 @@ InputFile::InputFile(std::string_view dosName) {
     raisePathError(openErrno, "open", path_);
   }
   struct stat st;
-  if (::fstat(fd_, &st) == 0 && !S_ISREG(st.st_mode)) {
-    ::close(fd_);
-    fd_ = -1;
-    if (S_ISDIR(st.st_mode)) raisePathError(EISDIR, "open", path_);
-    refuseOther(path_, st.st_mode);
+  if (::fstat(fd_, &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      ::close(fd_);
+      fd_ = -1;
+      if (S_ISDIR(st.st_mode)) raisePathError(EISDIR, "open", path_);
+      refuseOther(path_, st.st_mode);
+    }
+    opened_ = identityFrom(st);
   }
   const int flags = ::fcntl(fd_, F_GETFL);
   if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "host/FileIdentity.h"
 
 namespace qnbw {
 
@@ -23,10 +26,15 @@ class InputFile {
   void rewind();
   const std::string& path() const { return path_; }
   int descriptor() const { return fd_; }
+  // The file's identity as it was opened (empty when it could not be told):
+  // taken once, for the readers that size their buffers by it and the checks
+  // that tell later whether it was replaced.
+  const std::optional<FileIdentity>& identityWhenOpened() const { return opened_; }
 
  private:
   std::string path_;
   int fd_ = -1;
+  std::optional<FileIdentity> opened_;
 };
 
 }  // namespace qnbw

@@ -1,16 +1,13 @@
 #include "import/LogRecording.h"
 
-#include <sys/stat.h>
 
 #include "host/InputFile.h"
 
 namespace qnbw {
 
 bool LogRecording::sameLog(const InputFile& log) const {
-  struct stat now {};
-  if (fstat(log.descriptor(), &now) != 0) return false;
-  return now.st_dev == device && now.st_ino == inode && now.st_size == size &&
-         now.st_mtim.tv_sec == modifiedSeconds && now.st_mtim.tv_nsec == modifiedNanoseconds;
+  const std::optional<FileIdentity>& now = log.identityWhenOpened();
+  return now && now->device == device && now->inode == inode && now->size == size && now->modified == modified;
 }
 
 bool LogRecording::replays(const InputFile& log, const EntryStamp& fileStamp) const {
@@ -18,15 +15,15 @@ bool LogRecording::replays(const InputFile& log, const EntryStamp& fileStamp) co
 }
 
 void LogRecording::start(const InputFile& log, const EntryStamp& fileStamp) {
-  struct stat identity {};
   *this = LogRecording{};
   stamp = fileStamp;
-  usable = fstat(log.descriptor(), &identity) == 0;
-  device = identity.st_dev;
-  inode = identity.st_ino;
-  size = identity.st_size;
-  modifiedSeconds = identity.st_mtim.tv_sec;
-  modifiedNanoseconds = identity.st_mtim.tv_nsec;
+  const std::optional<FileIdentity>& identity = log.identityWhenOpened();
+  usable = identity.has_value();
+  if (!usable) return;
+  device = identity->device;
+  inode = identity->inode;
+  size = identity->size;
+  modified = identity->modified;
 }
 
 void LogRecording::add(std::string_view fileItem) {

@@ -30,7 +30,7 @@ struct LogRecording {
   bool withoutLineEnds = false;  // the log held bytes but no line end
   // The log must be the same file, unchanged.
   std::uint64_t device = 0, inode = 0;
-  std::int64_t size = 0, modifiedSeconds = 0, modifiedNanoseconds = 0;
+  std::int64_t size = 0, modified = 0;  // nanoseconds
 
   // Starts afresh for a scan of this log against this stamp; a log whose
   // identity cannot be had is not recorded.

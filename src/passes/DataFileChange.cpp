@@ -93,7 +93,7 @@ std::unique_ptr<OutputFile> backUpOf(const PlannedFile& file) {
   std::optional<InputFile> original;
   if (!before.bytes) {
     original.emplace(file.fileName);
-    const std::optional<FileIdentity> now = identityOfDescriptor(original->descriptor());
+    const std::optional<FileIdentity>& now = original->identityWhenOpened();
     // (A back-up's link, tried and given up, changed no more than the inode's time.)
     if (!before.readAs || !now || !sameFileAndContent(*now, *before.readAs)) {
       throw ProgramError(ErrorCode::PathFileAccessError,

@@ -43,7 +43,7 @@ DataFileHeader readDataFileInto(ProgramState& state, std::string_view fileName, 
   DataFileReading reading;
   {
     InputFile file(fileName);
-    state.dataFileWork[std::string(fileName)].readAs = identityOfDescriptor(file.descriptor());
+    state.dataFileWork[std::string(fileName)].readAs = file.identityWhenOpened();
     FieldReader reader(file);
     reading = readDataFile(reader, fileName, testHeader, state.settings.maxRecords, list, started, steps);
   }

@@ -84,7 +84,7 @@ DataFileContent readDataFileContent(std::string_view fileName, float maxRecords)
   DataFileContent content;
   FileList list(listCapacity(maxRecords));
   InputFile file(fileName);
-  content.readAs = identityOfDescriptor(file.descriptor());
+  content.readAs = file.identityWhenOpened();
   content.bytes = bytesUpTo(file, keptDataFileBytes);
   DataFileReading reading;
   if (content.bytes) {

@@ -1,6 +1,5 @@
 #include "textfile/FieldReader.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <bit>
@@ -36,9 +35,9 @@ bool endsOrDrops(char c) { return c == ',' || c == '\r' || c == '\n' || c == 0; 
 // is read only takes more refills.
 std::size_t halfFor(const InputFile& file, std::size_t atMost) {
   atMost = (std::min(atMost, halfSize) + 63) / 64 * 64;
-  struct stat status {};
-  if (::fstat(file.descriptor(), &status) != 0 || !S_ISREG(status.st_mode)) return atMost;
-  const auto size = static_cast<std::size_t>(status.st_size);
+  const std::optional<FileIdentity>& opened = file.identityWhenOpened();
+  if (!opened) return atMost;
+  const auto size = static_cast<std::size_t>(opened->size);
   if (size >= atMost) return atMost;
   return (size / 64 + 1) * 64;
 }
