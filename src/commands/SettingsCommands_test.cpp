@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/Commands.h"
+#include "support/Builders.h"
 #include "support/HostCallFaults.h"
 #include "support/TempDir.h"
 
@@ -19,24 +20,9 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-// A settings file field by field, as the program writes it.
-struct SetupFile {
-  std::string name = "TELIX.USE";
-  std::string path = "C:\\TELIX";
-  std::string maxRecords = "700";
-  std::string format = "0";
-  std::string sort = "ENABLED";
-  std::string backUp = "YES";
-  std::string naming = "no";
-  std::string matchLength = "3";
-  Words restrictions = {"-QWK", "-GIF"};
-
-  std::string text() const {
-    std::string t = name + "\r\n" + path + "\r\n " + maxRecords + " \r\n " + format + " \r\n" + sort + "\r\n" +
-                    backUp + "\r\n" + naming + "\r\n " + matchLength + " \r\n";
-    for (const std::string& r : restrictions) t += r + "\r\n";
-    return t;
-  }
+// The settings file of these tests: two restrictions.
+struct SetupFile : testing::SetupFile {
+  SetupFile() { restrictions = "-QWK\r\n-GIF\r\n"; }
 };
 
 class SettingsCommandsTest : public testing::TempDirTest {
@@ -122,11 +108,11 @@ TEST_F(SettingsCommandsTest, EachSettingWithTheScreensChecks) {
       {{"match-length=0"}, 1, "", "qnbw: match-length=0: the maximum is 12 and the minimum is 1\n", nullptr},
       {{"match-length=13"}, 1, "", "qnbw: match-length=13: the maximum is 12 and the minimum is 1\n", nullptr},
       {{"restrictions=+zip,+ARC"}, 0, "restrictions=+ZIP,+ARC\n", "",
-       [](SetupFile& f) { f.restrictions = {"+ZIP", "+ARC"}; }},
+       [](SetupFile& f) { f.restrictions = "+ZIP\r\n+ARC\r\n"; }},
       {{"restrictions=-QWK, -GIF"}, 0, "restrictions=-QWK,-GIF\n", "", nullptr},
-      {{"restrictions="}, 0, "restrictions=\n", "", [](SetupFile& f) { f.restrictions = {}; }},
+      {{"restrictions="}, 0, "restrictions=\n", "", [](SetupFile& f) { f.restrictions = ""; }},
       {{"restrictions=-A,-B,-C,-D,-E,-F,-G,-H,-I,-J"}, 0, "restrictions=-A,-B,-C,-D,-E,-F,-G,-H,-I,-J\n", "",
-       [](SetupFile& f) { f.restrictions = {"-A", "-B", "-C", "-D", "-E", "-F", "-G", "-H", "-I", "-J"}; }},
+       [](SetupFile& f) { f.restrictions = "-A\r\n-B\r\n-C\r\n-D\r\n-E\r\n-F\r\n-G\r\n-H\r\n-I\r\n-J\r\n"; }},
       {{"restrictions=-A,-B,-C,-D,-E,-F,-G,-H,-I,-J,-K"}, 1, "",
        "qnbw: restrictions=-A,-B,-C,-D,-E,-F,-G,-H,-I,-J,-K: at most 10 restrictions\n", nullptr},
       {{"restrictions=QWK"}, 1, "",
@@ -221,14 +207,14 @@ TEST_F(SettingsCommandsTest, SettingsIntoSetIsTheSameFile) {
   odd.backUp = "yes";
   odd.naming = "NO";
   odd.matchLength = "0";
-  odd.restrictions = {"+ZIP", "+A\x90"};
+  odd.restrictions = "+ZIP\r\n+A\x90\r\n";
   SetupFile twelve;
   twelve.format = "1";
   twelve.sort = "DISABLED";
   twelve.backUp = "NO";
   twelve.naming = "yes";
   twelve.path = "/home/Me/Telix";
-  twelve.restrictions = {};
+  twelve.restrictions = "";
   for (const SetupFile& file : {plain, odd, twelve}) {
     SCOPED_TRACE(file.text());
     writeFile("SETUP.QBW", file.text());

@@ -10,6 +10,7 @@
 
 #include "host/DosNames.h"
 #include "settings/Settings.h"
+#include "support/Builders.h"
 #include "support/HostCallFaults.h"
 #include "support/ProgramRun.h"
 #include "text/TextOps.h"
@@ -18,23 +19,7 @@ namespace qnbw {
 namespace {
 
 using testing::Rows;
-
-// A settings file field by field, as the program writes it.
-struct SetupFile {
-  std::string name = "TELIX.USE";
-  std::string path = "C:\\TELIX";
-  std::string maxRecords = "700";
-  std::string format = "0";
-  std::string sort = "ENABLED";
-  std::string backUp = "YES";
-  std::string naming = "no";
-  std::string restrictions;  // whole lines
-
-  std::string text() const {
-    return name + "\r\n" + path + "\r\n " + maxRecords + " \r\n " + format + " \r\n" + sort + "\r\n" + backUp +
-           "\r\n" + naming + "\r\n 3 \r\n" + restrictions;
-  }
-};
+using testing::SetupFile;
 
 // A label and, from the column, its value.
 std::string item(std::string label, const std::string& value, int column = 39) {

@@ -48,4 +48,23 @@ std::string settingsText(const std::string& maxRecords = "700", const std::strin
                          const std::string& backUp = "NO", const std::string& naming = "no",
                          const std::string& restrictions = "", const std::string& logPath = "");
 
+// The same file field by field, each as the program writes it, for tests
+// that change one field at a time.
+struct SetupFile {
+  std::string name = "TELIX.USE";
+  std::string path = "C:\\TELIX";
+  std::string maxRecords = "700";
+  std::string format = "0";
+  std::string sort = "ENABLED";
+  std::string backUp = "YES";
+  std::string naming = "no";
+  std::string matchLength = "3";
+  std::string restrictions;  // whole lines, each with its CR LF
+
+  std::string text() const {
+    return name + "\r\n" + path + "\r\n " + maxRecords + " \r\n " + format + " \r\n" + sort + "\r\n" + backUp +
+           "\r\n" + naming + "\r\n " + matchLength + " \r\n" + restrictions;
+  }
+};
+
 }  // namespace qnbw::testing
