@@ -10,6 +10,7 @@
 #include "host/DirectoryLock.h"
 #include "settings/Settings.h"
 #include "support/Builders.h"
+#include "support/Entries.h"
 #include "support/TempDir.h"
 
 namespace qnbw {
@@ -18,18 +19,14 @@ namespace {
 using testing::dataFileText;
 using enum NameOutcome;
 
-std::vector<FileNameEntry> entries(const std::vector<std::string>& names) {
-  std::vector<FileNameEntry> out;
-  for (const std::string& name : names) out.emplace_back(name);
-  return out;
-}
+using testing::entriesOf;
 
 FileChange adding(const std::vector<std::string>& names, const std::string& backUp = "") {
-  return {entries(names), {}, std::nullopt, backUp};
+  return {entriesOf(names), {}, std::nullopt, backUp};
 }
 
 FileChange removing(const std::vector<std::string>& names, const std::string& backUp = "") {
-  return {{}, entries(names), std::nullopt, backUp};
+  return {{}, entriesOf(names), std::nullopt, backUp};
 }
 
 // The caller's lock, as a command or an update holds it.

@@ -12,6 +12,7 @@
 #include "store/DataFile.h"
 #include "store/MergeOrder.h"
 #include "support/Builders.h"
+#include "support/Entries.h"
 #include "support/HeadlessConsole.h"
 #include "turn/ProgramState.h"
 
@@ -21,11 +22,7 @@ namespace {
 using testing::dataFileText;
 using Names = std::vector<std::string>;
 
-std::vector<FileNameEntry> entriesOf(const Names& names) {
-  std::vector<FileNameEntry> out;
-  for (const std::string& name : names) out.emplace_back(name);
-  return out;
-}
+using testing::entriesOf;
 
 class MergePathsTest : public testing::HeadlessConsoleTest {
  protected:

@@ -14,6 +14,7 @@
 #include "store/DataFile.h"
 #include "store/FileList.h"
 #include "support/Builders.h"
+#include "support/Entries.h"
 #include "support/HeadlessConsole.h"
 #include "textfile/FieldReader.h"
 #include "turn/ProgramState.h"
@@ -24,11 +25,7 @@ namespace {
 using testing::dataFileText;
 using Names = std::vector<std::string>;
 
-std::vector<FileNameEntry> entriesOf(const Names& names) {
-  std::vector<FileNameEntry> out;
-  for (const std::string& name : names) out.emplace_back(name);
-  return out;
-}
+using testing::entriesOf;
 
 class MergeTest : public testing::HeadlessConsoleTest {
  protected:

@@ -9,17 +9,14 @@
 #include <gtest/gtest.h>
 
 #include "store/FileList.h"
+#include "support/Entries.h"
 
 namespace qnbw {
 namespace {
 
 using Names = std::vector<std::string>;
 
-std::vector<FileNameEntry> entriesOf(const Names& names) {
-  std::vector<FileNameEntry> out;
-  for (const std::string& name : names) out.emplace_back(name);
-  return out;
-}
+using testing::entriesOf;
 
 // The phases as first written down: a scan of the old positions for every
 // new name, then neighbour exchanges until a pass makes none.
