@@ -29,12 +29,6 @@ using testing::settingsText;
 
 using Lines = std::vector<std::string>;
 
-std::string linesOf(const Lines& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
 // The names of the lists the commands are tried on, in both orders.
 const Lines alphaNames{"A B.ZIP", "BAR.ARC", "FOO.ZIP", "FOOBAR.ZIP", "GO/U.ZIP", "README", "README.TXT", "ZTC100.ARC"};
 // A blank before the dot leaves "A B.ZIP" an empty extension, the first of all.

@@ -21,12 +21,6 @@ using testing::dataFileText;
 using testing::settingsText;
 using Lines = std::vector<std::string>;
 
-std::string linesOf(const Lines& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
 const std::string header = "Quennelbrightwhistler v2.5\r\n 880529 \r\n 4110 \r\n";
 const std::string notOurs = "Some other program\r\n 0 \r\n 0 \r\n 0 \r\n";
 const std::string settings = settingsText("700", "ENABLED", "YES", "yes");  // a command asks no name

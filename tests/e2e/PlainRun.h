@@ -41,6 +41,13 @@ inline std::vector<std::string> rowsOf(std::string_view out) {
   return rows;
 }
 
+// What a command prints: the lines, each ended by a line feed.
+inline std::string linesOf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
 // Runs the program in dir with the given arguments; `keys` is all of its
 // standard input, which then ends. A program still running after `limit`
 // is killed and reported as hung. `environment` ("NAME=value") is added to
