@@ -1,15 +1,12 @@
 #include "host/DirectoryLock.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <stdexcept>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "support/DirectoryHeld.h"
 #include "support/TempDir.h"
 
 namespace qnbw {
@@ -17,28 +14,12 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// Another program's hold on the directory's lock (here another open of the
-// directory, which flock tells apart as it would another process).
-class OtherHolder {
- public:
-  OtherHolder() : fd_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) { EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0); }
-  ~OtherHolder() { release(); }
-  OtherHolder(const OtherHolder&) = delete;
-  OtherHolder& operator=(const OtherHolder&) = delete;
-  void release() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
- private:
-  int fd_;
+// Another program's hold on the directory's lock.
+struct OtherHolder : testing::DirectoryHeld {
+  OtherHolder() : DirectoryHeld(".") {}
 };
 
-bool freeForOthers() {
-  const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-  ::close(fd);
-  return free;
-}
+bool freeForOthers() { return testing::lockFreeForOthers(); }
 
 using DirectoryLockTest = testing::TempDirTest;
 

@@ -1,9 +1,5 @@
 #include "host/Temporaries.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -12,6 +8,7 @@
 
 #include "base/Errors.h"
 #include "host/OutputFile.h"
+#include "support/DirectoryHeld.h"
 #include "support/FileLayerTest.h"
 
 namespace qnbw {
@@ -54,11 +51,10 @@ TEST_F(FileLayerTest, TheSweepLeavesEverythingWhileAnotherProgramHoldsTheLock) {
   writeBytes(".ALPHA.QBW.qnbw-Ab12Cd", "not yet locked by its writer");
   writeBytes("TEMP.QBW", "its work file");
   const Names before = names();
-  const int other = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // flock tells it apart as another process
-  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  testing::DirectoryHeld other(".");
   removeStaleTemporaries(".", {"TEMP.QBW"});
   EXPECT_EQ(names(), before);
-  ::close(other);
+  other.release();
   removeStaleTemporaries(".", {"TEMP.QBW"});
   EXPECT_EQ(names(), Names{});  // once it is free, both were stale
 }

@@ -1,7 +1,5 @@
 // The update and the directory's lock: let go while a question waits for
 // its key, held again before anything is written.
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,20 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "host/HostCalls.h"
+#include "support/DirectoryHeld.h"
 #include "support/ProgramRun.h"
 
 namespace qnbw {
 namespace {
 
-// Whether another program could take the directory's lock now (another
-// open of the directory, which flock tells apart as it would another
-// process).
-bool lockFree() {
-  const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-  ::close(fd);
-  return free;
-}
+bool lockFree() { return testing::lockFreeForOthers(); }
 
 // The host calls that write, each noting whether it ran unlocked.
 int unlockedCalls = 0;

@@ -2,16 +2,13 @@
 // the directory's lock held as another program would hold it.
 #pragma once
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <map>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "support/DirectoryHeld.h"
 #include "support/TempDir.h"
 
 namespace qnbw::e2e {
@@ -30,23 +27,6 @@ inline Files filesIn(const std::filesystem::path& dir) {
   return files;
 }
 
-// Holds the directory's lock from construction until released or dropped.
-class DirectoryHeld {
- public:
-  explicit DirectoryHeld(const std::filesystem::path& dir)
-      : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0);
-  }
-  ~DirectoryHeld() { release(); }
-  DirectoryHeld(const DirectoryHeld&) = delete;
-  DirectoryHeld& operator=(const DirectoryHeld&) = delete;
-  void release() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
+using testing::DirectoryHeld;
 
 }  // namespace qnbw::e2e
