@@ -1,4 +1,5 @@
 // qnbw: keeps the names of the files downloaded with Telix, from its usage log.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -84,6 +85,12 @@ int runCommand(const qnbw::CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Memory given back is taken again by the next stage, not returned to
+  // the system: a page the system hands out anew costs a fault and its
+  // clearing (about a microsecond each on a virtual machine), and a run
+  // needs only a few megabytes at most.
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
   // A file being replaced when a signal ends the run leaves no temporary.
   qnbw::setEndSignalCleanup(qnbw::discardPendingTemporary);
   const qnbw::CommandLine line = qnbw::readCommandLine(std::vector<std::string>(argv + 1, argv + argc));
