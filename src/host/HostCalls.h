@@ -11,6 +11,9 @@ namespace qnbw {
 struct HostCalls {
   ssize_t (*write)(int fd, const void* bytes, size_t count);
   int (*fsync)(int fd);
+  // Writes out what the cache holds of a file's bytes and waits for them,
+  // its inode left alone: a device's cache is flushed by the next fsync.
+  int (*flushData)(int fd);
   int (*close)(int fd);
   int (*rename)(const char* from, const char* to);
   // A second name for a file (a back-up kept without a copy).

@@ -350,11 +350,15 @@ bool OutputFile::linkTemporary(const std::string& filePath, const FileIdentity& 
   // may hold for a back-up of its own.
   lockFd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
   if (lockFd_ >= 0 && ::flock(lockFd_, LOCK_SH | LOCK_NB) != 0) releaseLock();
-  // Flushed and closed at its turn, where a copy would have been, so that a
-  // failure still falls back to the copy and its messages; another program
-  // may have written the file without a flush. The commit has only the
+  // Its bytes written out and the file closed at its turn, where a copy
+  // would have been, so that a failure still falls back to the copy and its
+  // messages: another program may have written the file without a flush.
+  // The bytes alone: mostly they are on the disk already, and the commit's
+  // flush of the new files, before any rename, flushes the device's cache
+  // for them too, where a flush of the inode (its count of names) would
+  // cost a write to the disk for each back-up. The commit has only the
   // rename left.
-  const int flushed = hostCalls.fsync(fd_);
+  const int flushed = hostCalls.flushData(fd_);
   const int closed = hostCalls.close(fd_);
   fd_ = -1;
   if (flushed != 0 || closed != 0) {

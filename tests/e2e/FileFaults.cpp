@@ -4,7 +4,7 @@
 //
 // Only files the program opens for writing are watched: creates (open with
 // O_CREAT, mkostemp: the calls the program makes), and the writes, flushes
-// (fsync, fdatasync) and closes on them; and every rename (rename, and
+// (fsync, fdatasync, sync_file_range when it waits) and closes on them; and every rename (rename, and
 // renameat2, with which it trades a file's name with its temporary's), and
 // every link, named by the name it makes. A file is named by what follows its last "/";
 // the class of a temporary leaves out the random letters behind ".qnbw-".
@@ -253,8 +253,10 @@ ssize_t write(int fd, const void* bytes, size_t count) {
 
 namespace {
 
-// fsync and fdatasync alike: a flush that fails does nothing.
-int flushed(int fd, FdFn real) {
+// fsync, fdatasync and a waiting sync_file_range alike: a flush that fails
+// does nothing.
+template <class Flush>
+int flushed(int fd, Flush real) {
   State& s = state();
   std::string name;
   {
@@ -267,7 +269,7 @@ int flushed(int fd, FdFn real) {
     }
   }
   // Outside the lock: a flush may take long, and the lock guards only the counts.
-  const int result = real(fd);
+  const int result = real();
   if (!name.empty()) {
     std::lock_guard<std::mutex> hold(s.lock);
     log(s, "flush", name, false);
@@ -282,12 +284,20 @@ extern "C" {
 
 int fsync(int fd) {
   static const auto real = next<FdFn>("fsync");
-  return flushed(fd, real);
+  return flushed(fd, [fd] { return real(fd); });
 }
 
 int fdatasync(int fd) {
   static const auto real = next<FdFn>("fdatasync");
-  return flushed(fd, real);
+  return flushed(fd, [fd] { return real(fd); });
+}
+
+// A flush too when it waits for the bytes; a start of their write-back alone is not.
+int sync_file_range(int fd, off64_t offset, off64_t count, unsigned int flags) {
+  using RangeFn = int (*)(int, off64_t, off64_t, unsigned int);
+  static const auto real = next<RangeFn>("sync_file_range");
+  if ((flags & SYNC_FILE_RANGE_WAIT_AFTER) == 0) return real(fd, offset, count, flags);
+  return flushed(fd, [=] { return real(fd, offset, count, flags); });
 }
 
 // A close that fails has closed the descriptor all the same, as on Linux.

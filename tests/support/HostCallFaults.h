@@ -24,7 +24,7 @@ class HostCallFaults {
   HostCallFaults() : saved_(hostCalls) {
     EXPECT_EQ(active, nullptr) << "one HostCallFaults at a time";
     active = this;
-    hostCalls = {write, fsync, close, rename, link, exchange};
+    hostCalls = {write, fsync, flushData, close, rename, link, exchange};
   }
   ~HostCallFaults() {
     hostCalls = saved_;
@@ -102,6 +102,8 @@ class HostCallFaults {
     return written;
   }
   static int fsync(int fd) { return failsNow("flush", fileOfDescriptor(fd)) ? -1 : active->saved_.fsync(fd); }
+  // A flush of the bytes alone is a flush as a test sees it.
+  static int flushData(int fd) { return failsNow("flush", fileOfDescriptor(fd)) ? -1 : active->saved_.flushData(fd); }
   static int close(int fd) {
     const bool fails = failsNow("close", fileOfDescriptor(fd));
     const int result = active->saved_.close(fd);
