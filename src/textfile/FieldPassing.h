@@ -14,6 +14,9 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+#if __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#endif
 #elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -72,10 +75,18 @@ inline std::size_t stopFrom(const char* bytes, std::size_t at) {
 enum class WideSkip { None, Avx2, Avx512 };
 
 #if defined(__x86_64__)
-// The bit counts each variant is built with come with the registers.
+// The bit counts each variant is built with come with the registers. The C
+// library has asked the processor already, as the program started; asking
+// again costs a trip to the host on a virtual machine for each question.
+#if __has_include(<sys/platform/x86.h>)
+inline bool haveBitCounts() { return CPU_FEATURE_ACTIVE(POPCNT) && CPU_FEATURE_ACTIVE(BMI1); }
+inline bool haveAvx2() { return CPU_FEATURE_ACTIVE(AVX2) && haveBitCounts(); }
+inline bool haveAvx512() { return CPU_FEATURE_ACTIVE(AVX512BW) && haveBitCounts(); }
+#else
 inline bool haveBitCounts() { return __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi"); }
 inline bool haveAvx2() { return __builtin_cpu_supports("avx2") && haveBitCounts(); }
 inline bool haveAvx512() { return __builtin_cpu_supports("avx512bw") && haveBitCounts(); }
+#endif
 // The way every reader takes, the widest unless told.
 inline WideSkip& wideSkip() {
   static WideSkip way = haveAvx512() ? WideSkip::Avx512 : haveAvx2() ? WideSkip::Avx2 : WideSkip::None;
@@ -378,8 +389,10 @@ __attribute__((target("avx512bw,popcnt,bmi"))) inline void marksAvx512(const cha
 // after them begins. Stops at the first field it cannot pass, or near the
 // end of the buffer, where the byte behind a carriage return may not be
 // read yet.
+// Built for the bit counts that come with the wide registers, as the marks
+// are, so that a count is one instruction.
 template <class PassOver, class Marks>
-std::size_t plainFields(const char* bytes, std::size_t from, std::size_t end, std::string_view word, std::size_t offset,
+__attribute__((target("popcnt,bmi"))) std::size_t plainFields(const char* bytes, std::size_t from, std::size_t end, std::string_view word, std::size_t offset,
                         std::size_t longest, const PassOver& passOver, bool lineFeedEnds, std::size_t& fieldStart,
                         Marks marksOf) {
   fieldStart = from;
