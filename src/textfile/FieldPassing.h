@@ -146,6 +146,7 @@ __attribute__((target("avx2,popcnt,bmi"))) inline Marks32 marks32(const char* at
 // widest registers the processor has; what is done with them is the same.
 struct ChunkMarks {
   static constexpr std::size_t most = 256;  // steps; their marks stay in the first-level cache
+  static constexpr std::size_t first = 4;   // steps of a pass's first chunk
   std::size_t from = 0;                     // the chunk's first byte
   std::size_t steps = 0;
   std::size_t withWord = 0;  // steps where the word may begin
@@ -320,18 +321,19 @@ class PlainFields {
   bool opened_ = false;          // the field judged last goes on beyond its chunk
 };
 
-// The marks of a chunk from `at`, 32 bytes a comparison. Looks at the byte
-// before each step, so not at the buffer's first.
+// The marks of a chunk from `at`, at most `most` steps, 32 bytes a
+// comparison. Looks at the byte before each step, so not at the buffer's
+// first.
 __attribute__((target("avx2,popcnt,bmi"))) inline void marksAvx2(const char* bytes, std::size_t at, std::size_t end,
                                                                  std::string_view word, bool lineFeedEnds,
-                                                                 ChunkMarks& marks) {
+                                                                 std::size_t most, ChunkMarks& marks) {
   const __m256i lineFeeds = _mm256_set1_epi8(lineFeedEnds ? -1 : 0);
   const __m256i wordFirst = _mm256_set1_epi8(word.front());
   const __m256i wordLast = _mm256_set1_epi8(word.back());
   const std::size_t lastOffset = word.size() - 1;
   const std::size_t from = at;
   ChunkMarks::Tally tally;
-  for (; tally.steps < ChunkMarks::most; at += 64) {
+  for (; tally.steps < most; at += 64) {
     if (at + 64 >= end) {
       tally.last = true;
       break;
@@ -347,7 +349,8 @@ __attribute__((target("avx2,popcnt,bmi"))) inline void marksAvx2(const char* byt
 // The same, 64 bytes a comparison, each giving its bits at once.
 __attribute__((target("avx512bw,popcnt,bmi"))) inline void marksAvx512(const char* bytes, std::size_t at,
                                                                        std::size_t end, std::string_view word,
-                                                                       bool lineFeedEnds, ChunkMarks& marks) {
+                                                                       bool lineFeedEnds, std::size_t most,
+                                                                       ChunkMarks& marks) {
   const std::uint64_t lineFeeds = lineFeedEnds ? ~std::uint64_t{0} : 0;
   const __m512i returnByte = _mm512_set1_epi8('\r');
   const __m512i feedByte = _mm512_set1_epi8('\n');
@@ -361,7 +364,7 @@ __attribute__((target("avx512bw,popcnt,bmi"))) inline void marksAvx512(const cha
   ChunkMarks::Tally tally;
   // Whether the byte before the 64 is a carriage return.
   std::uint64_t returnBefore = bytes[at - 1] == '\r';
-  for (; tally.steps < ChunkMarks::most; at += 64) {
+  for (; tally.steps < most; at += 64) {
     if (at + 64 >= end) {
       tally.last = true;
       break;
@@ -392,16 +395,23 @@ __attribute__((target("avx512bw,popcnt,bmi"))) inline void marksAvx512(const cha
 // Built for the bit counts that come with the wide registers, as the marks
 // are, so that a count is one instruction.
 template <class PassOver, class Marks>
-__attribute__((target("popcnt,bmi"))) std::size_t plainFields(const char* bytes, std::size_t from, std::size_t end, std::string_view word, std::size_t offset,
-                        std::size_t longest, const PassOver& passOver, bool lineFeedEnds, std::size_t& fieldStart,
-                        Marks marksOf) {
+__attribute__((target("popcnt,bmi"))) std::size_t plainFields(const char* bytes, std::size_t from, std::size_t end,
+                                                              std::string_view word, std::size_t offset,
+                                                              std::size_t longest, const PassOver& passOver,
+                                                              bool lineFeedEnds, std::size_t& fieldStart,
+                                                              Marks marksOf) {
   fieldStart = from;
   if (from == 0 || bytes[from] == '\n') return 0;
   PlainFields<PassOver> fields(bytes, from, word, offset, longest, passOver);
   ChunkMarks marks;
+  // The first chunks short and each twice the last, up to the most: where
+  // passing stops soon (the fields of a new download come one at a time),
+  // bytes marked beyond the stop would be marked again by the next call.
+  std::size_t steps = ChunkMarks::first;
   for (std::size_t at = from; at != PlainFields<PassOver>::noEnd;) {
-    marksOf(bytes, at, end, word, lineFeedEnds, marks);
+    marksOf(bytes, at, end, word, lineFeedEnds, steps, marks);
     at = fields.take(marks);
+    steps = std::min(2 * steps, ChunkMarks::most);
   }
   fieldStart = fields.start();
   return fields.count();
