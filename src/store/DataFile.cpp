@@ -68,6 +68,19 @@ bool readDataFileNames(FieldReader& reader, FileList& list, float maxRecords, co
   int count = 0;
   try {
     while (!reader.atEnd()) {
+      // Names alone on their lines, as the program writes them, in bulk up
+      // to the next hand-on and the capacity; any other line as below.
+      const auto takeName = [&](std::string_view name) {
+        if (pending >= due || static_cast<float>(count + 1) > maxRecords) return false;
+        ++pending;
+        ++count;
+        list.append(FileNameEntry(name));
+        return true;
+      };
+      if (reader.takePlainNameLines(takeName) != 0) {
+        if (pending >= due) handOn();
+        continue;
+      }
       ++pending;
       ++count;
       if (count > maxRecords) {

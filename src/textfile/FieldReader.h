@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,6 +66,14 @@ class FieldReader {
   };
   template <class PassOver = KeepEveryField>
   std::size_t skipFieldsWithout(std::string_view word, std::size_t position, const PassOver& passOver = {});
+  // Takes whole lines of exactly twelve bytes that a read would give as
+  // they stand (the first no blank or quote; no comma, no control code),
+  // each ended by CR LF, as the program writes its names: each line's bytes
+  // go to `take`, which returns false to leave that line unread. Stops at
+  // any other line and where the buffer's bytes end, for the usual reads to
+  // go on; tells how many it took.
+  template <class Take>
+  std::size_t takePlainNameLines(const Take& take);
   // The ways of passing fields in bulk that this processor has, one field
   // at a time ("fields") first and the widest registers last, which every
   // reader takes unless told; so that each can be held to the others.
@@ -123,6 +132,42 @@ class FieldReader {
   bool lineEndSeen_ = false;
   std::string scratch_;
 };
+
+namespace fieldReading {
+
+// True when none of the twelve bytes at `at` is a comma or a control code,
+// eight and four at a time: a byte below 32 borrows into its high bit, as a
+// comma does once it is made zero.
+inline bool plainTwelve(const char* at) {
+  constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+  std::uint64_t head = 0;
+  std::uint32_t tail = 0;
+  std::memcpy(&head, at, sizeof head);
+  std::memcpy(&tail, at + 8, sizeof tail);
+  const std::uint64_t rest = std::uint64_t{tail} | 0x4141414100000000;  // four letters behind it
+  const auto odd = [](std::uint64_t w) {
+    const std::uint64_t comma = w ^ (ones * ',');
+    return ((w - ones * 32) & ~w) | ((comma - ones) & ~comma);
+  };
+  return ((odd(head) | odd(rest)) & highs) == 0;
+}
+
+}  // namespace fieldReading
+
+template <class Take>
+std::size_t FieldReader::takePlainNameLines(const Take& take) {
+  const char* bytes = buffer_.get();
+  std::size_t p = pos_, taken = 0;
+  // The line feed must be in the buffer too.
+  while (p + 14 <= end_ && bytes[p + 12] == '\r' && bytes[p + 13] == '\n' && bytes[p] != ' ' && bytes[p] != '"' &&
+         fieldReading::plainTwelve(bytes + p)) {
+    if (!take(std::string_view(bytes + p, 12))) break;
+    p += 14;
+    ++taken;
+  }
+  pos_ = p;
+  return taken;
+}
 
 }  // namespace qnbw
 

@@ -415,6 +415,57 @@ TEST_P(FieldReaderFileEachWay, StreamsALongFileAcrossItsBuffer) {
 
 INSTANTIATE_TEST_SUITE_P(FieldReader, FieldReaderFileEachWay, ::testing::ValuesIn(passingWays()));
 
+// Name lines taken in bulk are the fields a read gives, and the lines it
+// leaves (or is told to leave) are read as usual: random lines of twelve
+// bytes, most plain, some that a read would trim, split, quote or end.
+std::string randomNameLines(std::mt19937& random, int lines) {
+  static const char odd[] = " \",\t\n\r\x1a\x01\x1f\x7f\xe9";
+  std::uniform_int_distribution<int> percent(0, 99);
+  std::uniform_int_distribution<std::size_t> letter(0, 25), oddByte(0, sizeof odd - 2), place(0, 11);
+  std::string bytes;
+  for (int line = 0; line < lines; ++line) {
+    std::string name(12, ' ');
+    const std::size_t length = 1 + place(random);
+    for (std::size_t i = 0; i < length; ++i) name[i] = static_cast<char>('A' + letter(random));
+    if (percent(random) < 20) name[place(random)] = odd[oddByte(random)];
+    if (percent(random) < 5) name.resize(place(random));
+    bytes += name + (percent(random) < 3 ? "\n" : "\r\n");
+  }
+  return bytes;
+}
+
+Fields namesTakenInBulk(FieldReader& reader, int refuseEvery) {
+  Fields fields;
+  int offered = 0;
+  while (!reader.atEnd()) {
+    reader.takePlainNameLines([&](std::string_view name) {
+      if (refuseEvery > 0 && ++offered % refuseEvery == 0) return false;
+      fields.emplace_back(name.substr(0, name.find_last_not_of(' ') + 1));
+      return true;
+    });
+    if (reader.atEnd()) break;
+    fields.emplace_back(reader.readTextFieldView());
+  }
+  return fields;
+}
+
+TEST_F(FieldReaderFile, NameLinesTakenInBulkAreTheFieldsAReadGives) {
+  std::mt19937 random(1989);
+  for (int round = 0; round < 40; ++round) {
+    const std::string bytes = randomNameLines(random, 300);
+    SCOPED_TRACE(::testing::PrintToString(bytes));
+    const Fields expected = referenceTextFields(bytes, LineEnds::CarriageReturn);
+    for (const int refuseEvery : {0, 7}) {
+      FieldReader reader = FieldReader::fromText(bytes);
+      ASSERT_EQ(namesTakenInBulk(reader, refuseEvery), expected) << "refusing every " << refuseEvery;
+    }
+    // Short reads put name lines across every refill.
+    InputFile file(write(bytes, "ALPHA.QBW"));
+    FieldReader shortReads(file, LineEnds::CarriageReturn, 100);
+    ASSERT_EQ(namesTakenInBulk(shortReads, 0), expected);
+  }
+}
+
 TEST_F(FieldReaderFile, AViewSurvivesAtEndReadingAhead) {
   // The first line fills a whole buffer, so atEnd has to read on.
   const std::string longItem(256 * 1024 - 2, 'x');
