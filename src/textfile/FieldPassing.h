@@ -14,7 +14,9 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
-#if __has_include(<sys/platform/x86.h>)
+// Written for C: clang's C++ has no _Bool, and asks the processor itself.
+#if __has_include(<sys/platform/x86.h>) && !defined(__clang__)
+#define QNBW_CPU_FEATURES_FROM_LIBC 1
 #include <sys/platform/x86.h>
 #endif
 #elif defined(__SSE2__)
@@ -78,7 +80,7 @@ enum class WideSkip { None, Avx2, Avx512 };
 // The bit counts each variant is built with come with the registers. The C
 // library has asked the processor already, as the program started; asking
 // again costs a trip to the host on a virtual machine for each question.
-#if __has_include(<sys/platform/x86.h>)
+#if defined(QNBW_CPU_FEATURES_FROM_LIBC)
 inline bool haveBitCounts() { return CPU_FEATURE_ACTIVE(POPCNT) && CPU_FEATURE_ACTIVE(BMI1); }
 inline bool haveAvx2() { return CPU_FEATURE_ACTIVE(AVX2) && haveBitCounts(); }
 inline bool haveAvx512() { return CPU_FEATURE_ACTIVE(AVX512BW) && haveBitCounts(); }
