@@ -2,8 +2,9 @@
 // AVX2 one left out, over generated usage logs of 100,000 and 1,000,000
 // lines taken 64 KiB at a time from the page cache as the reader takes them;
 // beside it the reading alone, and the whole scan an update makes of the log
-// with the reader's own variant. A variant's share of a scan is its
-// ReadAndMark time less ReadOnly.
+// (its own rule: the old downloads let go, the 300 new ones read) with the
+// reader's own variant. A variant's share of a scan is its ReadAndMark time
+// less ReadOnly.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 
 #include "LogGenerator.h"
 #include "host/InputFile.h"
+#include "import/LogScanner.h"
 #include "text/FieldMarking.h"
 #include "textfile/FieldReader.h"
 
@@ -33,6 +35,7 @@ constexpr std::size_t chunk = 64 * 1024;
 struct Log {
   std::string path;
   std::uint64_t bytes = 0;
+  std::string stampDate, stampTime;
 };
 
 #if defined(__x86_64__)
@@ -75,7 +78,11 @@ const Log& logOf(std::int64_t lines) {
     if (n == lines) return log;
   Log log;
   log.path = (dir.path / ("TELIX-" + std::to_string(lines) + ".USE")).string();
-  log.bytes = qnbw::bench::writeUsageLog(log.path, static_cast<std::uint64_t>(lines), 300, 1988).bytes;
+  const qnbw::bench::GeneratedLog generated =
+      qnbw::bench::writeUsageLog(log.path, static_cast<std::uint64_t>(lines), 300, 1988);
+  log.bytes = generated.bytes;
+  log.stampDate = generated.stampDate;
+  log.stampTime = generated.stampTime;
   made.emplace_back(lines, log);
   return made.back().second;
 }
@@ -120,22 +127,23 @@ void BM_ReadAndMark(benchmark::State& state, qnbw::StopMarker mark) {
   setCounters(state, log);
 }
 
-// The update's pass: fields without the event word skipped in bulk, the
-// others read.
+// The update's pass over the log, with its rule: the items that cannot
+// open a new download passed over in bulk, the old downloads let go where
+// they stand, the new ones read item by item.
 void BM_ScanLog(benchmark::State& state) {
   const Log& log = logOf(state.range(0));
-  std::uint64_t fields = 0;
+  struct Counts {
+    std::uint64_t steps = 0, downloads = 0;
+    void scanSteps(std::uint64_t count) { steps += count; }
+    void completedDownload(std::string_view) { ++downloads; }
+  } counts;
+  const qnbw::EntryStamp stamp{std::stof(log.stampDate), std::stof(log.stampTime)};
   for (auto _ : state) {
     qnbw::InputFile file(log.path);
     qnbw::FieldReader reader(file);
-    while (!reader.atEnd()) {
-      fields += reader.skipFieldsWithout("Download", 21);
-      if (reader.atEnd()) break;
-      benchmark::DoNotOptimize(reader.readTextFieldView());
-      ++fields;
-    }
+    qnbw::scanUsageLog(reader, stamp, counts);
   }
-  benchmark::DoNotOptimize(fields);
+  benchmark::DoNotOptimize(counts);
   setCounters(state, log);
 }
 
