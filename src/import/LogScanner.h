@@ -96,6 +96,7 @@ inline PlacedStamp windowed(std::uint64_t date, std::uint64_t time) {
   return {date | after1999 << 63, time};
 }
 inline PlacedStamp placedStamp(const char* item) { return windowed(placedDigits(item), placedDigits(item + 10)); }
+
 // The same of a stamp's key (whole digits; windowedKey's), so that an item
 // is compared with the file's stamp as two words.
 inline PlacedStamp placedKey(std::int64_t key) {
@@ -128,25 +129,40 @@ void scanUsageLog(FieldReader& reader, const EntryStamp& fileStamp, Events& even
   // as two words with the file's; digits elsewhere as one number.
   const std::int64_t fileKey = logScan::stampKey(fileStamp);
   const logScan::PlacedStamp filePlaced = logScan::placedKey(fileKey);
+  // 1 when the item's stamp, digits in place, is at or before the file's; 0
+  // when after; -1 when the short way cannot tell.
+  const auto placedBefore = [&](const char* item) {
+    if (fileKey < 0) return -1;
+    const logScan::PlacedStamp placed = logScan::placedStamp(item);
+    if (placed.date == 0) return -1;
+    return static_cast<int>(placed.date < filePlaced.date ||
+                            (placed.date == filePlaced.date && placed.time <= filePlaced.time));
+  };
   const auto openedBefore = [&](std::string_view item) {
-    if (fileKey >= 0) {
-      const logScan::PlacedStamp placed = logScan::placedStamp(item.data());
-      if (placed.date != 0)
-        return placed.date < filePlaced.date || (placed.date == filePlaced.date && placed.time <= filePlaced.time);
-    }
+    if (const int before = placedBefore(item.data()); before >= 0) return before == 1;
     const int date = logScan::joinedDigits(item.data());
     const int time = logScan::joinedDigits(item.data() + 10);
     if (date < 0 || time < 0) return !isNewerThan(itemStamp(item), fileStamp);
     if (fileKey >= 0) return logScan::windowedKey(date, time) <= fileKey;
     return !isNewerThan(EntryStamp{static_cast<float>(date), static_cast<float>(time)}, fileStamp);
   };
+  // The same at sight, from the stamp's bytes alone, for the reader to pass
+  // an old download without looking for the item's end: the short way reads
+  // no byte past the stamp.
+  struct OldDownloads {
+    const decltype(openedBefore)& judged;
+    const decltype(placedBefore)& placed;
+    bool operator()(std::string_view item) const { return judged(item); }
+    bool atSight(const char* item) const { return placed(item) == 1; }
+  };
+  const OldDownloads oldDownloads{openedBefore, placedBefore};
   enum class Step { Scan, ExpectFile, ExpectClose };
   Step step = Step::Scan;
   while (!reader.atEnd()) {
     if (step == Step::Scan) {
       // Items that cannot open a download are passed over in bulk, each
       // still a step of the spinner.
-      if (const std::size_t passed = reader.skipFieldsWithout("Download", 21, openedBefore)) {
+      if (const std::size_t passed = reader.skipFieldsWithout("Download", 21, oldDownloads)) {
         events.scanSteps(passed);
         continue;
       }

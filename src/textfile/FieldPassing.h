@@ -282,6 +282,12 @@ class PlainFields {
   std::size_t judge(const ChunkMarks& marks, std::size_t at) {
     if (at < from_ + offset_) return noEnd;
     const std::size_t first = at - offset_;
+    if (!wordAt(bytes_ + at, word_)) return noEnd;
+    if constexpr (requires { passOver_.atSight(bytes_); }) {
+      // Only a field whose text begins at `first` holds the word where it is
+      // sought; any other passes all the same.
+      if (passOver_.atSight(bytes_ + first)) return noEnd;
+    }
     const std::size_t before = lastEndBefore(marks, at);
     if (before != noEnd && before >= first) return noEnd;  // the field begins behind `first`
     std::size_t begins = startAfter(before);
@@ -289,7 +295,6 @@ class PlainFields {
     for (std::size_t blank = begins; blank < first; ++blank) {
       if (bytes_[blank] != ' ') return noEnd;  // its text begins before `first`
     }
-    if (!wordAt(bytes_ + at, word_)) return noEnd;
     const std::size_t stop = nextEndFrom(marks, at);
     opened_ = stop == noEnd;
     if (opened_) return begins;  // judged where it ends, in the next chunk

@@ -60,7 +60,12 @@ class FieldReader {
   // buffer); the next read takes that one as usual. For long files searched
   // for one kind of field.
   // `passOver` is any callable taking a std::string_view; it is compiled
-  // into the loops that pass the fields.
+  // into the loops that pass the fields. It may also judge at sight:
+  // `passOver.atSight(text)`, given where the text of a field holding the
+  // word would begin (`position` - 1 bytes before it, all there), is true
+  // only when passOver would let go a field whose text begins there, from
+  // the bytes up to the word. That field then passes without its end being
+  // looked for: a long log's old downloads.
   struct KeepEveryField {
     bool operator()(std::string_view) const { return false; }
   };
