@@ -1,6 +1,7 @@
 #include "store/MergeOrder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <numeric>
@@ -15,14 +16,22 @@ namespace {
 // The extension text, between the first dot and the first blank, packed
 // for cheap comparison: its bytes big-endian behind each other, zeros
 // after them, then its length, so that the words compare as the texts do.
+// Sixteen bytes, so that a key is handed back in registers.
 struct ExtensionKey {
-  bool hasExtension = false;
   std::uint64_t head = 0;  // the first eight bytes
   std::uint32_t tail = 0;  // the next three, and the length
+  bool hasExtension = false;
 };
 
-ExtensionKey extensionKey(const FileNameEntry& entry) {
-  const std::string_view all = entry.text();
+// The extension's place and length: after the first dot, up to the first
+// blank; none without a dot.
+struct ExtensionPlace {
+  bool hasExtension = false;
+  std::size_t first = 0;
+  std::size_t length = 0;
+};
+
+ExtensionPlace extensionPlace(std::string_view all) {
   // Twelve bytes: a plain scan, cheaper than a library search per call.
   std::size_t dot = 0;
   while (dot < all.size() && all[dot] != '.') ++dot;
@@ -30,14 +39,34 @@ ExtensionKey extensionKey(const FileNameEntry& entry) {
   std::size_t blank = 0;
   while (blank < all.size() && all[blank] != ' ') ++blank;
   // A blank before the dot leaves the extension empty, but it is one.
-  ExtensionKey key{true, 0, 0};
-  if (blank <= dot + 1) return key;
-  const std::size_t length = blank - dot - 1;  // at most eleven bytes
-  unsigned char text[12] = {};
-  std::memcpy(text, all.data() + dot + 1, length);
-  for (int i = 0; i < 8; ++i) key.head = key.head << 8 | text[i];
-  key.tail = static_cast<std::uint32_t>(text[8]) << 24 | static_cast<std::uint32_t>(text[9]) << 16 |
-             static_cast<std::uint32_t>(text[10]) << 8 | static_cast<std::uint32_t>(length);
+  return {true, dot + 1, blank <= dot + 1 ? 0 : blank - dot - 1};
+}
+
+// Found for every entry of a merge by extension: the extension's bytes
+// taken as words, not one at a time.
+ExtensionKey extensionKey(const FileNameEntry& entry) {
+  const ExtensionPlace place = extensionPlace(entry.text());
+  if (!place.hasExtension) return {};
+  ExtensionKey key{0, 0, true};
+  if (place.length == 0) return key;
+  // Room behind the twelve bytes for the loads of a long extension.
+  unsigned char text[24] = {};
+  std::memcpy(text, entry.bytes.data(), entryWidth);
+  const std::size_t inHead = std::min<std::size_t>(place.length, 8);  // at most eleven bytes in all
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t head = 0;
+    std::uint32_t tail = 0;
+    std::memcpy(&head, text + place.first, sizeof head);
+    std::memcpy(&tail, text + place.first + 8, sizeof tail);
+    if (inHead < 8) head &= (std::uint64_t{1} << (8 * inHead)) - 1;
+    tail &= place.length > 8 ? (std::uint32_t{1} << (8 * (place.length - 8))) - 1 : 0;
+    key.head = __builtin_bswap64(head);
+    key.tail = __builtin_bswap32(tail);
+  } else {
+    for (std::size_t i = 0; i < inHead; ++i) key.head |= std::uint64_t{text[place.first + i]} << (8 * (7 - i));
+    for (std::size_t i = 8; i < place.length; ++i) key.tail |= std::uint32_t{text[place.first + i]} << (8 * (11 - i));
+  }
+  key.tail |= static_cast<std::uint32_t>(place.length);
   return key;
 }
 
@@ -72,6 +101,13 @@ class MergeOrdering {
 
 using Arrangement = std::vector<std::size_t>;  // places in the list as it came, in their new order
 
+// An arrangement and how long a part of it, from its start, is known to be
+// in order.
+struct Inserted {
+  Arrangement places;
+  std::size_t inOrder = 0;
+};
+
 // The insertions of insertNewNames when the old part is in order, without
 // moving the list once per name. The window of the first oldCount positions
 // then stays in order: a name that finds a place in it goes there and
@@ -81,8 +117,8 @@ using Arrangement = std::vector<std::size_t>;  // places in the list as it came,
 // entry pushed out is always its greatest, the last in position: among
 // equal entries the new ones stand first, the latest first, then the old
 // ones in their order.
-Arrangement insertIntoSortedOldPart(std::size_t total, std::size_t oldCount, const MergeOrdering& less,
-                                    const std::function<void()>& dot) {
+Inserted insertIntoSortedOldPart(std::size_t total, std::size_t oldCount, const MergeOrdering& less,
+                                 const std::function<void()>& dot) {
   // Position in the window: by entry, then new names (the latest first) before old ones.
   const auto before = [&](std::size_t a, std::size_t b) {
     if (less(a, b)) return true;
@@ -113,28 +149,44 @@ Arrangement insertIntoSortedOldPart(std::size_t total, std::size_t oldCount, con
     }
   }
   std::sort_heap(placed.begin(), placed.end(), before);
-  Arrangement result;
-  result.reserve(total);
+  Inserted result;
+  Arrangement& places = result.places;
+  places.reserve(total);
+  // The window: the old names in order with the placed ones among them, each
+  // behind the old ones before it (an old name and a new one that are equal
+  // keep the new one first), found by halving, not name by name.
   std::size_t old = 0;
   for (const std::size_t name : placed) {
-    while (old < oldKept && before(old, name)) result.push_back(old++);
-    result.push_back(name);
+    std::size_t low = old, high = oldKept;
+    while (low < high) {
+      const std::size_t middle = low + (high - low) / 2;
+      if (less(middle, name)) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    for (; old < low; ++old) places.push_back(old);
+    places.push_back(name);
   }
-  for (; old < oldKept; ++old) result.push_back(old);
-  result.insert(result.end(), pushedOut.rbegin(), pushedOut.rend());
-  result.insert(result.end(), stayed.begin(), stayed.end());
+  for (; old < oldKept; ++old) places.push_back(old);
+  result.inOrder = places.size();
+  places.insert(places.end(), pushedOut.rbegin(), pushedOut.rend());
+  places.insert(places.end(), stayed.begin(), stayed.end());
   return result;
 }
 
 // Each new name goes in front of the first old position it does not come
 // after; the scan covers positions 1 to oldCount only, even after earlier
 // insertions have pushed old names above it.
-Arrangement insertNewNames(std::size_t total, std::size_t oldCount, const MergeOrdering& less,
-                           const std::function<void()>& dot) {
+Inserted insertNewNames(std::size_t total, std::size_t oldCount, const MergeOrdering& less,
+                        const std::function<void()>& dot) {
   bool sorted = true;
   for (std::size_t i = 1; i < oldCount && sorted; ++i) sorted = !less(i, i - 1);
   if (sorted) return insertIntoSortedOldPart(total, oldCount, less, dot);
-  Arrangement places(total);
+  Inserted result;
+  Arrangement& places = result.places;
+  places.resize(total);
   std::iota(places.begin(), places.end(), std::size_t{0});
   const auto first = places.begin();
   const auto scanEnd = first + static_cast<std::ptrdiff_t>(oldCount);
@@ -147,38 +199,56 @@ Arrangement insertNewNames(std::size_t total, std::size_t oldCount, const MergeO
       *at = name;
     }
   }
-  return places;
+  return result;
 }
 
-// Neighbour exchanges until a pass makes none, over the arrangement; tells
-// how many passes. Every pass lowers by one the number of greater entries
-// standing before each entry, so the passes with an exchange are as many
-// as the largest such number; the final pass makes none. The exchanges
-// never reorder equal entries: the result is the stable sort.
-int exchangePasses(Arrangement& places, const MergeOrdering& less) {
+// Neighbour exchanges until a pass makes none, over the arrangement: the
+// entries in their final order, and how many passes. Every pass lowers by
+// one the number of greater entries standing before each entry, so the
+// passes with an exchange are as many as the largest such number; the final
+// pass makes none. The exchanges never reorder equal entries: the result is
+// the stable sort.
+int exchangePasses(const Inserted& inserted, const MergeOrdering& less, const std::vector<FileNameEntry>& entries,
+                   std::vector<FileNameEntry>& sorted) {
+  const Arrangement& places = inserted.places;
   const std::size_t total = places.size();
   const auto lessAt = [&](std::size_t a, std::size_t b) { return less(places[a], places[b]); };
+  sorted.clear();
+  sorted.reserve(total);
   // The list mostly comes in order up to a short tail, which is sorted
   // alone and merged in, the entries in front first among equal ones.
-  std::size_t inOrder = total == 0 ? 0 : 1;
+  std::size_t inOrder = std::max(inserted.inOrder, std::size_t{total == 0 ? 0u : 1u});
   while (inOrder < total && !lessAt(inOrder, inOrder - 1)) ++inOrder;
-  if (inOrder == total) return 1;
-  Arrangement byOrder(total);
-  std::iota(byOrder.begin(), byOrder.end(), std::size_t{0});
-  const auto tail = byOrder.begin() + static_cast<std::ptrdiff_t>(inOrder);
-  std::stable_sort(tail, byOrder.end(), lessAt);
-  std::inplace_merge(byOrder.begin(), tail, byOrder.end(), lessAt);
+  if (inOrder == total) {
+    for (const std::size_t place : places) sorted.push_back(entries[place]);
+    return 1;
+  }
+  Arrangement tail(total - inOrder);
+  std::iota(tail.begin(), tail.end(), inOrder);
+  std::stable_sort(tail.begin(), tail.end(), lessAt);
   // The greatest number of greater entries before an entry is also the
   // farthest any entry moves towards the front: the entry with the most
   // has no smaller one behind it, so it moves by exactly that many, and
-  // none moves by more than it has greater ones before it.
+  // none moves by more than it has greater ones before it. Only the tail's
+  // move forward; those in front of it only make room.
   std::size_t mostGreater = 0;
-  Arrangement sorted(total);
-  for (std::size_t p = 0; p < total; ++p) {
-    if (byOrder[p] > p) mostGreater = std::max(mostGreater, byOrder[p] - p);
-    sorted[p] = places[byOrder[p]];
+  std::size_t front = 0;
+  for (const std::size_t moved : tail) {
+    // The entries in front that are not greater go first, found by halving.
+    std::size_t low = front, high = inOrder;
+    while (low < high) {
+      const std::size_t middle = low + (high - low) / 2;
+      if (lessAt(moved, middle)) {
+        high = middle;
+      } else {
+        low = middle + 1;
+      }
+    }
+    for (; front < low; ++front) sorted.push_back(entries[places[front]]);
+    if (moved > sorted.size()) mostGreater = std::max(mostGreater, moved - sorted.size());
+    sorted.push_back(entries[places[moved]]);
   }
-  places.swap(sorted);
+  for (; front < inOrder; ++front) sorted.push_back(entries[places[front]]);
   return static_cast<int>(mostGreater) + 1;
 }
 
@@ -197,12 +267,10 @@ bool extensionOrderLess(const FileNameEntry& a, const FileNameEntry& b) {
 void sortMergedList(std::vector<FileNameEntry>& entries, int oldCount, MergeOrder order,
                     const std::function<void()>& dot) {
   const MergeOrdering less(entries, order);
-  Arrangement places = insertNewNames(entries.size(), static_cast<std::size_t>(oldCount), less, dot);
-  const int passes = exchangePasses(places, less);
-  for (int pass = 0; pass < passes; ++pass) dot();
+  const Inserted inserted = insertNewNames(entries.size(), static_cast<std::size_t>(oldCount), less, dot);
   std::vector<FileNameEntry> sorted;
-  sorted.reserve(entries.size());
-  for (const std::size_t place : places) sorted.push_back(entries[place]);
+  const int passes = exchangePasses(inserted, less, entries, sorted);
+  for (int pass = 0; pass < passes; ++pass) dot();
   entries.swap(sorted);
 }
 
