@@ -37,9 +37,8 @@ void writeLines(TextWriter& writer, const EntryStamp& stamp, const std::vector<F
   writer.writeNumber(static_cast<float>(names.size()));
   writer.endLine();
   if (afterCount) afterCount();
-  for (const FileNameEntry& entry : names) {
-    writer.writeTextFieldLine(entry.text());
-  }
+  static_assert(sizeof(FileNameEntry) == entryWidth, "the names lie back to back, twelve bytes each");
+  writer.writeTextFieldLines(reinterpret_cast<const char*>(names.data()), names.size(), entryWidth);
 }
 
 }  // namespace

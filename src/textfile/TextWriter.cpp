@@ -1,5 +1,6 @@
 #include "textfile/TextWriter.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -150,6 +151,36 @@ void TextWriter::writeTextFieldLine(std::string_view text) {
   buffer_[at + text.size() + 1] = '\n';
   column_ = 0;
   flushWhenFull();
+}
+
+void TextWriter::writeTextFieldLines(const char* texts, std::size_t count, std::size_t width) {
+  const std::size_t line = width + 2;
+  for (std::size_t next = 0; next < count;) {
+    // Up to the line that takes the buffer past the threshold, where the
+    // lines one at a time would flush it.
+    const std::size_t size = buffer_.size();
+    const std::size_t room = size < flushThreshold ? (flushThreshold - size) / line + 1 : 1;
+    const std::size_t batch = std::min(count - next, room);
+    buffer_.resize(size + batch * line);
+    char* out = buffer_.data() + size;
+    std::size_t done = 0;
+    for (; done < batch; ++done) {
+      const std::string_view text(texts + (next + done) * width, width);
+      if (!plainAtOnce(text)) break;
+      std::memcpy(out, text.data(), width);
+      out[width] = '\r';
+      out[width + 1] = '\n';
+      out += line;
+    }
+    buffer_.resize(static_cast<std::size_t>(out - buffer_.data()));
+    if (done > 0) column_ = 0;
+    next += done;
+    flushWhenFull();
+    if (done < batch) {
+      writeTextFieldLine(std::string_view(texts + next * width, width));
+      ++next;
+    }
+  }
 }
 
 void TextWriter::writeNumber(float value) { put(printedNumber(value)); }

@@ -30,6 +30,11 @@ class TextWriter {
   void writeTextField(std::string_view text);
   // The field and a line end: the lines of a data file's names.
   void writeTextFieldLine(std::string_view text);
+  // The same for `count` texts of `width` bytes each, back to back from
+  // `texts`: a data file's names, thousands of them, the plain ones copied
+  // in runs. The bytes go to the file where one at a time would send them,
+  // so that no more than one line beyond the threshold is ever gathered.
+  void writeTextFieldLines(const char* texts, std::size_t count, std::size_t width);
   void writeNumber(float value);
   void writeNumber(double value);
   void writeNumber(std::int16_t value);

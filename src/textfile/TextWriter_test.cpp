@@ -171,6 +171,45 @@ TEST_F(TextWriterFile, LongContentReachesTheFileWhole) {
   EXPECT_EQ(bytesOf(path), expected);
 }
 
+// Names written as a run reach the file as the same bytes, in the same
+// writes, as names written one at a time: plain ones, and among them some
+// that need quotes or lose a byte 26.
+TEST_F(TextWriterFile, NameLinesInARunAreTheLinesOneAtATime) {
+  std::string names;
+  for (int i = 0; i < 30000; ++i) {
+    std::string name = "N" + std::to_string(i) + ".ZIP";
+    name.resize(12, ' ');
+    // Rare enough that the runs between them pass the threshold.
+    if (i == 3) name[2] = ',';
+    if (i == 20000) name[0] = ' ';
+    if (i == 29000) name[4] = '\x1a';
+    names += name;
+  }
+  const auto written = [&](const std::string& name, bool inARun) {
+    const std::string path = (dir_ / name).string();
+    testing::HostCallFaults calls;
+    {
+      OutputFile file(path, OutputFile::Mode::Replace);
+      TextWriter writer(file);
+      writer.writeText("HEADER");
+      writer.endLine();
+      if (inARun) {
+        writer.writeTextFieldLines(names.data(), names.size() / 12, 12);
+      } else {
+        for (std::size_t at = 0; at < names.size(); at += 12) writer.writeTextFieldLine(names.substr(at, 12));
+      }
+      writer.flush();
+      file.commit();
+    }
+    return std::make_pair(bytesOf(path), calls.calls().size());
+  };
+  const auto oneAtATime = written("ONE.TXT", false);
+  const auto inARun = written("RUN.TXT", true);
+  EXPECT_EQ(inARun.first, oneAtATime.first);
+  EXPECT_EQ(inARun.second, oneAtATime.second);
+  EXPECT_GT(oneAtATime.second, 4u);
+}
+
 TEST_F(TextWriterFile, DestructorHandsOverWhatIsLeft) {
   const std::string path = (dir_ / "DIRECT.TXT").string();
   {
