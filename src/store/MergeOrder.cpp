@@ -101,6 +101,21 @@ class MergeOrdering {
 
 using Arrangement = std::vector<std::size_t>;  // places in the list as it came, in their new order
 
+// The first place from `from` up to `to` where `holds` is false, `holds`
+// being true for a first part of them and false for the rest: by halving.
+template <class Holds>
+std::size_t firstPlaceWhereNot(std::size_t from, std::size_t to, const Holds& holds) {
+  while (from < to) {
+    const std::size_t middle = from + (to - from) / 2;
+    if (holds(middle)) {
+      from = middle + 1;
+    } else {
+      to = middle;
+    }
+  }
+  return from;
+}
+
 // An arrangement and how long a part of it, from its start, is known to be
 // in order.
 struct Inserted {
@@ -157,15 +172,7 @@ Inserted insertIntoSortedOldPart(std::size_t total, std::size_t oldCount, const 
   // keep the new one first), found by halving, not name by name.
   std::size_t old = 0;
   for (const std::size_t name : placed) {
-    std::size_t low = old, high = oldKept;
-    while (low < high) {
-      const std::size_t middle = low + (high - low) / 2;
-      if (less(middle, name)) {
-        low = middle + 1;
-      } else {
-        high = middle;
-      }
-    }
+    const std::size_t low = firstPlaceWhereNot(old, oldKept, [&](std::size_t e) { return less(e, name); });
     for (; old < low; ++old) places.push_back(old);
     places.push_back(name);
   }
@@ -235,15 +242,7 @@ int exchangePasses(const Inserted& inserted, const MergeOrdering& less, const st
   std::size_t front = 0;
   for (const std::size_t moved : tail) {
     // The entries in front that are not greater go first, found by halving.
-    std::size_t low = front, high = inOrder;
-    while (low < high) {
-      const std::size_t middle = low + (high - low) / 2;
-      if (lessAt(moved, middle)) {
-        high = middle;
-      } else {
-        low = middle + 1;
-      }
-    }
+    const std::size_t low = firstPlaceWhereNot(front, inOrder, [&](std::size_t e) { return !lessAt(moved, e); });
     for (; front < low; ++front) sorted.push_back(entries[places[front]]);
     if (moved > sorted.size()) mostGreater = std::max(mostGreater, moved - sorted.size());
     sorted.push_back(entries[places[moved]]);
