@@ -1,9 +1,8 @@
 #include "import/UsageLog.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "base/Names.h"
@@ -113,8 +112,8 @@ void sayNoLineEnds(ProgramState& state, const std::string& logPath) {
 }
 
 bool holdsBytes(const InputFile& log) {
-  struct stat status {};
-  return ::fstat(log.descriptor(), &status) == 0 && status.st_size > 0;
+  const std::optional<FileIdentity>& opened = log.identityWhenOpened();
+  return opened && opened->size > 0;
 }
 
 }  // namespace
