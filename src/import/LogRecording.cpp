@@ -7,7 +7,7 @@ namespace qnbw {
 
 bool LogRecording::sameLog(const InputFile& log) const {
   const std::optional<FileIdentity>& now = log.identityWhenOpened();
-  return now && now->device == device && now->inode == inode && now->size == size && now->modified == modified;
+  return now && sameFileAndContent(*now, logIdentity);
 }
 
 bool LogRecording::replays(const InputFile& log, const EntryStamp& fileStamp) const {
@@ -20,10 +20,7 @@ void LogRecording::start(const InputFile& log, const EntryStamp& fileStamp) {
   const std::optional<FileIdentity>& identity = log.identityWhenOpened();
   usable = identity.has_value();
   if (!usable) return;
-  device = identity->device;
-  inode = identity->inode;
-  size = identity->size;
-  modified = identity->modified;
+  logIdentity = *identity;
 }
 
 void LogRecording::add(std::string_view fileItem) {

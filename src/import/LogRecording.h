@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/FileIdentity.h"
 #include "import/LogScanner.h"
 #include "store/DataFile.h"
 
@@ -29,8 +30,7 @@ struct LogRecording {
   std::uint64_t stepsAfter = 0;  // since the last record; while recording, so far
   bool withoutLineEnds = false;  // the log held bytes but no line end
   // The log must be the same file, unchanged.
-  std::uint64_t device = 0, inode = 0;
-  std::int64_t size = 0, modified = 0;  // nanoseconds
+  FileIdentity logIdentity;
 
   // Starts afresh for a scan of this log against this stamp; a log whose
   // identity cannot be had is not recorded.
@@ -39,7 +39,7 @@ struct LogRecording {
   // maxRecords the recording is given up.
   void add(std::string_view fileItem);
 
-  // The same file as recorded: device, inode, size and modification time.
+  // The same file as recorded, with the same content.
   bool sameLog(const InputFile& log) const;
   // True when a scan of this log against this stamp would report what was recorded.
   bool replays(const InputFile& log, const EntryStamp& fileStamp) const;
