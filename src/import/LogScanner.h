@@ -38,27 +38,6 @@ inline bool hasAt(std::string_view item, std::size_t position, std::string_view 
   return item.size() >= position - 1 + word.size() && item.substr(position - 1, word.size()) == word;
 }
 
-// The digits at the six places of a date or a time (`at`, 1, 3, 4, 6 and
-// 7 behind it) joined as one number; -1 when one of them is not a digit.
-inline int joinedDigits(const char* at) {
-  const auto digit = [&](int i) { return static_cast<unsigned>(static_cast<unsigned char>(at[i])) - '0'; };
-  const unsigned d[6] = {digit(0), digit(1), digit(3), digit(4), digit(6), digit(7)};
-  if ((d[0] > 9) | (d[1] > 9) | (d[2] > 9) | (d[3] > 9) | (d[4] > 9) | (d[5] > 9)) return -1;
-  return static_cast<int>(((((d[0] * 10 + d[1]) * 10 + d[2]) * 10 + d[3]) * 10 + d[4]) * 10 + d[5]);
-}
-
-// The stamp as one number that orders as isNewerThan does, for dates and
-// times of whole digits; -1 for any other (a data file may hold anything).
-inline std::int64_t windowedKey(int date, int time) {
-  const std::int64_t windowed = date > 0 && date < 800000 ? date + 1000000 : date;
-  return windowed * 1000000 + time;
-}
-inline std::int64_t stampKey(const EntryStamp& stamp) {
-  const auto digits = [](float v) { return v >= 0 && v <= 999999 && v == static_cast<float>(static_cast<int>(v)); };
-  if (!digits(stamp.date) || !digits(stamp.time)) return -1;
-  return windowedKey(static_cast<int>(stamp.date), static_cast<int>(stamp.time));
-}
-
 // The six digits of a date or a time (`at`, 1, 3, 4, 6 and 7 behind it)
 // as one word, the first digit highest and the bytes between them cleared,
 // so that the words order as the numbers do; 0 when one is not a digit.
@@ -82,7 +61,7 @@ inline std::uint64_t placedDigits(const char* at) {
 }
 
 // A stamp as two such words, the date's with its top bit set where the
-// window puts the year after 1999: ordered as windowedKey orders them.
+// window puts the year after 1999: ordered as isNewerThan orders them.
 // A date of 0 when the short way cannot tell (a byte that is not a digit,
 // or a date of all zeros, which the window leaves before every other).
 struct PlacedStamp {
@@ -97,18 +76,21 @@ inline PlacedStamp windowed(std::uint64_t date, std::uint64_t time) {
 }
 inline PlacedStamp placedStamp(const char* item) { return windowed(placedDigits(item), placedDigits(item + 10)); }
 
-// The same of a stamp's key (whole digits; windowedKey's), so that an item
-// is compared with the file's stamp as two words.
-inline PlacedStamp placedKey(std::int64_t key) {
-  const auto placed = [](std::int64_t n) {
+// The same of a data file's stamp, so that an item is compared with it as
+// two words; a date of 0 when its date or time is not whole digits (a data
+// file may hold anything). Its date of all zeros is placed as it is.
+inline PlacedStamp placedFileStamp(const EntryStamp& stamp) {
+  const auto digits = [](float v) { return v >= 0 && v <= 999999 && v == static_cast<float>(static_cast<int>(v)); };
+  if (!digits(stamp.date) || !digits(stamp.time)) return {};
+  const auto placed = [](int n) {
     const char text[8] = {static_cast<char>('0' + n / 100000), static_cast<char>('0' + n / 10000 % 10), '-',
                           static_cast<char>('0' + n / 1000 % 10),   static_cast<char>('0' + n / 100 % 10),
                           '-', static_cast<char>('0' + n / 10 % 10),     static_cast<char>('0' + n % 10)};
     return placedDigits(text);
   };
-  const std::int64_t date = key / 1000000 % 1000000;
-  const std::uint64_t after1999 = key >= std::int64_t{1000000} * 1000000;
-  return {placed(date) | after1999 << 63, placed(key % 1000000)};
+  const int date = static_cast<int>(stamp.date);
+  const std::uint64_t after1999 = date > 0 && date < 800000;
+  return {placed(date) | after1999 << 63, placed(static_cast<int>(stamp.time))};
 }
 
 }  // namespace logScan
@@ -126,13 +108,12 @@ void scanUsageLog(FieldReader& reader, const EntryStamp& fileStamp, Events& even
   // A download opened before the file's stamp is passed over like any other
   // item. Asked of every old download, so plain digits take a short way: the
   // item holds the word behind its stamp, whose digits are compared in place
-  // as two words with the file's; digits elsewhere as one number.
-  const std::int64_t fileKey = logScan::stampKey(fileStamp);
-  const logScan::PlacedStamp filePlaced = logScan::placedKey(fileKey);
+  // as two words with the file's; any other stamp by the general rule.
+  const logScan::PlacedStamp filePlaced = logScan::placedFileStamp(fileStamp);
   // 1 when the item's stamp, digits in place, is at or before the file's; 0
   // when after; -1 when the short way cannot tell.
   const auto placedBefore = [&](const char* item) {
-    if (fileKey < 0) return -1;
+    if (filePlaced.date == 0) return -1;
     const logScan::PlacedStamp placed = logScan::placedStamp(item);
     if (placed.date == 0) return -1;
     return static_cast<int>(placed.date < filePlaced.date ||
@@ -140,11 +121,7 @@ void scanUsageLog(FieldReader& reader, const EntryStamp& fileStamp, Events& even
   };
   const auto openedBefore = [&](std::string_view item) {
     if (const int before = placedBefore(item.data()); before >= 0) return before == 1;
-    const int date = logScan::joinedDigits(item.data());
-    const int time = logScan::joinedDigits(item.data() + 10);
-    if (date < 0 || time < 0) return !isNewerThan(itemStamp(item), fileStamp);
-    if (fileKey >= 0) return logScan::windowedKey(date, time) <= fileKey;
-    return !isNewerThan(EntryStamp{static_cast<float>(date), static_cast<float>(time)}, fileStamp);
+    return !isNewerThan(itemStamp(item), fileStamp);
   };
   // The same at sight, from the stamp's bytes alone, for the reader to pass
   // an old download without looking for the item's end: the short way reads
