@@ -148,7 +148,7 @@ void scanUsageLog(FieldReader& reader, const EntryStamp& fileStamp, Events& even
       // The event word is looked at before the stamp: both must hold, and
       // it is the cheaper test.
       if (item.size() < 21 || !hasAt(item, 21, "Download")) continue;
-      if (isNewerThan(itemStamp(item), fileStamp)) step = Step::ExpectFile;
+      if (!openedBefore(item)) step = Step::ExpectFile;
       continue;
     }
 
