@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "base/Errors.h"
@@ -27,6 +28,7 @@ struct PlannedFile {
   const FileChange* change = nullptr;
   MergeOrder order = MergeOrder::Alphabetical;
   std::vector<FileNameEntry> recorded;  // the names it is to get, each new to it
+  std::set<FileNameEntry> recordedSet;  // the same, to look names up in
   std::string bytes;                    // what it is to hold
   FileOutcome outcome;
 };
@@ -45,13 +47,13 @@ std::vector<NameOutcome> noteAdditions(PlannedFile& file, const std::vector<File
                                        std::vector<FileNameEntry>& kept, float maxRecords, int capacity) {
   std::vector<NameOutcome> outcomes;
   for (const FileNameEntry& name : names) {
-    if (std::binary_search(kept.begin(), kept.end(), name) ||
-        std::find(file.recorded.begin(), file.recorded.end(), name) != file.recorded.end()) {
+    if (std::binary_search(kept.begin(), kept.end(), name) || file.recordedSet.contains(name)) {
       outcomes.push_back(NameOutcome::AlreadyRecorded);
     } else if (noRoomLeft(static_cast<int>(kept.size() + file.recorded.size()), maxRecords, capacity)) {
       outcomes.push_back(NameOutcome::NoRoom);
     } else {
       file.recorded.push_back(name);
+      file.recordedSet.insert(name);
       outcomes.push_back(NameOutcome::Recorded);
     }
   }
@@ -122,8 +124,8 @@ DataFilesOutcome changeDataFiles(const DirectoryLock& lock, const DataFilesChang
   const int capacity = listCapacity(change.maxRecords);
   DataFilesOutcome outcome;
   std::vector<PlannedFile> files;
-  files.push_back({alphaFileName, &change.alpha, MergeOrder::Alphabetical, {}, {}, {}});
-  if (change.exten) files.push_back({extenFileName, &*change.exten, MergeOrder::ByExtension, {}, {}, {}});
+  files.push_back({alphaFileName, &change.alpha, MergeOrder::Alphabetical, {}, {}, {}, {}});
+  if (change.exten) files.push_back({extenFileName, &*change.exten, MergeOrder::ByExtension, {}, {}, {}, {}});
   for (PlannedFile& file : files) {
     if (change.joinThePair && file.fileName == extenFileName && !fileExists(extenFileName)) {
       // Made from ALPHA.QBW: its names come as the other file's, its stamp is ALPHA.QBW's.
