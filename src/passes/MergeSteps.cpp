@@ -16,6 +16,7 @@
 #include "host/Temporaries.h"
 #include "passes/BackUp.h"
 #include "passes/CurrentFiles.h"
+#include "store/DataFileCheck.h"
 #include "store/FileList.h"
 #include "store/MergeOrder.h"
 #include "text/TextOps.h"
@@ -120,11 +121,8 @@ void notePassNames(ProgramState& state, DataFileKind file, int oldCount, const E
   work.stamp = stamp;
   work.newToFile.clear();
   if (!state.quiet()) return;
-  std::vector<FileNameEntry> held(entries.begin(), entries.begin() + oldCount);
-  std::sort(held.begin(), held.end());
-  for (const FileNameEntry& name : work.newNames) {
-    if (!std::binary_search(held.begin(), held.end(), name)) work.newToFile.push_back(name);
-  }
+  const std::vector<FileNameEntry> held(entries.begin(), entries.begin() + oldCount);
+  work.newToFile = namesLacking(held, work.newNames);
 }
 
 }  // namespace
