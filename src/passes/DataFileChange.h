@@ -73,7 +73,8 @@ struct DataFilesOutcome {
 
 // Makes the change under the directory's lock that its caller holds and
 // passes (std::logic_error when it is not held). Every
-// file's names go through the one merge (mergedNames); a file whose bytes
+// file's names go through the headless merge (mergedNames), which gives the
+// bytes the screens' passes would; a file whose bytes
 // would stay the same is not rewritten. The back-ups and
 // the new files are flushed to disk before any is renamed into place, the
 // back-ups first, then ALPHA.QBW, then EXTEN.QBW: a failure anywhere leaves

@@ -1,5 +1,6 @@
 // The screens' merge steps and the headless merge of changeDataFiles, given
-// the same names, write the same bytes: both are the one merge of the store.
+// the same names, write the same bytes: the headless one runs the merge as
+// the screens' passes do.
 #include <string>
 #include <vector>
 

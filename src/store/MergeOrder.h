@@ -30,15 +30,16 @@ struct DuplicateRun {
 };
 std::vector<DuplicateRun> duplicateRuns(const std::vector<FileNameEntry>& entries);
 
-// The one merge of every writer: the names a file is to hold, given those it
-// holds, those to take out and those to put in, in the file's order. The
-// screens' merge made headless: the names to take out go first, the new ones
-// are sorted in among the rest, then every copy of a name beyond the first
-// goes, copies the file held already included. Names are the 12 bytes of
-// their entries: a name that differs from another only in case is another
-// entry, kept beside it in byte order. Only the names to take out match
-// whatever their case, as DOS names do. So the same inputs give the same
-// list, and the same bytes, whichever path merges them.
+// The headless merge, as the screens' passes run it (sortMergedList, then
+// removeDuplicates): the names a file is to hold, given those it holds,
+// those to take out and those to put in, in the file's order. The names to
+// take out go first, the new ones are sorted in among the rest, then every
+// copy of a name beyond the first goes, copies the file held already
+// included. Names are the 12 bytes of their entries: a name that differs
+// from another only in case is another entry, kept beside it in byte order.
+// Only the names to take out match whatever their case, as DOS names do. So
+// the same inputs give the same list, and the same bytes, here as on the
+// screens.
 std::vector<FileNameEntry> mergedNames(std::vector<FileNameEntry> held, const std::vector<FileNameEntry>& add,
                                        const std::vector<FileNameEntry>& remove, MergeOrder order);
 
