@@ -31,7 +31,7 @@ std::string askForName(Console& console, std::string_view dataFileName, std::str
 
 // The trap's screen for a name the file system refuses; the new reply goes
 // back to the back-up step instead of ending the operation.
-void askAgainAfterBadName(ProgramState& state, ErrorCode code) {
+std::string askAgainAfterBadName(ProgramState& state, ErrorCode code) {
   Console& console = state.console;
   openErrorScreen(state, code);
   console.writeLine("Bad file name.");
@@ -40,8 +40,9 @@ void askAgainAfterBadName(ProgramState& state, ErrorCode code) {
   console.writeLine("Enter back-up filename:");
   console.writeLine("(N)o back-up (Default = <filename>.BAK)");
   console.moveCursor(console.cursorRow() - 2, 25);
-  state.backUp.backUpName = console.inputText("");
+  std::string reply = console.inputText("");
   console.lineEnd();
+  return reply;
 }
 
 bool isBadNameError(const ProgramError& error) {
@@ -129,10 +130,7 @@ void backUpDataFile(ProgramState& state, DataFileKind file) {
       // The default name itself refused: asking again without a keyboard would go round for ever.
       if (backUp.backUpName == defaultName && !keyboardMayAnswer(state))
         throw EndProgram{1, unusableDefaultLine(fileName, defaultName), {}};
-      backUp.backUpName = replyOrDefault(state, fileName, [&] {
-        askAgainAfterBadName(state, error.code);
-        return backUp.backUpName;
-      });
+      backUp.backUpName = replyOrDefault(state, fileName, [&] { return askAgainAfterBadName(state, error.code); });
     }
     reply = backUp.backUpName;
   }
