@@ -6,7 +6,6 @@
 #include "base/Errors.h"
 #include "base/Names.h"
 #include "console/Console.h"
-#include "import/LogScanner.h"
 #include "import/UsageLog.h"
 #include "passes/CurrentFiles.h"
 #include "passes/Loading.h"
