@@ -16,6 +16,7 @@
 #include "passes/Loading.h"
 #include "store/DataFileContent.h"
 #include "support/Builders.h"
+#include "support/Entries.h"
 #include "support/HeadlessConsole.h"
 #include "turn/ProgramState.h"
 
@@ -24,12 +25,7 @@ namespace {
 
 using testing::dataFileText;
 using Names = std::vector<std::string>;
-
-Names textsOf(const std::vector<FileNameEntry>& entries) {
-  Names out;
-  for (const FileNameEntry& e : entries) out.emplace_back(e.text());
-  return out;
-}
+using testing::textsOf;
 
 class DataFileReadersTest : public testing::HeadlessConsoleTest {
  protected:

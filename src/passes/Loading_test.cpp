@@ -11,6 +11,7 @@
 #include "console/HeadlessBackend.h"
 #include "store/FileList.h"
 #include "support/Builders.h"
+#include "support/Entries.h"
 #include "support/HeadlessConsole.h"
 #include "support/HostCallFaults.h"
 #include "turn/Alerts.h"
@@ -30,11 +31,7 @@ class DataFileTest : public testing::HeadlessConsoleTest {
     console.workingScreen();
     return *state_;
   }
-  std::vector<std::string> names() const {
-    std::vector<std::string> out;
-    for (const FileNameEntry& e : state_->list->entries()) out.emplace_back(e.text());
-    return out;
-  }
+  std::vector<std::string> names() const { return testing::textsOf(state_->list->entries()); }
   std::optional<ProgramState> state_;
 };
 

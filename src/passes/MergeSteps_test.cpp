@@ -53,11 +53,7 @@ class MergeTest : public testing::HeadlessConsoleTest {
     commitTogether(files);
     state_->pendingDataFiles.clear();
   }
-  Names names() const {
-    Names out;
-    for (const FileNameEntry& e : state_->list->entries()) out.emplace_back(e.text());
-    return out;
-  }
+  Names names() const { return testing::textsOf(state_->list->entries()); }
   static Names padded(const Names& names) {
     Names out;
     for (const std::string& name : names) out.push_back(name + std::string(12 - name.size(), ' '));

@@ -15,4 +15,11 @@ inline std::vector<FileNameEntry> entriesOf(const std::vector<std::string>& name
   return out;
 }
 
+// The texts of entries, each its 12 bytes, in their order.
+inline std::vector<std::string> textsOf(const std::vector<FileNameEntry>& entries) {
+  std::vector<std::string> out;
+  for (const FileNameEntry& e : entries) out.emplace_back(e.text());
+  return out;
+}
+
 }  // namespace qnbw::testing
