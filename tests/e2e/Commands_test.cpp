@@ -371,11 +371,7 @@ TEST_F(CommandsTest, SettingsPrintedGoBackAndAreChangedWithTheScreensChecks) {
             "log-name=TELIX.USE\nlog-path=C:\\TELIX\ncapacity=700\nsort-by-extension=enabled\nback-up=yes\n"
             "back-up-name=fixed\nformat=standard\nmatch-length=3\nrestrictions=-QWK\n");
   Lines lines{"--set"};
-  for (std::size_t start = 0; start < printed.out.size();) {
-    const std::size_t end = printed.out.find('\n', start);
-    lines.push_back(printed.out.substr(start, end - start));
-    start = end + 1;
-  }
+  for (const std::string& line : rowsOf(printed.out)) lines.push_back(line);
   const PlainResult back = qnbw(lines);
   EXPECT_EQ(back.status, 0) << back.err;
   EXPECT_EQ(back.out, printed.out);

@@ -98,9 +98,7 @@ TEST_F(CronTest, NamesThatCannotBeStoredAreRecordedUnderTheirAliases) {
     const PlainResult r = cron();
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, c.err);
-    std::string out;
-    for (const std::string& name : c.recorded) out += name + "\n";
-    EXPECT_EQ(r.out, out);
+    EXPECT_EQ(r.out, linesOf(c.recorded));
     expectInStep(c.recorded);
   }
 }
