@@ -269,16 +269,7 @@ std::string settingsHelp() {
   constexpr std::size_t column = 29;
   std::string text;
   for (const SettingRule& rule : settingRules) {
-    std::string left = "  " + std::string(rule.name) + "=" + std::string(rule.example);
-    left.resize(std::max(column, left.size() + 1), ' ');
-    std::string_view meaning = rule.meaning;
-    for (;;) {
-      const std::size_t end = meaning.find('\n');
-      text += left + std::string(meaning.substr(0, end)) + "\n";
-      if (end == std::string_view::npos) break;
-      meaning.remove_prefix(end + 1);
-      left.assign(column, ' ');
-    }
+    addHelpItem(text, std::string(rule.name) + "=" + std::string(rule.example), rule.meaning, column);
   }
   return text;
 }

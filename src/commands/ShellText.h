@@ -3,6 +3,7 @@
 // and how a typed argument is quoted back in a message.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,5 +22,10 @@ std::optional<std::string> argumentBytes(std::string_view argument);
 // An argument as a message quotes it: its control characters as \xNN, an
 // empty one as "", one longer than 80 characters cut there, with its length.
 std::string quotedArgument(std::string_view argument);
+
+// One item of a help list: two blanks and what is typed, then what it
+// means from the column on, on the same line while what is typed leaves
+// room for it; "\n" in the meaning begins a line of its own at the column.
+void addHelpItem(std::string& text, std::string_view typed, std::string_view meaning, std::size_t column);
 
 }  // namespace qnbw
