@@ -8,7 +8,6 @@
 
 #include "base/Names.h"
 #include "commands/ShellText.h"
-#include "host/DirectoryLock.h"
 #include "host/DosNames.h"
 #include "passes/DataFileChange.h"
 #include "passes/TypedNames.h"
@@ -16,7 +15,6 @@
 #include "store/FileList.h"
 #include "text/NumberText.h"
 #include "text/TextOps.h"
-#include "turn/LockWaiting.h"
 
 namespace qnbw {
 
@@ -53,21 +51,6 @@ DataFilesChange changeFor(const Settings& settings, const std::vector<FileNameEn
   return change;
 }
 
-}  // namespace
-
-std::optional<DataFilesOutcome> changeUnderLock(const DataFilesChange& wanted, const LockLimit& lockLimit,
-                                                CommandResult& result,
-                                                const std::function<std::string(const DataFilesOutcome&)>& refusal) {
-  std::optional<DataFilesOutcome> outcome;
-  if (!underLock(lockLimit, [&](const DirectoryLock& lock) { outcome = changeDataFiles(lock, wanted); }, result)) return std::nullopt;
-  if (outcome->problem == DataFileProblem::None) return outcome;
-  result = failedWith(refusal ? refusal(*outcome)
-                              : refusalLine(outcome->problemFile, outcome->problem, wanted.maxRecords));
-  return std::nullopt;
-}
-
-namespace {
-
 // The outcome of a name over the files it went to: the first of these
 // that any file gives.
 NameOutcome overall(const DataFilesOutcome& outcome, std::size_t at, bool adding,
@@ -81,18 +64,6 @@ NameOutcome overall(const DataFilesOutcome& outcome, std::size_t at, bool adding
 }
 
 }  // namespace
-
-bool underLock(const LockLimit& lockLimit, const std::function<void(const DirectoryLock&)>& work,
-               CommandResult& result) {
-  try {
-    const DirectoryLock lock = DirectoryLock::take({lockLimit(), {}, {}});
-    work(lock);
-    return true;
-  } catch (const LockTimedOut& out) {
-    result = failedWith(lockGivenUpMessage(out.waited));
-  }
-  return false;
-}
 
 CommandResult addNames(const std::vector<std::string>& names, const LockLimit& lockLimit) {
   const Settings settings = commandSettings();

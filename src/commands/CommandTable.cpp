@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Names.h"
+#include "commands/ChangeCommands.h"
 #include "commands/ListCommands.h"
 #include "commands/PairCommands.h"
 #include "commands/SettingsCommands.h"
