@@ -6,7 +6,6 @@
 #include <optional>
 #include <string_view>
 
-#include "base/Names.h"
 #include "commands/ShellText.h"
 #include "host/DosNames.h"
 #include "passes/DataFileChange.h"
@@ -36,19 +35,6 @@ std::string refusedLine(const Given& given, std::string_view why) {
 bool givenBefore(const std::vector<Given>& given, const std::string& name) {
   const std::string key = upperCase(name);
   return std::any_of(given.begin(), given.end(), [&](const Given& g) { return g.sent && upperCase(g.name) == key; });
-}
-
-DataFilesChange changeFor(const Settings& settings, const std::vector<FileNameEntry>& names, bool adding) {
-  DataFilesChange change;
-  change.maxRecords = settings.maxRecords;
-  // A command cannot ask for a back-up name: the default names serve.
-  change.alpha.backUpName = backUpNameWithoutQuestion(settings, alphaFileName);
-  (adding ? change.alpha.add : change.alpha.remove) = names;
-  if (settings.extensionListEnabled()) {
-    change.exten = change.alpha;
-    change.exten->backUpName = backUpNameWithoutQuestion(settings, extenFileName);
-  }
-  return change;
 }
 
 // The outcome of a name over the files it went to: the first of these
@@ -97,7 +83,7 @@ CommandResult addNames(const std::vector<std::string>& names, const LockLimit& l
   CommandResult result;
   std::optional<DataFilesOutcome> outcome;
   if (!sent.empty()) {
-    outcome = changeUnderLock(changeFor(settings, sent, true), lockLimit, result);
+    outcome = changeUnderLock(pairChange(settings, sent, true), lockLimit, result);
     if (!outcome) return result;
   }
   for (const Given& g : given) {
@@ -146,7 +132,7 @@ CommandResult removeNames(const std::vector<std::string>& names, const LockLimit
   CommandResult result;
   std::optional<DataFilesOutcome> outcome;
   if (!sent.empty()) {
-    outcome = changeUnderLock(changeFor(settings, sent, false), lockLimit, result);
+    outcome = changeUnderLock(pairChange(settings, sent, false), lockLimit, result);
     if (!outcome) return result;
   }
   for (const Given& g : given) {

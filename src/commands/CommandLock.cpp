@@ -1,6 +1,8 @@
 #include "commands/CommandLock.h"
 
+#include "base/Names.h"
 #include "host/DirectoryLock.h"
+#include "settings/Settings.h"
 #include "turn/LockWaiting.h"
 
 namespace qnbw {
@@ -15,6 +17,18 @@ bool underLock(const LockLimit& lockLimit, const std::function<void(const Direct
     result = failedWith(lockGivenUpMessage(out.waited));
   }
   return false;
+}
+
+DataFilesChange pairChange(const Settings& settings, const std::vector<FileNameEntry>& names, bool adding) {
+  DataFilesChange change;
+  change.maxRecords = settings.maxRecords;
+  change.alpha.backUpName = backUpNameWithoutQuestion(settings, alphaFileName);
+  (adding ? change.alpha.add : change.alpha.remove) = names;
+  if (settings.extensionListEnabled()) {
+    change.exten = change.alpha;
+    change.exten->backUpName = backUpNameWithoutQuestion(settings, extenFileName);
+  }
+  return change;
 }
 
 std::optional<DataFilesOutcome> changeUnderLock(const DataFilesChange& wanted, const LockLimit& lockLimit,

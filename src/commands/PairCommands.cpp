@@ -154,14 +154,8 @@ CommandResult checkPair() {
 
 CommandResult repairPair(const LockLimit& lockLimit) {
   const Settings settings = commandSettings();
-  DataFilesChange change;
-  change.maxRecords = settings.maxRecords;
+  DataFilesChange change = pairChange(settings, {}, true);
   change.joinThePair = true;
-  change.alpha.backUpName = backUpNameWithoutQuestion(settings, alphaFileName);
-  if (settings.extensionListEnabled()) {
-    change.exten.emplace();
-    change.exten->backUpName = backUpNameWithoutQuestion(settings, extenFileName);
-  }
   CommandResult result;
   const auto refusal = [&](const DataFilesOutcome& outcome) {
     const std::string file = "qnbw: " + outcome.problemFile;
