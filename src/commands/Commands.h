@@ -13,7 +13,7 @@
 namespace qnbw {
 
 // Runs the command. Every error ends it with its line and status 2.
-CommandResult runCommand(const Command& command, const std::vector<std::string>& operands,
-                         const LockLimit& lockLimit);
+CommandResult runShellCommand(const Command& command, const std::vector<std::string>& operands,
+                              const LockLimit& lockLimit);
 
 }  // namespace qnbw

@@ -36,9 +36,9 @@ class SettingsCommandsTest : public testing::TempDirTest {
     ::setenv("HOME", (dir_ / "home").c_str(), 1);
   }
   static CommandResult set(const Words& words) {
-    return runCommand(*commandNamed("--set"), words, [] { return std::chrono::milliseconds(0); });
+    return runShellCommand(*commandNamed("--set"), words, [] { return std::chrono::milliseconds(0); });
   }
-  static CommandResult settings() { return runCommand(*commandNamed("--settings"), {}, {}); }
+  static CommandResult settings() { return runShellCommand(*commandNamed("--settings"), {}, {}); }
   std::string home() const { return (dir_ / "home").string(); }
 };
 
