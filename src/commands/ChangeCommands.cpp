@@ -12,7 +12,6 @@
 #include "passes/TypedNames.h"
 #include "settings/Settings.h"
 #include "store/FileList.h"
-#include "text/NumberText.h"
 #include "text/TextOps.h"
 
 namespace qnbw {
@@ -94,8 +93,7 @@ CommandResult addNames(const std::vector<std::string>& names, const LockLimit& l
           addLine(result.out, shownName(g.name));
           continue;
         case NameOutcome::NoRoom:
-          refusal = "no more room; the data file capacity is " + trimLeading(numberText(settings.maxRecords)) +
-                    " records";
+          refusal = "no more room; the data file capacity is " + shownNumber(settings.maxRecords) + " records";
           break;
         default:
           refusal = "already recorded";

@@ -38,8 +38,6 @@ std::optional<double> numberValue(std::string_view value) {
   }
 }
 
-std::string numberShown(float value) { return trimLeading(numberText(value)); }
-
 // One of two words, in any case; none for anything else.
 std::optional<bool> eitherWord(std::string_view value, std::string_view yes, std::string_view no) {
   const std::string word = upperCase(value);
@@ -71,7 +69,7 @@ Taken takeLogPath(Settings& s, std::string_view value) {
                   " cannot be found; log-path is set to it all the same"};
 }
 
-std::string shownCapacity(const Settings& s) { return numberShown(s.maxRecords); }
+std::string shownCapacity(const Settings& s) { return shownNumber(s.maxRecords); }
 Taken takeCapacity(Settings& s, std::string_view value) {
   const std::optional<double> number = numberValue(value);
   if (!number) return refused("not a number; the capacity is 100 to 5461 names");
@@ -119,7 +117,7 @@ Taken takeFormat(Settings& s, std::string_view value) {
   return {};
 }
 
-std::string shownMatchLength(const Settings& s) { return numberShown(s.searchMatchLength); }
+std::string shownMatchLength(const Settings& s) { return shownNumber(s.searchMatchLength); }
 Taken takeMatchLength(Settings& s, std::string_view value) {
   const std::optional<double> number = numberValue(value);
   const std::optional<float> length = number ? matchLengthAnswer(*number) : std::nullopt;
