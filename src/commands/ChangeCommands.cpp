@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "commands/ShellText.h"
+#include "console/Cp437.h"
 #include "host/DosNames.h"
 #include "passes/DataFileChange.h"
 #include "passes/TypedNames.h"

@@ -6,6 +6,7 @@
 #include "base/Names.h"
 #include "commands/NamePattern.h"
 #include "commands/ShellText.h"
+#include "console/Cp437.h"
 #include "passes/DownloadAlias.h"
 #include "settings/Settings.h"
 #include "store/MergeOrder.h"

@@ -6,6 +6,7 @@
 
 #include "base/Names.h"
 #include "commands/ShellText.h"
+#include "console/Cp437.h"
 #include "host/DosNames.h"
 #include "settings/Settings.h"
 #include "store/DataFileCheck.h"

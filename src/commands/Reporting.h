@@ -12,8 +12,10 @@ namespace qnbw {
 struct Settings;
 
 inline constexpr int statusDone = 0;
-inline constexpr int statusNoneOrRefused = 1;  // nothing matched, or a name was refused
-inline constexpr int statusFailed = 2;         // a file missing, damaged or not ours; any other error
+// nothing matched, a name or a --set value refused, or --check found a problem
+inline constexpr int statusNoneOrRefused = 1;
+// the command line wrongly made, a file missing, damaged or not ours, or any other error
+inline constexpr int statusFailed = 2;
 
 struct CommandResult {
   int status = statusDone;

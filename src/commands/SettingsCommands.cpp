@@ -6,6 +6,7 @@
 
 #include "base/Errors.h"
 #include "commands/ShellText.h"
+#include "console/Cp437.h"
 #include "settings/RestrictionRules.h"
 #include "settings/SettingRules.h"
 #include "settings/Settings.h"

@@ -1,14 +1,13 @@
-// The program's names between its own bytes (code page 437) and the
-// shell's texts (UTF-8): what an argument names, how a name is printed,
-// and how a typed argument is quoted back in a message.
+// The shell's texts (UTF-8) beside the program's own bytes (code page
+// 437): what an argument names, how a typed argument is quoted back in a
+// message, and how the help lays out its items. A name is printed with
+// shownName (console/Cp437.h).
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "console/Cp437.h"  // shownName, which the commands print names with
 
 namespace qnbw {
 

@@ -377,7 +377,7 @@ TEST_F(CommandsTest, SettingsPrintedGoBackAndAreChangedWithTheScreensChecks) {
   EXPECT_EQ(back.out, printed.out);
   EXPECT_EQ(readFile("SETUP.QBW"), before);
 
-  // The environment of cron: a HOME and little else.
+  // A HOME of its own, as cron sets one: the ~ of log-path leads there.
   fs::create_directories(dir_ / "home" / "telix");
   const std::vector<std::string> cron = {"HOME=" + (dir_ / "home").string()};
   PlainResult r = qnbw({"--set", "capacity=50", "log-path=~/telix", "format=12-column", "restrictions=+zip,+arc"}, cron);
