@@ -238,6 +238,7 @@ CommandResult setSettings(const std::vector<std::string>& words, const LockLimit
 
   const Settings loaded = commandSettings();
   Settings edited = loaded;
+  bool changed = false;
   CommandResult result;
   for (const Assignment& a : assignments) {
     const std::string before = a.rule->shown(edited);
@@ -252,12 +253,15 @@ CommandResult setSettings(const std::vector<std::string>& words, const LockLimit
         continue;
       }
       // A value of the same meaning keeps the field's own text or number.
-      if (a.rule->shown(trial) != before) edited = trial;
+      if (a.rule->shown(trial) != before) {
+        edited = trial;
+        changed = true;
+      }
       if (!taken.note.empty()) addLine(result.err, taken.note);
     }
     addLine(result.out, std::string(a.rule->name) + "=" + a.rule->shown(edited));
   }
-  if (edited != loaded) {
+  if (changed) {
     CommandResult gaveUp;
     if (!underLock(lockLimit, [&](const DirectoryLock& lock) { saveSettingsChanges(lock, loaded, edited); }, gaveUp)) return gaveUp;
   }
