@@ -1,7 +1,5 @@
 #include "commands/CommandTable.h"
 
-#include <algorithm>
-
 #include "base/Names.h"
 #include "commands/ChangeCommands.h"
 #include "commands/ListCommands.h"
