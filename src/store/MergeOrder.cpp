@@ -1,7 +1,6 @@
 #include "store/MergeOrder.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <numeric>
@@ -43,7 +42,8 @@ ExtensionPlace extensionPlace(std::string_view all) {
 }
 
 // Found for every entry of a merge by extension: the extension's bytes
-// taken as words, not one at a time.
+// joined big-endian as two words, which the compiler makes a load and a
+// byte swap each, and cut to its length.
 ExtensionKey extensionKey(const FileNameEntry& entry) {
   const ExtensionPlace place = extensionPlace(entry.text());
   if (!place.hasExtension) return {};
@@ -52,21 +52,16 @@ ExtensionKey extensionKey(const FileNameEntry& entry) {
   // Room behind the twelve bytes for the loads of a long extension.
   unsigned char text[24] = {};
   std::memcpy(text, entry.bytes.data(), entryWidth);
-  const std::size_t inHead = std::min<std::size_t>(place.length, 8);  // at most eleven bytes in all
-  if constexpr (std::endian::native == std::endian::little) {
-    std::uint64_t head = 0;
-    std::uint32_t tail = 0;
-    std::memcpy(&head, text + place.first, sizeof head);
-    std::memcpy(&tail, text + place.first + 8, sizeof tail);
-    if (inHead < 8) head &= (std::uint64_t{1} << (8 * inHead)) - 1;
-    tail &= place.length > 8 ? (std::uint32_t{1} << (8 * (place.length - 8))) - 1 : 0;
-    key.head = __builtin_bswap64(head);
-    key.tail = __builtin_bswap32(tail);
-  } else {
-    for (std::size_t i = 0; i < inHead; ++i) key.head |= std::uint64_t{text[place.first + i]} << (8 * (7 - i));
-    for (std::size_t i = 8; i < place.length; ++i) key.tail |= std::uint32_t{text[place.first + i]} << (8 * (11 - i));
-  }
-  key.tail |= static_cast<std::uint32_t>(place.length);
+  const unsigned char* extension = text + place.first;
+  std::uint64_t head = 0;
+  for (int i = 0; i < 8; ++i) head = head << 8 | extension[i];
+  std::uint32_t tail = 0;
+  for (int i = 8; i < 12; ++i) tail = tail << 8 | extension[i];
+  // At most eleven bytes: the head's bytes past the length, and the tail's last, are cleared.
+  const std::size_t inHead = std::min<std::size_t>(place.length, 8);
+  key.head = inHead == 8 ? head : head & ~(~std::uint64_t{0} >> (8 * inHead));
+  const std::size_t inTail = place.length - inHead;
+  key.tail = (inTail == 0 ? 0 : tail & ~(~std::uint32_t{0} >> (8 * inTail))) | static_cast<std::uint32_t>(place.length);
   return key;
 }
 

@@ -4,13 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "text/FieldMarking.h"
+#include "textfile/PlainText.h"
 
 namespace qnbw {
 
@@ -72,8 +72,8 @@ class FieldReader {
   template <class PassOver = KeepEveryField>
   std::size_t skipFieldsWithout(std::string_view word, std::size_t position, const PassOver& passOver = {});
   // Takes whole lines of exactly twelve bytes that a read would give as
-  // they stand (the first no blank or quote; no comma, no control code),
-  // each ended by CR LF, as the program writes its names: each line's bytes
+  // they stand (plainAtOnce: the first no blank; no comma, quote or control
+  // code), each ended by CR LF, as the program writes its names: each line's bytes
   // go to `take`, which returns false to leave that line unread. Stops at
   // any other line and where the buffer's bytes end, for the usual reads to
   // go on; tells how many it took.
@@ -118,8 +118,8 @@ class FieldReader {
   // Two halves read in turn, so that a view handed out stays valid while
   // the next bytes come in (atEnd may read ahead). Each half has room
   // behind its end for a sentinel and for wide loads. Left unset where the
-  // file's bytes go (a long log's halves are 256 KiB): only the room behind
-  // the bytes read in is cleared, which is all that is looked at.
+  // file's bytes go (a long log's two halves are 128 KiB each): only the
+  // room behind the bytes read in is cleared, which is all that is looked at.
   std::unique_ptr<char[]> buffer_;
   // One bit per byte of the current half: set where a field may end. Marked
   // only as far as a read of a field needs them, from the word it needs:
@@ -138,34 +138,13 @@ class FieldReader {
   std::string scratch_;
 };
 
-namespace fieldReading {
-
-// True when none of the twelve bytes at `at` is a comma or a control code,
-// eight and four at a time: a byte below 32 borrows into its high bit, as a
-// comma does once it is made zero.
-inline bool plainTwelve(const char* at) {
-  constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
-  std::uint64_t head = 0;
-  std::uint32_t tail = 0;
-  std::memcpy(&head, at, sizeof head);
-  std::memcpy(&tail, at + 8, sizeof tail);
-  const std::uint64_t rest = std::uint64_t{tail} | 0x4141414100000000;  // four letters behind it
-  const auto odd = [](std::uint64_t w) {
-    const std::uint64_t comma = w ^ (ones * ',');
-    return ((w - ones * 32) & ~w) | ((comma - ones) & ~comma);
-  };
-  return ((odd(head) | odd(rest)) & highs) == 0;
-}
-
-}  // namespace fieldReading
-
 template <class Take>
 std::size_t FieldReader::takePlainNameLines(const Take& take) {
   const char* bytes = buffer_.get();
   std::size_t p = pos_, taken = 0;
   // The line feed must be in the buffer too.
-  while (p + 14 <= end_ && bytes[p + 12] == '\r' && bytes[p + 13] == '\n' && bytes[p] != ' ' && bytes[p] != '"' &&
-         fieldReading::plainTwelve(bytes + p)) {
+  while (p + 14 <= end_ && bytes[p + 12] == '\r' && bytes[p + 13] == '\n' &&
+         plainAtOnce(std::string_view(bytes + p, 12))) {
     if (!take(std::string_view(bytes + p, 12))) break;
     p += 14;
     ++taken;
