@@ -124,7 +124,7 @@ TEST_F(UsageLogFileTest, ALogThatIsNoFileIsRefusedAtOnce) {
     SCOPED_TRACE(c.name);
     freshFiles();
     if (c.device) {
-      // The settings name the log TELIX.USE; a path of the device's own.
+      // The settings name the log ZERO, in /dev: found whatever its case.
       writeFile("SETUP.QBW", settingsText("700", "ENABLED", "NO", "no", "", "/dev").replace(0, 9, "ZERO"));
     }
     const auto started = std::chrono::steady_clock::now();
