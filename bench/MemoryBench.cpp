@@ -67,9 +67,7 @@ void makeFiles(Input input, const fs::path& dir) {
   std::sort(names.begin(), names.end());
   std::string alpha = qnbw::testing::dataFileText(generated.stampDate, generated.stampTime, names);
   if (input == Input::LineFeedLog) {
-    std::string bytes = readBytes(log);
-    bytes.erase(std::remove(bytes.begin(), bytes.end(), '\r'), bytes.end());
-    writeBytes(log, bytes);
+    writeBytes(log, qnbw::testing::withLineFeedsAlone(readBytes(log)));
   } else if (input == Input::LogWithoutLineEnds) {
     // Binary junk with neither line end nor comma nor quote: one field of
     // 100 MB.

@@ -9,6 +9,11 @@ std::string logLine(std::string_view date, std::string_view time, std::string_vi
   return line;
 }
 
+std::string withLineFeedsAlone(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
 std::string connectedEvent(std::string_view board) { return "Connected with : " + std::string(board); }
 std::string settingsEvent() { return "++ Settings    : 2400,N,8,1"; }
 std::string downloadEvent(std::string_view protocol) { return "Download using " + std::string(protocol) + " protocol."; }
