@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Files.h"
 #include "LogGenerator.h"
 #include "Spawn.h"
 #include "support/Builders.h"
@@ -24,17 +25,11 @@ namespace {
 namespace fs = std::filesystem;
 using qnbw::bench::Run;
 using qnbw::bench::spawnAndWait;
+using qnbw::bench::writeBytes;
 
 constexpr std::uint64_t logLines = 2'000'000;  // about 99 MB
 constexpr std::size_t junkBytes = 100'000'000;
 constexpr std::size_t nameLineBytes = 200'000'000;
-
-void writeBytes(const fs::path& path, const std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-    throw std::runtime_error("cannot write " + path.string());
-  ::close(fd);
-}
 
 std::string readBytes(const fs::path& path) {
   std::string bytes(fs::file_size(path), '\0');
