@@ -106,13 +106,12 @@ const fs::path& directoryFor(Input input) {
 
 void BM_PeakMemory(benchmark::State& state, Input input, std::vector<std::string> args) {
   const fs::path& dir = directoryFor(input);
+  args.insert(args.begin(), QNBW_BINARY);
   long peak = 0;
   for (auto _ : state) {
     // As it was before the update.
     fs::copy_file(dir / "ALPHA.ORIG", dir / "ALPHA.QBW", fs::copy_options::overwrite_existing);
-    args.insert(args.begin(), QNBW_BINARY);
     const Run run = spawnAndWait(args, dir);
-    args.erase(args.begin());
     if (run.status > 1) {
       state.SkipWithError("the program ended by a signal or with status 2");
       break;
