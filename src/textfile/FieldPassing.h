@@ -19,8 +19,6 @@
 #define QNBW_CPU_FEATURES_FROM_LIBC 1
 #include <sys/platform/x86.h>
 #endif
-#elif defined(__SSE2__)
-#include <emmintrin.h>
 #endif
 
 #include "text/FieldMarking.h"
@@ -50,30 +48,6 @@ inline bool wordAt(const char* at, std::string_view word) {
   return here == wanted;
 }
 
-// The first byte at or after `at` that may end a field (a comma, a control
-// code up to 13) or ends the file (26), looked for where a field is passed
-// over in place; the sentinel guarantees one, and the slack behind it the
-// loads.
-inline std::size_t stopFrom(const char* bytes, std::size_t at) {
-#if defined(__SSE2__)
-  const __m128i comma = _mm_set1_epi8(',');
-  const __m128i thirteen = _mm_set1_epi8(13);
-  const __m128i mark = _mm_set1_epi8(endOfFileMark);
-  for (;; at += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, mark)),
-                                      _mm_cmpeq_epi8(_mm_min_epu8(v, thirteen), v));
-    if (const int found = _mm_movemask_epi8(hits))
-      return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(found)));
-  }
-#else
-  for (;; ++at) {
-    const auto c = static_cast<unsigned char>(bytes[at]);
-    if (c == ',' || c <= 13 || c == endOfFileMark) return at;
-  }
-#endif
-}
-
 enum class WideSkip { None, Avx2, Avx512 };
 
 #if defined(__x86_64__)
@@ -101,10 +75,10 @@ inline std::uint64_t joinMasks(int low, int high) {
          static_cast<std::uint64_t>(static_cast<unsigned>(high)) << 32;
 }
 
-// Of 32 bytes at `at`: where a field ends (comma, carriage return), and
-// where something needs a closer look (a quote, a place where the word may
-// begin by its first and last bytes, a control byte other than a line end,
-// a line feed not behind a carriage return).
+// Of 32 bytes at `at`: where a field ends (comma, carriage return, a line
+// feed alone where it ends a line), where something needs a closer look (a
+// quote, any other control byte up to 26), and where the word may begin by
+// its first and last bytes.
 struct Marks32 {
   int ends;
   int other;

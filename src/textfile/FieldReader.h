@@ -118,8 +118,8 @@ class FieldReader {
   // Two halves read in turn, so that a view handed out stays valid while
   // the next bytes come in (atEnd may read ahead). Each half has room
   // behind its end for a sentinel and for wide loads. Left unset where the
-  // file's bytes go (a long log's halves are 256 KiB): only the room behind
-  // the bytes read in is cleared, which is all that is looked at.
+  // file's bytes go (a long log's two halves are 128 KiB each): only the
+  // room behind the bytes read in is cleared, which is all that is looked at.
   std::unique_ptr<char[]> buffer_;
   // One bit per byte of the current half: set where a field may end. Marked
   // only as far as a read of a field needs them, from the word it needs:
