@@ -72,15 +72,14 @@ bool takeBack(const std::string& temporary, const std::string& path, const Placi
 }
 
 // A temporary's name for the file at the path, as openTemporary's are
-// made: "." and the name, ".qnbw-" and six letters and digits.
+// made: its stem and letters and digits.
 std::string temporaryNameFor(const std::string& path) {
   static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  unsigned char random[6] = {};
+  unsigned char random[temporaryUniqueLength] = {};
   if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
     for (unsigned char& r : random) r = static_cast<unsigned char>(std::rand());
   }
-  std::string hidden(".");
-  hidden.append(lastComponentOf(path)).append(".qnbw-");
+  std::string hidden = temporaryStem(lastComponentOf(path));
   for (const unsigned char r : random) hidden.push_back(letters[r % (sizeof letters - 1)]);
   return joinPath(parentOf(path), hidden);
 }
@@ -279,8 +278,8 @@ std::optional<mode_t> OutputFile::replacedFileMode() {
 }
 
 void OutputFile::openTemporary(mode_t fileMode) {
-  std::string hidden(".");
-  hidden.append(lastComponentOf(path_)).append(".qnbw-XXXXXX");
+  static_assert(temporaryUniqueLength == 6, "mkostemp fills in six letters and digits");
+  const std::string hidden = temporaryStem(lastComponentOf(path_)).append(temporaryUniqueLength, 'X');
   std::string pattern = joinPath(parentOf(path_), hidden);
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
