@@ -251,6 +251,7 @@ OutputFile::OutputFile(std::string_view dosName, Mode mode) : mode_(mode) {
   if (isBadDosName(dosName)) raiseBadName(dosName);
   path_ = hostPath(dosName, true);
   if (mode_ == Mode::Replace) {
+    followLink();
     if (const std::optional<mode_t> fileMode = replacedFileMode()) {
       openTemporary(*fileMode);
       return;
@@ -260,15 +261,18 @@ OutputFile::OutputFile(std::string_view dosName, Mode mode) : mode_(mode) {
   openInPlace();
 }
 
-std::optional<mode_t> OutputFile::replacedFileMode() {
+void OutputFile::followLink() {
   struct stat st;
-  // A link stays a link: the file it points to is the one replaced.
   if (::lstat(path_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     if (char* real = ::realpath(path_.c_str(), nullptr)) {
       path_ = real;
       std::free(real);
     }
   }
+}
+
+std::optional<mode_t> OutputFile::replacedFileMode() const {
+  struct stat st;
   if (::stat(path_.c_str(), &st) != 0) return newFileMode();
   if (S_ISDIR(st.st_mode)) raisePathError(EISDIR, "open", path_);
   // A read-only file is refused, as DOS refused to open it for output.

@@ -73,9 +73,12 @@ class OutputFile {
   // Links the file under a temporary beside the back-up: false, nothing
   // left behind, when it cannot be done or is not the file read.
   bool linkTemporary(const std::string& filePath, const FileIdentity& readAs) noexcept;
-  // The mode for the new content of a file to be replaced (a link's
-  // target's); none for a device, which is written in place.
-  std::optional<mode_t> replacedFileMode();
+  // A link stays a link: the file it points to is the one replaced, and
+  // the path becomes that file's.
+  void followLink();
+  // The mode for the new content of a file to be replaced; none for a
+  // device, which is written in place.
+  std::optional<mode_t> replacedFileMode() const;
   // Opens the temporary that commit() renames over the file.
   void openTemporary(mode_t fileMode);
   // Opens the file itself, truncated.
