@@ -276,9 +276,7 @@ std::string copyThrough(const std::string& source, const std::string& target) {
     if (copiedOntoItself(sourceStat, targetName)) return "File cannot be copied onto itself";
     OutputFile out(targetName, OutputFile::Mode::Replace);
     out.writeRestOf(*in);
-    out.commit();
-    const struct timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
-    ::utimensat(AT_FDCWD, out.path().c_str(), times, 0);
+    out.commitWithTimesOf(sourceStat);
   } catch (const ProgramError& error) {
     return messageFor(error);
   }

@@ -103,6 +103,15 @@ bool backUpTakesALink(const std::string& backUpPath, const std::string& filePath
   return otherName;
 }
 
+// Writes what `read` gives (up to n bytes, 0 at the end, as
+// InputFile::read), to its end, through a buffer: a copy of any size in
+// constant memory.
+template <typename Read>
+void writeAllRead(OutputFile& out, Read read) {
+  std::vector<char> buffer(65536);
+  while (const std::size_t got = read(buffer.data(), buffer.size())) out.write(std::string_view(buffer.data(), got));
+}
+
 }  // namespace
 
 // The steps of commitTogether, over the files of the set not committed
@@ -383,17 +392,13 @@ void OutputFile::putInPlaceAsCopy() noexcept {
     struct stat kept;
     if (::fstat(fd, &kept) != 0) throw ProgramError(ErrorCode::DeviceIoError, "stat " + tempPath_);
     OutputFile copy(copyAs_, Mode::Replace);
-    std::vector<char> buffer(65536);
-    for (;;) {
-      const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    writeAllRead(copy, [&](char* into, std::size_t n) {
+      const ssize_t got = ::read(fd, into, n);
       if (got < 0) throw ProgramError(ErrorCode::DeviceIoError, "read " + tempPath_);
-      if (got == 0) break;
-      copy.write(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
-    }
-    copy.commit();
+      return static_cast<std::size_t>(got);
+    });
     // The date and time of the file it keeps, as a copy at its turn keeps them.
-    const struct timespec times[2] = {kept.st_atim, kept.st_mtim};
-    ::utimensat(AT_FDCWD, copy.path().c_str(), times, 0);
+    copy.commitWithTimesOf(kept);
   } catch (...) {
     // The old back-up stays, whole.
   }
@@ -441,8 +446,7 @@ void OutputFile::write(std::string_view bytes) {
 }
 
 void OutputFile::writeRestOf(InputFile& from) {
-  std::vector<char> buffer(65536);
-  while (const std::size_t got = from.read(buffer.data(), buffer.size())) write(std::string_view(buffer.data(), got));
+  writeAllRead(*this, [&](char* into, std::size_t n) { return from.read(into, n); });
 }
 
 void OutputFile::startWriteBack() noexcept {
@@ -472,6 +476,12 @@ int OutputFile::flushToDisk() noexcept {
 void OutputFile::commit() {
   OutputFile* self = this;
   commitTogether({&self, 1});
+}
+
+void OutputFile::commitWithTimesOf(const struct stat& source) {
+  commit();
+  const struct timespec times[2] = {source.st_atim, source.st_mtim};
+  ::utimensat(AT_FDCWD, path_.c_str(), times, 0);
 }
 
 void commitTogether(std::span<OutputFile* const> files) {

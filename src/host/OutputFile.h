@@ -2,6 +2,7 @@
 // several replaced together.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <memory>
@@ -56,6 +57,9 @@ class OutputFile {
   void startWriteBack() noexcept;
   // Makes the new content the file's: flush, close, rename (Replace); close (Direct).
   void commit();
+  // commit(), then the file given the date and time of the source's
+  // status, as a copy keeps them; a failure to set them goes untold.
+  void commitWithTimesOf(const struct stat& source);
   // A linked back-up whose file is not to be replaced after all: its
   // content put in place under the back-up's name by a copy, with its date
   // and time, as a copy made at its turn would be; what fails leaves the
