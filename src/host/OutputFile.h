@@ -119,13 +119,17 @@ class OutputFile {
 
 // Makes the new contents of several files theirs together: every one is
 // flushed to disk and closed before the first is renamed over its old
-// file; then they are renamed in the order given, and the old contents
-// removed. A failure discards every temporary and leaves every old file as
-// it was: a failed rename takes back the renames before it. (Only a file
-// system that cannot trade two names keeps a replaced file new then.) A
-// program ended between two renames leaves the files before them new and
-// the rest old. Raises the failure of the first file, in that order, that
-// failed; files committed already take no part.
+// file (a linked back-up was, its bytes written out, when it was linked);
+// then they are renamed in the order given, and the old contents removed.
+// Before its first rename every commit also flushes the files that
+// startWriteBack kept for commits of their own (flushAhead); what fails
+// there fails their commits, not this one. A failure discards every
+// temporary and leaves every old file as it was: a failed rename takes
+// back the renames before it. (Only a file system that cannot trade two
+// names keeps a replaced file new then.) A program ended between two
+// renames leaves the files before them new and the rest old. Raises the
+// failure of the first file, in that order, that failed; files committed
+// already take no part.
 void commitTogether(std::span<OutputFile* const> files);
 
 }  // namespace qnbw
