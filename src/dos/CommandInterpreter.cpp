@@ -70,6 +70,12 @@ std::string sourceMessageFor(const ProgramError& error, std::string_view source)
   return notThere(error) ? clipped("File not found - " + std::string(source)) : messageFor(error);
 }
 
+// A name that can only be a directory's: it ends in a separator, or is a
+// drive alone ("C:").
+bool namesDirectory(std::string_view name) {
+  return !name.empty() && (isPathSeparator(name.back()) || (hasDrivePrefix(name) && name.size() == 2));
+}
+
 bool isPrinterName(std::string_view name) {
   std::string device = upperCase(name);
   if (!device.empty() && device.back() == ':') device.pop_back();
@@ -239,12 +245,12 @@ std::string copyTarget(const std::string& sourcePath, const std::string& target,
     message = "Invalid drive";
     return {};
   }
-  const bool namesDirectory = isPathSeparator(target.back()) || (hasDrivePrefix(target) && target.size() == 2);
+  const bool onlyDirectory = namesDirectory(target);
   if (isDirectory(hostPath(target))) {
     // Into the directory, under the source's own name.
-    return target + (namesDirectory ? "" : "\\") + lastComponentOf(sourcePath);
+    return target + (onlyDirectory ? "" : "\\") + lastComponentOf(sourcePath);
   }
-  if (namesDirectory) {
+  if (onlyDirectory) {
     message = "Invalid path";
     return {};
   }
@@ -332,8 +338,7 @@ void deleteCommand(Console& console, const std::vector<std::string>& arguments) 
 void showOneFileCopied(Console& console) { console.writeLine(oneCopied); }
 
 bool copyTargetIsNoFile(std::string_view target) {
-  return target.empty() || isPrinterName(target) || isPathSeparator(target.back()) ||
-         (hasDrivePrefix(target) && target.size() == 2);
+  return target.empty() || isPrinterName(target) || namesDirectory(target);
 }
 
 void runCommand(Console& console, std::string_view commandLine) {
