@@ -191,13 +191,14 @@ void writeProgramOutput(Console& console, std::string_view output) {
 // A printer that cannot be reached holds the screen until a key is
 // pressed, as DOS held it with its question for a printer not ready: the
 // operation that follows would otherwise wipe the message at once.
-// The print file is on disk all the same, and the last line says so in
-// place of a count of files copied.
 void holdPrinterMessage(Console& console) {
   console.keyPause("Press any key to continue . . .");
   console.lineEnd();
 }
 
+// The print file is on disk all the same, and the last line says so in
+// place of a count of files copied, as the line does where lp is not
+// installed.
 void printerNotReached(Console& console, std::string_view message, std::string_view source) {
   console.writeLine(clipped(std::string(message)));
   console.writeLine(clipped(upperCase(source) + " was written, not printed."));
