@@ -15,9 +15,9 @@
 #include "base/WriteAll.h"
 #include "commands/CommandLine.h"
 #include "commands/Commands.h"
-#include "commands/ShellText.h"
 #include "console/Backend.h"
 #include "console/Console.h"
+#include "console/Cp437.h"
 #include "console/EndSignals.h"
 #include "console/PlainBackend.h"
 #include "console/RedirectedBackend.h"
@@ -66,14 +66,14 @@ int run(qnbw::Backend& backend, qnbw::RunMode mode) {
 }
 
 // A command of the shell: no screen, no keys.
-int runCommand(const qnbw::CommandLine& line) {
+int runShell(const qnbw::CommandLine& line) {
   if (line.command->changesFiles) {
     // A run ended by force may have left its temporaries; they go first.
     qnbw::removeStaleTemporaries(".", {qnbw::workFileName});
     // A file being replaced must not leave its temporary behind.
     qnbw::installEndSignalHandlers(nullptr, false);
   }
-  qnbw::CommandResult result = qnbw::runCommand(*line.command, line.operands, qnbw::lockWaitLimit);
+  qnbw::CommandResult result = qnbw::runShellCommand(*line.command, line.operands, qnbw::lockWaitLimit);
   if (qnbw::writeAll(STDOUT_FILENO, result.out) != 0) {
     result.status = qnbw::statusFailed;
     result.err += "qnbw: cannot write to standard output\n";
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
       qnbw::writeAll(STDERR_FILENO, line.error + "\n");
       return qnbw::statusFailed;
     case qnbw::CommandLine::Kind::Command:
-      return runCommand(line);
+      return runShell(line);
     case qnbw::CommandLine::Kind::Program:
       break;
   }

@@ -6,17 +6,14 @@
 #include <optional>
 #include <string_view>
 
-#include "base/Names.h"
 #include "commands/ShellText.h"
-#include "host/DirectoryLock.h"
+#include "console/Cp437.h"
 #include "host/DosNames.h"
 #include "passes/DataFileChange.h"
 #include "passes/TypedNames.h"
 #include "settings/Settings.h"
 #include "store/FileList.h"
-#include "text/NumberText.h"
 #include "text/TextOps.h"
-#include "turn/LockWaiting.h"
 
 namespace qnbw {
 
@@ -40,34 +37,6 @@ bool givenBefore(const std::vector<Given>& given, const std::string& name) {
   return std::any_of(given.begin(), given.end(), [&](const Given& g) { return g.sent && upperCase(g.name) == key; });
 }
 
-DataFilesChange changeFor(const Settings& settings, const std::vector<FileNameEntry>& names, bool adding) {
-  DataFilesChange change;
-  change.maxRecords = settings.maxRecords;
-  // A command cannot ask for a back-up name: the default names serve.
-  change.alpha.backUpName = backUpNameWithoutQuestion(settings, alphaFileName);
-  (adding ? change.alpha.add : change.alpha.remove) = names;
-  if (settings.extensionListEnabled()) {
-    change.exten = change.alpha;
-    change.exten->backUpName = backUpNameWithoutQuestion(settings, extenFileName);
-  }
-  return change;
-}
-
-}  // namespace
-
-std::optional<DataFilesOutcome> changeUnderLock(const DataFilesChange& wanted, const LockLimit& lockLimit,
-                                                CommandResult& result,
-                                                const std::function<std::string(const DataFilesOutcome&)>& refusal) {
-  std::optional<DataFilesOutcome> outcome;
-  if (!underLock(lockLimit, [&](const DirectoryLock& lock) { outcome = changeDataFiles(lock, wanted); }, result)) return std::nullopt;
-  if (outcome->problem == DataFileProblem::None) return outcome;
-  result = failedWith(refusal ? refusal(*outcome)
-                              : refusalLine(outcome->problemFile, outcome->problem, wanted.maxRecords));
-  return std::nullopt;
-}
-
-namespace {
-
 // The outcome of a name over the files it went to: the first of these
 // that any file gives.
 NameOutcome overall(const DataFilesOutcome& outcome, std::size_t at, bool adding,
@@ -81,18 +50,6 @@ NameOutcome overall(const DataFilesOutcome& outcome, std::size_t at, bool adding
 }
 
 }  // namespace
-
-bool underLock(const LockLimit& lockLimit, const std::function<void(const DirectoryLock&)>& work,
-               CommandResult& result) {
-  try {
-    const DirectoryLock lock = DirectoryLock::take({lockLimit(), {}, {}});
-    work(lock);
-    return true;
-  } catch (const LockTimedOut& out) {
-    result = failedWith(lockGivenUpMessage(out.waited));
-  }
-  return false;
-}
 
 CommandResult addNames(const std::vector<std::string>& names, const LockLimit& lockLimit) {
   const Settings settings = commandSettings();
@@ -126,7 +83,7 @@ CommandResult addNames(const std::vector<std::string>& names, const LockLimit& l
   CommandResult result;
   std::optional<DataFilesOutcome> outcome;
   if (!sent.empty()) {
-    outcome = changeUnderLock(changeFor(settings, sent, true), lockLimit, result);
+    outcome = changeUnderLock(pairChange(settings, sent, true), lockLimit, result);
     if (!outcome) return result;
   }
   for (const Given& g : given) {
@@ -137,8 +94,7 @@ CommandResult addNames(const std::vector<std::string>& names, const LockLimit& l
           addLine(result.out, shownName(g.name));
           continue;
         case NameOutcome::NoRoom:
-          refusal = "no more room; the data file capacity is " + trimLeading(numberText(settings.maxRecords)) +
-                    " records";
+          refusal = "no more room; the data file capacity is " + shownNumber(settings.maxRecords) + " records";
           break;
         default:
           refusal = "already recorded";
@@ -175,7 +131,7 @@ CommandResult removeNames(const std::vector<std::string>& names, const LockLimit
   CommandResult result;
   std::optional<DataFilesOutcome> outcome;
   if (!sent.empty()) {
-    outcome = changeUnderLock(changeFor(settings, sent, false), lockLimit, result);
+    outcome = changeUnderLock(pairChange(settings, sent, false), lockLimit, result);
     if (!outcome) return result;
   }
   for (const Given& g : given) {

@@ -2,34 +2,13 @@
 // together under the directory's lock.
 #pragma once
 
-#include <chrono>
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "commands/CommandLock.h"
 #include "commands/Reporting.h"
-#include "passes/DataFileChange.h"
 
 namespace qnbw {
-
-// How long a change waits for another program that holds the lock; asked
-// only when a change is to be made.
-using LockLimit = std::function<std::chrono::milliseconds()>;
-
-// Runs the work under the directory's lock, handing it the holder,
-// waiting for another program that holds it as long as the limit allows;
-// false, with the line of the wait given up in the result, when the wait
-// ran out.
-bool underLock(const LockLimit& lockLimit, const std::function<void(const DirectoryLock&)>& work,
-               CommandResult& result);
-
-// Runs the change under the lock, waiting as long as the limit allows;
-// empty, with the result told, when the wait ran out or a file was refused
-// (with the refusal's line, or refusalLine's).
-std::optional<DataFilesOutcome> changeUnderLock(
-    const DataFilesChange& wanted, const LockLimit& lockLimit, CommandResult& result,
-    const std::function<std::string(const DataFilesOutcome&)>& refusal = {});
 
 // Records the names as the manual entry does, after its tests of each; a
 // name refused gets a line saying why, the others are recorded and printed

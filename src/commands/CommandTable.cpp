@@ -1,11 +1,11 @@
 #include "commands/CommandTable.h"
 
-#include <algorithm>
-
 #include "base/Names.h"
+#include "commands/ChangeCommands.h"
 #include "commands/ListCommands.h"
 #include "commands/PairCommands.h"
 #include "commands/SettingsCommands.h"
+#include "commands/ShellText.h"
 
 namespace qnbw {
 
@@ -64,24 +64,8 @@ constexpr std::string_view exitStatus =
     "Start it in a directory that holds SETUP.QBW, ALPHA.QBW and EXTEN.QBW;\n"
     "qnbw-init creates a new set of files. See qnbw(1).\n";
 
-// One item of the help: what is typed, then what it does from the column
-// on, on the same line while what is typed leaves room for it.
-void addItem(std::string& text, std::string_view typed, std::string_view summary) {
-  constexpr std::size_t column = 23;
-  std::string left = "  " + std::string(typed);
-  if (left.size() + 1 > column) {
-    text += left + "\n";
-    left.clear();
-  }
-  for (;;) {
-    left.resize(column, ' ');
-    const std::size_t end = summary.find('\n');
-    text += left + std::string(summary.substr(0, end)) + "\n";
-    if (end == std::string_view::npos) return;
-    summary.remove_prefix(end + 1);
-    left.clear();
-  }
-}
+// Where what each item does begins.
+constexpr std::size_t itemColumn = 23;
 
 std::string typedForm(const Command& command) {
   return command.synopsis.empty() ? std::string(command.name)
@@ -116,9 +100,9 @@ std::string helpText() {
   for (const Command& command : commands) text += "       qnbw " + typedForm(command) + "\n";
   text += about;
   text += "\n";
-  addItem(text, "/U", "update both data files from the usage log unattended");
-  addItem(text, "/U --quiet, /U -q", "the same, printing only the names it recorded");
-  for (const Command& command : commands) addItem(text, typedForm(command), command.summary);
+  addHelpItem(text, "/U", "update both data files from the usage log unattended", itemColumn);
+  addHelpItem(text, "/U --quiet, /U -q", "the same, printing only the names it recorded", itemColumn);
+  for (const Command& command : commands) addHelpItem(text, typedForm(command), command.summary, itemColumn);
   text += "\n";
   text += withoutKeyboard;
   text += "\nSettings, as --settings prints them and --set takes them (NAME=VALUE):\n";

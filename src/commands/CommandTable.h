@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/ChangeCommands.h"
+#include "commands/CommandLock.h"
 #include "commands/Reporting.h"
 
 namespace qnbw {

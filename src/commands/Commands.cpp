@@ -8,8 +8,8 @@
 
 namespace qnbw {
 
-CommandResult runCommand(const Command& command, const std::vector<std::string>& operands,
-                         const LockLimit& lockLimit) {
+CommandResult runShellCommand(const Command& command, const std::vector<std::string>& operands,
+                              const LockLimit& lockLimit) {
   try {
     return command.run(operands, lockLimit);
   } catch (const ProgramError& error) {

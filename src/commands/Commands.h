@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "commands/ChangeCommands.h"
+#include "commands/CommandLock.h"
 #include "commands/CommandTable.h"
 #include "commands/Reporting.h"
 
 namespace qnbw {
 
 // Runs the command. Every error ends it with its line and status 2.
-CommandResult runCommand(const Command& command, const std::vector<std::string>& operands,
-                         const LockLimit& lockLimit);
+CommandResult runShellCommand(const Command& command, const std::vector<std::string>& operands,
+                              const LockLimit& lockLimit);
 
 }  // namespace qnbw

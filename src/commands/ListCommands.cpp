@@ -6,6 +6,7 @@
 #include "base/Names.h"
 #include "commands/NamePattern.h"
 #include "commands/ShellText.h"
+#include "console/Cp437.h"
 #include "passes/DownloadAlias.h"
 #include "settings/Settings.h"
 #include "store/MergeOrder.h"
@@ -51,8 +52,10 @@ CommandResult findNames(const std::vector<std::string>& patterns) {
     std::optional<std::string> bytes = argumentBytes(pattern);
     if (!bytes) continue;
     // A name too long to be stored was recorded under its alias.
-    if (bytes->find_first_of("*?") == std::string::npos && needsNewName(upperCase(*bytes)))
-      wanted.push_back(downloadAlias(upperCase(*bytes)));
+    if (bytes->find_first_of("*?") == std::string::npos) {
+      const std::string upper = upperCase(*bytes);
+      if (needsNewName(upper)) wanted.push_back(downloadAlias(upper));
+    }
     wanted.push_back(std::move(*bytes));
   }
   std::vector<FileNameEntry> found;

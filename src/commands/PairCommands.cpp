@@ -6,10 +6,10 @@
 
 #include "base/Names.h"
 #include "commands/ShellText.h"
+#include "console/Cp437.h"
 #include "host/DosNames.h"
 #include "settings/Settings.h"
 #include "store/DataFileCheck.h"
-#include "text/NumberText.h"
 #include "text/TextOps.h"
 
 namespace qnbw {
@@ -20,9 +20,6 @@ std::string shown(const FileNameEntry& entry) {
   const std::string name = trimTrailing(entry.text());
   return name.empty() ? "(a blank name)" : shownName(name);
 }
-
-std::string count(int value) { return std::to_string(value); }
-std::string count(float value) { return trimLeading(numberText(value)); }
 
 std::string orderName(MergeOrder order) { return order == MergeOrder::Alphabetical ? "alphabetical" : "extension"; }
 
@@ -66,10 +63,10 @@ void checkFile(const Checked& file, float maxRecords, std::vector<std::string>& 
   }
   const std::size_t held = file.content.names.size();
   if (file.content.problem == DataFileProblem::OverCapacity || static_cast<float>(held) > maxRecords) {
-    const std::string names =
-        file.content.problem == DataFileProblem::OverCapacity ? "more than " + count(maxListCapacity)
-                                                              : count(static_cast<float>(held));
-    problems.push_back(name + ": " + names + " names, more than the capacity of " + count(maxRecords) +
+    const std::string names = file.content.problem == DataFileProblem::OverCapacity
+                                  ? "more than " + std::to_string(maxListCapacity)
+                                  : shownNumber(static_cast<float>(held));
+    problems.push_back(name + ": " + names + " names, more than the capacity of " + shownNumber(maxRecords) +
                        " records; raise it in Configuration Setup");
     refused = true;
     if (file.content.problem != DataFileProblem::None) return;
@@ -77,8 +74,8 @@ void checkFile(const Checked& file, float maxRecords, std::vector<std::string>& 
   const DataFileFaults faults = faultsOf(file.content, orderOf(file.fileName));
   mendable = mendable || faults.any();
   if (faults.countLine) {
-    problems.push_back(name + ": the count line says " + count(*faults.countLine) + ", but the file holds " +
-                       count(static_cast<float>(held)) + " names");
+    problems.push_back(name + ": the count line says " + shownNumber(*faults.countLine) + ", but the file holds " +
+                       shownNumber(static_cast<float>(held)) + " names");
   }
   if (faults.outOfOrder) {
     problems.push_back(name + ": names out of " + orderName(orderOf(file.fileName)) + " order: " +
@@ -106,7 +103,7 @@ void reportRepair(std::string_view fileName, const FileOutcome& file, std::vecto
   const std::string name(fileName);
   if (file.made) {
     lines.push_back(name + ": made from " + std::string(alphaFileName) + ", with its " +
-                    count(static_cast<float>(file.count)) + " names");
+                    shownNumber(static_cast<float>(file.count)) + " names");
     return;
   }
   const std::size_t before = lines.size();
@@ -120,7 +117,7 @@ void reportRepair(std::string_view fileName, const FileOutcome& file, std::vecto
   for (const NameLineFault& line : faults.lines) {
     lines.push_back(name + ": line " + std::to_string(line.line) + " written as it is read (it " + line.reason + ")");
   }
-  if (faults.countLine) lines.push_back(name + ": count line set to " + count(static_cast<float>(file.count)));
+  if (faults.countLine) lines.push_back(name + ": count line set to " + shownNumber(static_cast<float>(file.count)));
   if (lines.size() == before) lines.push_back(name + ": written again in this program's form");
 }
 
@@ -154,21 +151,15 @@ CommandResult checkPair() {
 
 CommandResult repairPair(const LockLimit& lockLimit) {
   const Settings settings = commandSettings();
-  DataFilesChange change;
-  change.maxRecords = settings.maxRecords;
+  DataFilesChange change = pairChange(settings, {}, true);
   change.joinThePair = true;
-  change.alpha.backUpName = backUpNameWithoutQuestion(settings, alphaFileName);
-  if (settings.extensionListEnabled()) {
-    change.exten.emplace();
-    change.exten->backUpName = backUpNameWithoutQuestion(settings, extenFileName);
-  }
   CommandResult result;
   const auto refusal = [&](const DataFilesOutcome& outcome) {
     const std::string file = "qnbw: " + outcome.problemFile;
     if (outcome.problem == DataFileProblem::NotOurs) {
       return file + " is not a data file of this program; both files are left as they are";
     }
-    return file + ": the names of the pair do not fit in the capacity of " + count(settings.maxRecords) +
+    return file + ": the names of the pair do not fit in the capacity of " + shownNumber(settings.maxRecords) +
            " records; both files are left as they are: raise it in Configuration Setup";
   };
   const std::optional<DataFilesOutcome> outcome = changeUnderLock(change, lockLimit, result, refusal);

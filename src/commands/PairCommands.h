@@ -2,7 +2,7 @@
 // ALPHA.QBW and EXTEN.QBW, --repair mends it.
 #pragma once
 
-#include "commands/ChangeCommands.h"
+#include "commands/CommandLock.h"
 #include "commands/Reporting.h"
 
 namespace qnbw {

@@ -12,8 +12,10 @@ namespace qnbw {
 struct Settings;
 
 inline constexpr int statusDone = 0;
-inline constexpr int statusNoneOrRefused = 1;  // nothing matched, or a name was refused
-inline constexpr int statusFailed = 2;         // a file missing, damaged or not ours; any other error
+// nothing matched, a name or a --set value refused, or --check found a problem
+inline constexpr int statusNoneOrRefused = 1;
+// the command line wrongly made, a file missing, damaged or not ours, or any other error
+inline constexpr int statusFailed = 2;
 
 struct CommandResult {
   int status = statusDone;
@@ -30,6 +32,9 @@ CommandResult failedWith(std::string_view line);
 // The settings of the current directory; a missing SETUP.QBW raises the
 // error that every start raises, with the line for a new user.
 Settings commandSettings();
+
+// A number as a command prints it: without the blank kept for its sign.
+std::string shownNumber(float value);
 
 // The line that refuses a data file that cannot be used.
 std::string refusalLine(std::string_view fileName, DataFileProblem problem, float maxRecords);

@@ -6,6 +6,7 @@
 
 #include "base/Errors.h"
 #include "commands/ShellText.h"
+#include "console/Cp437.h"
 #include "settings/RestrictionRules.h"
 #include "settings/SettingRules.h"
 #include "settings/Settings.h"
@@ -38,8 +39,6 @@ std::optional<double> numberValue(std::string_view value) {
   }
 }
 
-std::string numberShown(float value) { return trimLeading(numberText(value)); }
-
 // One of two words, in any case; none for anything else.
 std::optional<bool> eitherWord(std::string_view value, std::string_view yes, std::string_view no) {
   const std::string word = upperCase(value);
@@ -71,7 +70,7 @@ Taken takeLogPath(Settings& s, std::string_view value) {
                   " cannot be found; log-path is set to it all the same"};
 }
 
-std::string shownCapacity(const Settings& s) { return numberShown(s.maxRecords); }
+std::string shownCapacity(const Settings& s) { return shownNumber(s.maxRecords); }
 Taken takeCapacity(Settings& s, std::string_view value) {
   const std::optional<double> number = numberValue(value);
   if (!number) return refused("not a number; the capacity is 100 to 5461 names");
@@ -119,7 +118,7 @@ Taken takeFormat(Settings& s, std::string_view value) {
   return {};
 }
 
-std::string shownMatchLength(const Settings& s) { return numberShown(s.searchMatchLength); }
+std::string shownMatchLength(const Settings& s) { return shownNumber(s.searchMatchLength); }
 Taken takeMatchLength(Settings& s, std::string_view value) {
   const std::optional<double> number = numberValue(value);
   const std::optional<float> length = number ? matchLengthAnswer(*number) : std::nullopt;
@@ -239,6 +238,7 @@ CommandResult setSettings(const std::vector<std::string>& words, const LockLimit
 
   const Settings loaded = commandSettings();
   Settings edited = loaded;
+  bool changed = false;
   CommandResult result;
   for (const Assignment& a : assignments) {
     const std::string before = a.rule->shown(edited);
@@ -253,12 +253,15 @@ CommandResult setSettings(const std::vector<std::string>& words, const LockLimit
         continue;
       }
       // A value of the same meaning keeps the field's own text or number.
-      if (a.rule->shown(trial) != before) edited = trial;
+      if (a.rule->shown(trial) != before) {
+        edited = trial;
+        changed = true;
+      }
       if (!taken.note.empty()) addLine(result.err, taken.note);
     }
     addLine(result.out, std::string(a.rule->name) + "=" + a.rule->shown(edited));
   }
-  if (edited != loaded) {
+  if (changed) {
     CommandResult gaveUp;
     if (!underLock(lockLimit, [&](const DirectoryLock& lock) { saveSettingsChanges(lock, loaded, edited); }, gaveUp)) return gaveUp;
   }
@@ -269,16 +272,7 @@ std::string settingsHelp() {
   constexpr std::size_t column = 29;
   std::string text;
   for (const SettingRule& rule : settingRules) {
-    std::string left = "  " + std::string(rule.name) + "=" + std::string(rule.example);
-    left.resize(std::max(column, left.size() + 1), ' ');
-    std::string_view meaning = rule.meaning;
-    for (;;) {
-      const std::size_t end = meaning.find('\n');
-      text += left + std::string(meaning.substr(0, end)) + "\n";
-      if (end == std::string_view::npos) break;
-      meaning.remove_prefix(end + 1);
-      left.assign(column, ' ');
-    }
+    addHelpItem(text, std::string(rule.name) + "=" + std::string(rule.example), rule.meaning, column);
   }
   return text;
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/ChangeCommands.h"
+#include "commands/CommandLock.h"
 #include "commands/Reporting.h"
 
 namespace qnbw {

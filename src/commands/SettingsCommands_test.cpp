@@ -13,6 +13,7 @@
 #include "commands/Commands.h"
 #include "support/Builders.h"
 #include "support/HostCallFaults.h"
+#include "support/Rows.h"
 #include "support/TempDir.h"
 
 namespace qnbw {
@@ -35,9 +36,9 @@ class SettingsCommandsTest : public testing::TempDirTest {
     ::setenv("HOME", (dir_ / "home").c_str(), 1);
   }
   static CommandResult set(const Words& words) {
-    return runCommand(*commandNamed("--set"), words, [] { return std::chrono::milliseconds(0); });
+    return runShellCommand(*commandNamed("--set"), words, [] { return std::chrono::milliseconds(0); });
   }
-  static CommandResult settings() { return runCommand(*commandNamed("--settings"), {}, {}); }
+  static CommandResult settings() { return runShellCommand(*commandNamed("--settings"), {}, {}); }
   std::string home() const { return (dir_ / "home").string(); }
 };
 
@@ -221,12 +222,7 @@ TEST_F(SettingsCommandsTest, SettingsIntoSetIsTheSameFile) {
     const CommandResult printed = settings();
     ASSERT_EQ(printed.status, 0);
     EXPECT_EQ(printed.err, "");
-    Words lines;
-    for (std::size_t start = 0; start < printed.out.size();) {
-      const std::size_t end = printed.out.find('\n', start);
-      lines.push_back(printed.out.substr(start, end - start));
-      start = end + 1;
-    }
+    const Words lines = testing::rowsOf(printed.out);
     ASSERT_EQ(lines.size(), 9u);
     const CommandResult back = set(lines);
     EXPECT_EQ(back.status, 0) << back.err;

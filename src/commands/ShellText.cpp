@@ -39,4 +39,20 @@ std::string quotedArgument(std::string_view argument) {
   return controlsEscaped(argument.substr(0, cut)) + cutNote(characters);
 }
 
+void addHelpItem(std::string& text, std::string_view typed, std::string_view meaning, std::size_t column) {
+  std::string left = "  " + std::string(typed);
+  if (left.size() + 1 > column) {
+    text += left + "\n";
+    left.clear();
+  }
+  for (;;) {
+    left.resize(column, ' ');
+    const std::size_t end = meaning.find('\n');
+    text += left + std::string(meaning.substr(0, end)) + "\n";
+    if (end == std::string_view::npos) return;
+    meaning.remove_prefix(end + 1);
+    left.clear();
+  }
+}
+
 }  // namespace qnbw

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "console/Cp437.h"
+
 namespace qnbw {
 namespace {
 

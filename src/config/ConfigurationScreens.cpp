@@ -204,16 +204,20 @@ void capacityScreen(Configuration& config) {
   config.changesPending = true;
 }
 
+// The fields changed since the turn read them go into SETUP.QBW as it is
+// now, under the directory's lock.
+void saveChanges(Configuration& config) {
+  const TurnLock lock(config.console, interactiveLockWait(config.console));
+  saveSettingsChanges(lock.directoryLock(), config.loaded, config.settings);
+}
+
 [[noreturn]] void saveQuestion(Configuration& config) {
   Console& console = config.console;
   openAlert(console);
   console.writeLine("Any changes made to the configuration will not");
   console.writeLine("become effective unless you save them to disk.");
   console.writeLine();
-  if (console.yesNo("Save new configuration? (Y/n) ")) {
-    const TurnLock lock(console, interactiveLockWait(console));
-    saveSettingsChanges(lock.directoryLock(), config.loaded, config.settings);
-  }
+  if (console.yesNo("Save new configuration? (Y/n) ")) saveChanges(config);
   restart();
 }
 
@@ -265,11 +269,9 @@ void configurationMenu(ProgramState& state) {
       case 6:
         editRestrictions(console, settings, config.changesPending);
         break;
-      case 7: {
-        const TurnLock lock(console, interactiveLockWait(console));
-        saveSettingsChanges(lock.directoryLock(), config.loaded, settings);
+      case 7:
+        saveChanges(config);
         restart();
-      }
       default:  // 8 and 9 only draw the menu again
         break;
     }

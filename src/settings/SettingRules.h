@@ -1,6 +1,7 @@
 // What the configuration and the shell's --set make of a value given for a
-// setting, apart from any screen: the toggles, the usage log name and path,
-// the capacity.
+// setting, apart from any screen: the toggles, the usage log name and path
+// (with ~ as the home directory, and whether that directory is there), the
+// capacity and the match length.
 #pragma once
 
 #include <cstdint>

@@ -36,8 +36,6 @@ struct Settings {
   bool backUpsOn() const { return backUpOldData == "YES"; }
   // Every text but "no" asks for the back-up's name at each update.
   bool asksBackUpName() const { return backUpNaming != "no"; }
-
-  bool operator==(const Settings&) const = default;
 };
 
 // The log's full name, as it is opened and as every screen shows it: the

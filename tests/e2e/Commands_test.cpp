@@ -371,17 +371,13 @@ TEST_F(CommandsTest, SettingsPrintedGoBackAndAreChangedWithTheScreensChecks) {
             "log-name=TELIX.USE\nlog-path=C:\\TELIX\ncapacity=700\nsort-by-extension=enabled\nback-up=yes\n"
             "back-up-name=fixed\nformat=standard\nmatch-length=3\nrestrictions=-QWK\n");
   Lines lines{"--set"};
-  for (std::size_t start = 0; start < printed.out.size();) {
-    const std::size_t end = printed.out.find('\n', start);
-    lines.push_back(printed.out.substr(start, end - start));
-    start = end + 1;
-  }
+  for (const std::string& line : rowsOf(printed.out)) lines.push_back(line);
   const PlainResult back = qnbw(lines);
   EXPECT_EQ(back.status, 0) << back.err;
   EXPECT_EQ(back.out, printed.out);
   EXPECT_EQ(readFile("SETUP.QBW"), before);
 
-  // The environment of cron: a HOME and little else.
+  // A HOME of its own, as cron sets one: the ~ of log-path leads there.
   fs::create_directories(dir_ / "home" / "telix");
   const std::vector<std::string> cron = {"HOME=" + (dir_ / "home").string()};
   PlainResult r = qnbw({"--set", "capacity=50", "log-path=~/telix", "format=12-column", "restrictions=+zip,+arc"}, cron);

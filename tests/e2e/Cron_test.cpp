@@ -3,6 +3,7 @@
 // question would wait for a key it goes on by its rule, one line each on
 // standard error, and ends with status 0, both data files in step.
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,6 +43,11 @@ class CronTest : public testing::TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
+    install();
+  }
+  // Empty settings and data files in an otherwise empty directory.
+  void install() {
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) std::filesystem::remove_all(entry.path());
     writeFile("SETUP.QBW", settingsText());
     writeFile("ALPHA.QBW", dataFileText("0", "0", {}));
     writeFile("EXTEN.QBW", dataFileText("0", "0", {}));
@@ -87,14 +93,12 @@ TEST_F(CronTest, NamesThatCannotBeStoredAreRecordedUnderTheirAliases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SetUp();
+    install();
     writeFile("TELIX.USE", downloads("10:00:00", c.logNames));
     const PlainResult r = cron();
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, c.err);
-    std::string out;
-    for (const std::string& name : c.recorded) out += name + "\n";
-    EXPECT_EQ(r.out, out);
+    EXPECT_EQ(r.out, linesOf(c.recorded));
     expectInStep(c.recorded);
   }
 }

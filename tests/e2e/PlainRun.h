@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/Rows.h"
+
 extern char** environ;
 
 namespace qnbw::e2e {
@@ -28,18 +30,7 @@ struct PlainResult {
   bool hung = false;
 };
 
-// The rows of the final screen as printed (row r at r - 1), without the
-// empty rows at the bottom, which are not printed.
-inline std::vector<std::string> rowsOf(std::string_view out) {
-  std::vector<std::string> rows;
-  while (!out.empty()) {
-    const std::size_t end = out.find('\n');
-    rows.emplace_back(out.substr(0, end));
-    if (end == std::string_view::npos) break;
-    out.remove_prefix(end + 1);
-  }
-  return rows;
-}
+using testing::rowsOf;
 
 // What a command prints: the lines, each ended by a line feed.
 inline std::string linesOf(const std::vector<std::string>& lines) {

@@ -18,4 +18,17 @@ inline std::string trimmed(std::string_view text) {
   return std::string(text);
 }
 
+// The rows of the final screen as printed (row r at r - 1), without the
+// empty rows at the bottom, which are not printed; or a command's lines.
+inline std::vector<std::string> rowsOf(std::string_view out) {
+  std::vector<std::string> rows;
+  while (!out.empty()) {
+    const std::size_t end = out.find('\n');
+    rows.emplace_back(out.substr(0, end));
+    if (end == std::string_view::npos) break;
+    out.remove_prefix(end + 1);
+  }
+  return rows;
+}
+
 }  // namespace qnbw::testing
