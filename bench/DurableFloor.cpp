@@ -1,18 +1,21 @@
 // The least that any update which reads its usage log, keeps back-ups and
 // survives a power cut can do, run in the directory of a copy of the
 // update's files: the log read once and its line ends counted, as `wc -l`
-// does it (16 KiB a read, 64 bytes a step in wide registers); then both data files replaced durably, each old content kept as its
-// back-up by a hard link (no copy, nothing freed but the old back-up), each
-// new file written, flushed and renamed into place, the directory flushed
-// once. No screen, no settings, no merge.
+// does it (16 KiB a read, 64 bytes a step in wide registers where the
+// processor has them); then both data files replaced durably, each old
+// content kept as its back-up by a hard link (no copy, nothing freed but
+// the old back-up), each new file written, flushed and renamed into place,
+// the directory flushed once. No screen, no settings, no merge.
 //
 //   qnbw_floor LOG NEWDIR    (the new contents of ALPHA.QBW and EXTEN.QBW in NEWDIR)
 //
 // Prints the lines counted and the nanoseconds of the read and of the
 // writes, so that the bench can tell the two apart.
 #include <fcntl.h>
-#include <immintrin.h>
 #include <unistd.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -25,6 +28,15 @@ namespace {
   std::perror(what.c_str());
   std::exit(1);
 }
+
+std::size_t lineEndsPlain(const char* bytes, std::size_t size) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < size; ++at) count += bytes[at] == '\n';
+  return count;
+}
+
+#if defined(__x86_64__)
+bool hasAvx2() { return __builtin_cpu_supports("avx2"); }
 
 __attribute__((target("avx2"))) std::size_t lineEndsAvx2(const char* bytes, std::size_t size) {
   std::size_t count = 0, at = 0;
@@ -39,19 +51,18 @@ __attribute__((target("avx2"))) std::size_t lineEndsAvx2(const char* bytes, std:
   for (; at < size; ++at) count += bytes[at] == '\n';
   return count;
 }
-
-std::size_t lineEndsPlain(const char* bytes, std::size_t size) {
-  std::size_t count = 0;
-  for (std::size_t at = 0; at < size; ++at) count += bytes[at] == '\n';
-  return count;
-}
+#else
+// No wide registers of that kind elsewhere: the plain count.
+bool hasAvx2() { return false; }
+std::size_t lineEndsAvx2(const char* bytes, std::size_t size) { return lineEndsPlain(bytes, size); }
+#endif
 
 std::size_t countLines(const char* path) {
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) fail(path);
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   static char buffer[16 * 1024];
-  const bool avx2 = __builtin_cpu_supports("avx2");
+  const bool avx2 = hasAvx2();
   std::size_t lines = 0;
   for (;;) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);

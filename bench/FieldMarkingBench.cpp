@@ -1,10 +1,12 @@
 // The field reader's marking of stops in each variant built in, and in the
 // AVX2 one left out, over generated usage logs of 100,000 and 1,000,000
-// lines taken 64 KiB at a time from the page cache as the reader takes them;
-// beside it the reading alone, and the whole scan an update makes of the log
-// (its own rule: the old downloads let go, the 300 new ones read) with the
-// reader's own variant. A variant's share of a scan is its ReadAndMark time
-// less ReadOnly.
+// lines taken from the page cache as much at a time as the reader takes
+// (FieldReader::longRead); beside it the reading alone, and the whole scan
+// an update makes of the log (its own rule: the old downloads let go, the
+// 300 new ones read) with the reader's own variant. A variant's ReadAndMark
+// time less ReadOnly is what marking a whole log costs; a scan pays only
+// part of it, since stops are marked only for the fields a read reads and
+// the fields passed over in bulk are judged without them.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -30,7 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t chunk = 64 * 1024;
+constexpr std::size_t chunk = qnbw::FieldReader::longRead;
 
 struct Log {
   std::string path;

@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Files.h"
 #include "LogGenerator.h"
 #include "Spawn.h"
 #include "support/Builders.h"
@@ -24,17 +25,11 @@ namespace {
 namespace fs = std::filesystem;
 using qnbw::bench::Run;
 using qnbw::bench::spawnAndWait;
+using qnbw::bench::writeBytes;
 
 constexpr std::uint64_t logLines = 2'000'000;  // about 99 MB
 constexpr std::size_t junkBytes = 100'000'000;
 constexpr std::size_t nameLineBytes = 200'000'000;
-
-void writeBytes(const fs::path& path, const std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-    throw std::runtime_error("cannot write " + path.string());
-  ::close(fd);
-}
 
 std::string readBytes(const fs::path& path) {
   std::string bytes(fs::file_size(path), '\0');
@@ -67,9 +62,7 @@ void makeFiles(Input input, const fs::path& dir) {
   std::sort(names.begin(), names.end());
   std::string alpha = qnbw::testing::dataFileText(generated.stampDate, generated.stampTime, names);
   if (input == Input::LineFeedLog) {
-    std::string bytes = readBytes(log);
-    bytes.erase(std::remove(bytes.begin(), bytes.end(), '\r'), bytes.end());
-    writeBytes(log, bytes);
+    writeBytes(log, qnbw::testing::withLineFeedsAlone(readBytes(log)));
   } else if (input == Input::LogWithoutLineEnds) {
     // Binary junk with neither line end nor comma nor quote: one field of
     // 100 MB.
@@ -113,13 +106,12 @@ const fs::path& directoryFor(Input input) {
 
 void BM_PeakMemory(benchmark::State& state, Input input, std::vector<std::string> args) {
   const fs::path& dir = directoryFor(input);
+  args.insert(args.begin(), QNBW_BINARY);
   long peak = 0;
   for (auto _ : state) {
     // As it was before the update.
     fs::copy_file(dir / "ALPHA.ORIG", dir / "ALPHA.QBW", fs::copy_options::overwrite_existing);
-    args.insert(args.begin(), QNBW_BINARY);
     const Run run = spawnAndWait(args, dir);
-    args.erase(args.begin());
     if (run.status > 1) {
       state.SkipWithError("the program ended by a signal or with status 2");
       break;

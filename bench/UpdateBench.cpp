@@ -20,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Files.h"
 #include "LogGenerator.h"
 #include "Spawn.h"
 #include "support/Builders.h"
@@ -28,24 +29,16 @@
 namespace {
 
 namespace fs = std::filesystem;
+using qnbw::bench::GeneratedLog;
 using qnbw::bench::Run;
 using qnbw::bench::spawnAndWait;
-using qnbw::bench::GeneratedLog;
+using qnbw::bench::writeBytesToDisk;
 
 constexpr int listSize = 5000;
 constexpr int newDownloads = 300;
 
 std::string dataFile(const GeneratedLog& log, const std::vector<std::string>& names) {
   return qnbw::testing::dataFileText(log.stampDate, log.stampTime, names);
-}
-
-// Written and flushed to disk before the clock runs, so that the update's own
-// flushes do not also carry the fixture's writes.
-void writeBytes(const fs::path& path, const std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd) != 0)
-    throw std::runtime_error("cannot write " + path.string());
-  ::close(fd);
 }
 
 struct Fixture {
@@ -57,8 +50,8 @@ struct Fixture {
 };
 
 void putDataFiles(const Fixture& f, const fs::path& dir) {
-  writeBytes(dir / "ALPHA.QBW", f.alpha);
-  writeBytes(dir / "EXTEN.QBW", f.exten);
+  writeBytesToDisk(dir / "ALPHA.QBW", f.alpha);
+  writeBytesToDisk(dir / "EXTEN.QBW", f.exten);
 }
 
 const Fixture& fixtureFor(std::int64_t lines) {
@@ -86,7 +79,7 @@ const Fixture& fixtureFor(std::int64_t lines) {
     return ea != eb ? ea < eb : qnbw::testing::paddedName(a) < qnbw::testing::paddedName(b);
   });
   f.exten = dataFile(f.log, names);
-  writeBytes(f.dir / "SETUP.QBW", qnbw::testing::settingsText("5461", "ENABLED", "YES", "no"));
+  writeBytesToDisk(f.dir / "SETUP.QBW", qnbw::testing::settingsText("5461", "ENABLED", "YES", "no"));
   fs::remove(f.floorDir / "TELIX.USE");
   fs::create_hard_link(f.dir / "TELIX.USE", f.floorDir / "TELIX.USE");
   // One update first: what it writes is what the floor writes.

@@ -9,7 +9,8 @@
 // (as for the usage log); the bytes from 1, the calls in turn, again and again
 // until every reader has ended (without them, text fields one by one).
 // Passing fields over is checked against a third reader that reads every
-// field: none it passed may hold the word.
+// field: none it passed may hold the word, unless the skip lets it go (half
+// the skips' codes let go a field whose text begins with an even byte).
 
 #include <cmath>
 #include <cstdint>
@@ -49,6 +50,15 @@ struct Skip {
 };
 constexpr Skip skips[] = {{"Download", 21}, {"++ File", 21}, {"A", 1}, {"Download", 1}};
 
+bool evenByte(char c) { return static_cast<unsigned char>(c) % 2 == 0; }
+
+// Lets go a field holding the word when its text begins with an even byte:
+// at sight that byte tells it, as a log's old download is told by its stamp.
+struct EvenFirstByte {
+  bool operator()(std::string_view text) const { return !text.empty() && evenByte(text.front()); }
+  bool atSight(const char* text) const { return evenByte(*text); }
+};
+
 // atEnd is asked of every reader after every call.
 enum class Call { Text, View, Single, Double, Integer, Skip, count };
 
@@ -86,12 +96,13 @@ Result call(FieldReader& reader, Call what) {
 
 // Brings the reader that passed fewer fields level with the other, and
 // holds the reader of every field to what was passed.
-void passFields(FieldReader& reader, std::size_t count, const Skip& skip) {
+void passFields(FieldReader& reader, std::size_t count, const Skip& skip, bool letGo) {
   for (std::size_t i = 0; i < count; ++i) {
     std::string field;
     const Outcome outcome = outcomeOf([&] { field = reader.readTextField(); });
     require(outcome.way == Outcome::Way::Returned, "a field that was passed over is not there");
-    require(!holdsAt(field, skip.position, skip.word), "a field holding the word was passed over");
+    require(!holdsAt(field, skip.position, skip.word) || (letGo && EvenFirstByte()(field)),
+            "a field holding the word was passed over");
   }
 }
 
@@ -120,12 +131,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const unsigned code = calls.empty() ? 0 : static_cast<unsigned char>(calls[n % calls.size()]);
     auto what = static_cast<Call>(code % static_cast<unsigned>(Call::count));
     if (what == Call::Skip) {
-      const Skip& skip = skips[code / static_cast<unsigned>(Call::count) % std::size(skips)];
-      const std::size_t a = streamed.skipFieldsWithout(skip.word, skip.position);
-      const std::size_t b = held.skipFieldsWithout(skip.word, skip.position);
-      passFields(every, a > b ? a : b, skip);
-      if (a < b) passFields(streamed, b - a, skip);
-      if (b < a) passFields(held, a - b, skip);
+      const unsigned kind = code / static_cast<unsigned>(Call::count);
+      const Skip& skip = skips[kind % std::size(skips)];
+      const bool letGo = kind / std::size(skips) % 2 == 1;
+      const auto skipped = [&](FieldReader& reader) {
+        return letGo ? reader.skipFieldsWithout(skip.word, skip.position, EvenFirstByte())
+                     : reader.skipFieldsWithout(skip.word, skip.position);
+      };
+      const std::size_t a = skipped(streamed);
+      const std::size_t b = skipped(held);
+      passFields(every, a > b ? a : b, skip, letGo);
+      if (a < b) passFields(streamed, b - a, skip, letGo);
+      if (b < a) passFields(held, a - b, skip, letGo);
       // As the log's scan does: a field that could not be passed is read.
       if (a == 0 && b == 0) what = Call::View;
     }

@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(cameBack(plain.names, writtenAndRead(plain.names)), "the names taken do not load once written");
   }
   // The first pass probes EXTEN.QBW when the extension list is on.
-  writeFile("EXTEN.QBW", "Quennelbrightwhistler v2.5\r\n 0 \r\n 0 \r\n 0 \r\n");
+  writeFile("EXTEN.QBW", dataFileBytes({}, {}));
   UpdateReading update;
   const Read recorded = readLog(settings, fileStamp, typed, &update, DataFileKind::Alpha);
   require(recorded == plain, "a recorded read differs from a plain one");

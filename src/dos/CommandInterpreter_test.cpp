@@ -53,12 +53,7 @@ class CommandTest : public testing::TempDirTest {
     ::unsetenv("QNBW_DRIVE_C");
   }
 
-  std::vector<std::string> names(const fs::path& where = ".") const {
-    std::vector<std::string> out;
-    for (const auto& entry : fs::directory_iterator(where)) out.push_back(entry.path().filename());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
+  std::vector<std::string> names(const fs::path& where = ".") const { return testing::namesIn(where); }
   // Dated 22 December 2026, 3:04 pm local time.
   static void setDate(const fs::path& path) {
     std::tm local{};

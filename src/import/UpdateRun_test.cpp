@@ -121,10 +121,7 @@ TEST_F(UpdateRunTest, NothingNewLeavesNoBackUpBehind) {
   writeFile("EXTEN.QBW", current);
   EXPECT_EQ(run(unattendedRun), 0);
   EXPECT_EQ(row(16), "             Data update completed.  Download filenames retrieved: 0");
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir_)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"ALPHA.QBW", "EXTEN.QBW", "SETUP.QBW", "TELIX.USE"}));
+  EXPECT_EQ(testing::namesIn(dir_), (std::vector<std::string>{"ALPHA.QBW", "EXTEN.QBW", "SETUP.QBW", "TELIX.USE"}));
 }
 
 TEST_F(UpdateRunTest, ExtensionFileBehindTheAlphabeticalOne) {

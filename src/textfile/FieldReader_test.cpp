@@ -13,6 +13,7 @@
 
 #include "base/Errors.h"
 #include "host/InputFile.h"
+#include "support/Builders.h"
 #include "support/TempDir.h"
 
 namespace qnbw {
@@ -374,10 +375,7 @@ TEST_P(FieldReaderFileEachWay, StreamsALongFileAcrossItsBuffer) {
   }
   bytes += "\x1a" "not data\r\n";
   // The same log after a conversion of its line ends to LF alone.
-  std::string converted;
-  for (char c : bytes) {
-    if (c != '\r') converted += c;
-  }
+  const std::string converted = testing::withLineFeedsAlone(bytes);
   struct Run {
     const char* name;
     const std::string& text;

@@ -446,10 +446,10 @@ TEST_P(EveryCallFailingInTurn, LeavesEveryFileOldOrNewAndTellsTheFailure) {
       // closed at its turn is copied instead, by an update and by a
       // command alike.
       const bool keptAsLink = linked.contains(target.fileClass);
-      const bool copiedInstead = keptAsLink && target.op != "rename";
-      const bool trapped = !copiedInstead && (s.command || s.own.contains(fileOf(target.fileClass)) ||
-                                              (!isTemporaryClass(target.fileClass) && target.op == "create") ||
-                                              (fault == "short" && target.ownWriteAfter) || keptAsLink);
+      const bool trapped = keptAsLink ? target.op == "rename"
+                                      : (s.command || s.own.contains(fileOf(target.fileClass)) ||
+                                         (!isTemporaryClass(target.fileClass) && target.op == "create") ||
+                                         (fault == "short" && target.ownWriteAfter));
       for (const std::string& file : s.own) {
         EXPECT_EQ(now.at(file), trapped ? clean.before.at(file) : clean.after.at(file))
             << file << " not " << (trapped ? "old" : "new");

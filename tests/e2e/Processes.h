@@ -1,7 +1,8 @@
 // For end-to-end tests: waiting for a condition without guessing how long it
-// takes, what the kernel tells of a running program's signal handling, and
-// what a program is started with: a pseudo-terminal, the environment with
-// its TERM as a test wants it, and the vectors of texts posix_spawn takes.
+// takes, what the kernel tells of a program (whether it still runs, how far
+// it has read a file, its signal handling), and what a program is started
+// with: a pseudo-terminal, the environment with its TERM as a test wants
+// it, and the vectors of texts posix_spawn takes.
 #pragma once
 
 #include <fcntl.h>
@@ -13,9 +14,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -32,6 +35,32 @@ bool waitUntil(Predicate done, std::chrono::milliseconds timeout = std::chrono::
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+}
+
+// Whether the process exists and has not ended (a zombie has ended).
+inline bool running(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  const std::size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+// True when the process has the file (by the path its link in /proc names)
+// open and has read more than `bytes` of it.
+inline bool readPast(pid_t pid, const std::filesystem::path& file, std::uintmax_t bytes) {
+  const std::filesystem::path fds = std::filesystem::path("/proc") / std::to_string(pid) / "fd";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
+    if (std::filesystem::read_symlink(entry.path(), error) != file) continue;
+    std::ifstream info(std::filesystem::path("/proc") / std::to_string(pid) / "fdinfo" / entry.path().filename());
+    std::string field;
+    std::uintmax_t position = 0;
+    while (info >> field) {
+      if (field == "pos:" && info >> position) return position > bytes;
+    }
+  }
+  return false;
 }
 
 // Whether the process has a handler of its own for the signal: the bit of

@@ -5,8 +5,6 @@
 // normal screen back), no temporary file left and every data file old. And
 // a terminal that goes away while a prompt waits is keyboard input that
 // ends, for a program that ignores the hangup as under nohup.
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -161,29 +159,14 @@ class TerminalRunTest : public TmuxTest {
       // (and may not have drawn its screen yet: the terminal is drawn at a
       // key and now and then during long work, not at every step).
       const std::optional<pid_t> pid = programPid();
-      const bool reading = pid && e2e::waitUntil([&] { return logReadPast(*pid, downloads.size()); }, patience);
+      const fs::path log = fs::canonical(reportDir_) / "TELIX.USE";
+      const bool reading = pid && e2e::waitUntil([&] { return e2e::readPast(*pid, log, downloads.size()); }, patience);
       if (!reading) {
         ADD_FAILURE() << "the program does not read the log:\n" << session_->screenText();
         return false;
       }
     }
     return true;
-  }
-
-  // True when the program has the log open and has read more than `bytes` of it.
-  bool logReadPast(pid_t pid, std::size_t bytes) const {
-    const fs::path fds = fs::path("/proc") / std::to_string(pid) / "fd";
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(fds, error)) {
-      if (fs::read_symlink(entry.path(), error) != fs::canonical(reportDir_) / "TELIX.USE") continue;
-      std::ifstream info(fs::path("/proc") / std::to_string(pid) / "fdinfo" / entry.path().filename());
-      std::string field;
-      std::uintmax_t position = 0;
-      while (info >> field) {
-        if (field == "pos:" && info >> position) return position > bytes;
-      }
-    }
-    return false;
   }
 
   std::optional<pid_t> programPid() const {

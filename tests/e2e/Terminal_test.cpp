@@ -609,7 +609,7 @@ TEST_F(TerminalTest, TheLogsFullNameShowsTheSeparatorOfItsPath) {
 // not there yet is said, and taken.
 TEST_F(TerminalTest, AHomePathInTheConfigurationIsTheLogsDirectory) {
   fs::create_directories(dir_ / "home" / "telix");
-  writeFile("SETUP.QBW", "TELIX.USE\r\n\r\n 700 \r\n 0 \r\nENABLED\r\nNO\r\nno\r\n 3 \r\n");
+  writeFile("SETUP.QBW", settings("ENABLED", "NO", "no"));
   writeFile("ALPHA.QBW", emptyData);
   writeFile("EXTEN.QBW", emptyData);
   writeFile("home/telix/TELIX.USE", logLine("00:17:17", "Download using Telink protocol.") +
@@ -637,8 +637,7 @@ TEST_F(TerminalTest, AHomePathInTheConfigurationIsTheLogsDirectory) {
   expectRows({{16, "Input choice: (Hit <Enter> for main menu)"}});
   session_->sendText("7");
   expectMainMenu();
-  EXPECT_EQ(readFile("SETUP.QBW"),
-            "TELIX.USE\r\n" + home + "/telix\r\n 700 \r\n 0 \r\nENABLED\r\nNO\r\nno\r\n 3 \r\n");
+  EXPECT_EQ(readFile("SETUP.QBW"), testing::settingsText("700", "ENABLED", "NO", "no", "", home + "/telix"));
   session_->sendText("1");
   expectRows({{3, "Analyzing EXTEN.QBW and " + home + "/telix/TELIX.USE"},
               {9, "Data update completed.  Hit any key:"}});

@@ -115,8 +115,8 @@ class TmuxSession {
     started_ = false;
     for (const std::optional<pid_t> pid : {program, serverPid_}) {
       if (!pid) continue;
-      if (!waitUntil([&] { return !running(*pid); }, std::chrono::seconds(2))) ::kill(*pid, SIGKILL);
-      waitUntil([&] { return !running(*pid); });
+      if (!waitUntil([&] { return !e2e::running(*pid); }, std::chrono::seconds(2))) ::kill(*pid, SIGKILL);
+      waitUntil([&] { return !e2e::running(*pid); });
     }
     if (!statusDir_.empty()) {
       std::error_code ignored;
@@ -210,14 +210,6 @@ class TmuxSession {
 
   // The tmux server's process id; none when it did not start.
   std::optional<pid_t> serverPid() const { return serverPid_; }
-  // Whether the process exists and has not ended (a zombie has ended).
-  static bool running(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return false;
-    const std::size_t close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
-  }
 
   // Resizes the pane, as a user resizing the terminal window would.
   void resize(int newColumns, int newRows) {

@@ -55,8 +55,8 @@ TEST_F(TmuxSessionTest, TheSessionsEndEndsItsServerAndItsProgram) {
       return name == "sleep";
     })) << session.screenText();
   }
-  EXPECT_FALSE(TmuxSession::running(*program));
-  EXPECT_FALSE(TmuxSession::running(*server));
+  EXPECT_FALSE(e2e::running(*program));
+  EXPECT_FALSE(e2e::running(*server));
 }
 
 TEST_F(TmuxSessionTest, KeysAndTextReachTheProgram) {

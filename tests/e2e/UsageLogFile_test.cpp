@@ -20,6 +20,7 @@ using testing::dataFileText;
 using testing::downloadRecord;
 using testing::logLine;
 using testing::settingsText;
+using testing::withLineFeedsAlone;
 
 // Long enough for the sanitizers on a busy machine, short of a hang.
 constexpr auto timeLimit = std::chrono::seconds(5);
@@ -40,14 +41,6 @@ class UsageLogFileTest : public testing::TempDirTest {
   }
 };
 
-std::string withoutCarriageReturns(const std::string& text) {
-  std::string converted;
-  for (char c : text) {
-    if (c != '\r') converted += c;
-  }
-  return converted;
-}
-
 // A session of Telix's: settings with commas, an aborted transfer, a
 // download of three files with DOS paths, an upload, another download.
 std::string sessionLog() {
@@ -62,7 +55,7 @@ std::string sessionLog() {
 TEST_F(UsageLogFileTest, ALogWithLineFeedsAloneRecordsWhatTheSameLogWithCarriageReturnsDoes) {
   const std::vector<std::string> names{"BAR.ARC", "BAZ.LZH", "FOO.ZIP", "LAST.GIF"};
   const std::string expectedAlpha = dataFileText("880530", "90005", names);
-  for (const std::string& log : {sessionLog(), withoutCarriageReturns(sessionLog())}) {
+  for (const std::string& log : {sessionLog(), withLineFeedsAlone(sessionLog())}) {
     SCOPED_TRACE(log.find('\r') == std::string::npos ? "LF alone" : "CR LF");
     freshFiles();
     writeFile("TELIX.USE", log);
@@ -124,7 +117,7 @@ TEST_F(UsageLogFileTest, ALogThatIsNoFileIsRefusedAtOnce) {
     SCOPED_TRACE(c.name);
     freshFiles();
     if (c.device) {
-      // The settings name the log TELIX.USE; a path of the device's own.
+      // The settings name the log ZERO, in /dev: found whatever its case.
       writeFile("SETUP.QBW", settingsText("700", "ENABLED", "NO", "no", "", "/dev").replace(0, 9, "ZERO"));
     }
     const auto started = std::chrono::steady_clock::now();

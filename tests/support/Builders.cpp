@@ -9,6 +9,11 @@ std::string logLine(std::string_view date, std::string_view time, std::string_vi
   return line;
 }
 
+std::string withLineFeedsAlone(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
 std::string connectedEvent(std::string_view board) { return "Connected with : " + std::string(board); }
 std::string settingsEvent() { return "++ Settings    : 2400,N,8,1"; }
 std::string downloadEvent(std::string_view protocol) { return "Download using " + std::string(protocol) + " protocol."; }
@@ -43,8 +48,14 @@ std::string dataFileText(const std::string& date, const std::string& time, const
 
 std::string settingsText(const std::string& maxRecords, const std::string& extensions, const std::string& backUp,
                          const std::string& naming, const std::string& restrictions, const std::string& logPath) {
-  return "TELIX.USE\r\n" + logPath + "\r\n " + maxRecords + " \r\n 0 \r\n" + extensions + "\r\n" + backUp +
-         "\r\n" + naming + "\r\n 3 \r\n" + restrictions;
+  SetupFile file;
+  file.path = logPath;
+  file.maxRecords = maxRecords;
+  file.sort = extensions;
+  file.backUp = backUp;
+  file.naming = naming;
+  file.restrictions = restrictions;
+  return file.text();
 }
 
 }  // namespace qnbw::testing

@@ -16,6 +16,10 @@ namespace qnbw::testing {
 // "++ File" event starts in column 31. Every line ends with CR LF.
 std::string logLine(std::string_view date, std::string_view time, std::string_view event);
 
+// The text with its carriage returns dropped, as a conversion of a log's
+// line ends to LF alone leaves it.
+std::string withLineFeedsAlone(std::string text);
+
 // The events of a session, as Telix words them.
 std::string connectedEvent(std::string_view board);    // "Connected with : Joe's BBS"
 std::string settingsEvent();                           // "++ Settings    : 2400,N,8,1"

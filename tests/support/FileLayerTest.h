@@ -1,7 +1,6 @@
 // For the file layer's tests: a directory of the test's own and what is in it.
 #pragma once
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,13 +13,8 @@ using Names = std::vector<std::string>;
 
 class FileLayerTest : public TempDirTest {
  protected:
-  // The names in the directory, sorted: shows leftover temporaries.
-  static Names names(const std::filesystem::path& where = ".") {
-    Names out;
-    for (const auto& entry : std::filesystem::directory_iterator(where)) out.push_back(entry.path().filename());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
+  // The current directory's names unless told another.
+  static Names names(const std::filesystem::path& where = ".") { return namesIn(where); }
   static int errorOf(void (*action)()) { return errorNumberOf(action); }
   // The hidden temporary of a Replace of the file: ".NAME.qnbw-" and six characters.
   static bool isTemporaryOf(const std::string& name, const std::string& file) {
