@@ -205,7 +205,7 @@ void Console::spinnerSteps(std::int16_t& counter, SpinnerCycle cycle, int row, i
   const auto countAfter = [&](std::uint64_t steps) {
     return static_cast<std::int16_t>((static_cast<std::uint64_t>(counter) - 1 + steps) % (4 * every) + 1);
   };
-  const std::uint64_t firstGlyph = (5 * every - static_cast<std::uint64_t>(counter)) % every + 1;  // steps to the next
+  const std::uint64_t firstGlyph = stepsToGlyph(counter, cycle);
   std::uint64_t rest = count;
   if (firstGlyph <= count) {
     const std::uint64_t lastGlyph = firstGlyph + (count - firstGlyph) / every * every;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/TextOps.h"
+
 namespace qnbw {
 
 Screen::Screen() { clear(); }
@@ -66,13 +68,7 @@ std::vector<int> contentEnds(const Screen& screen, bool (*blank)(const Cell&)) {
 
 namespace {
 
-std::string trimmedBlanks(std::string text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  text.erase(0, first);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
+std::string trimmedBlanks(std::string_view text) { return trimTrailing(trimLeading(text)); }
 
 }  // namespace
 

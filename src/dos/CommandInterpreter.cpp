@@ -70,6 +70,12 @@ std::string sourceMessageFor(const ProgramError& error, std::string_view source)
   return notThere(error) ? clipped("File not found - " + std::string(source)) : messageFor(error);
 }
 
+// A name that can only be a directory's: it ends in a separator, or is a
+// drive alone ("C:").
+bool namesDirectory(std::string_view name) {
+  return !name.empty() && (isPathSeparator(name.back()) || (hasDrivePrefix(name) && name.size() == 2));
+}
+
 bool isPrinterName(std::string_view name) {
   std::string device = upperCase(name);
   if (!device.empty() && device.back() == ':') device.pop_back();
@@ -185,13 +191,14 @@ void writeProgramOutput(Console& console, std::string_view output) {
 // A printer that cannot be reached holds the screen until a key is
 // pressed, as DOS held it with its question for a printer not ready: the
 // operation that follows would otherwise wipe the message at once.
-// The print file is on disk all the same, and the last line says so in
-// place of a count of files copied.
 void holdPrinterMessage(Console& console) {
   console.keyPause("Press any key to continue . . .");
   console.lineEnd();
 }
 
+// The print file is on disk all the same, and the last line says so in
+// place of a count of files copied, as the line does where lp is not
+// installed.
 void printerNotReached(Console& console, std::string_view message, std::string_view source) {
   console.writeLine(clipped(std::string(message)));
   console.writeLine(clipped(upperCase(source) + " was written, not printed."));
@@ -239,12 +246,12 @@ std::string copyTarget(const std::string& sourcePath, const std::string& target,
     message = "Invalid drive";
     return {};
   }
-  const bool namesDirectory = isPathSeparator(target.back()) || (hasDrivePrefix(target) && target.size() == 2);
+  const bool onlyDirectory = namesDirectory(target);
   if (isDirectory(hostPath(target))) {
     // Into the directory, under the source's own name.
-    return target + (namesDirectory ? "" : "\\") + lastComponentOf(sourcePath);
+    return target + (onlyDirectory ? "" : "\\") + lastComponentOf(sourcePath);
   }
-  if (namesDirectory) {
+  if (onlyDirectory) {
     message = "Invalid path";
     return {};
   }
@@ -276,9 +283,7 @@ std::string copyThrough(const std::string& source, const std::string& target) {
     if (copiedOntoItself(sourceStat, targetName)) return "File cannot be copied onto itself";
     OutputFile out(targetName, OutputFile::Mode::Replace);
     out.writeRestOf(*in);
-    out.commit();
-    const struct timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
-    ::utimensat(AT_FDCWD, out.path().c_str(), times, 0);
+    out.commitWithTimesOf(sourceStat);
   } catch (const ProgramError& error) {
     return messageFor(error);
   }
@@ -334,8 +339,7 @@ void deleteCommand(Console& console, const std::vector<std::string>& arguments) 
 void showOneFileCopied(Console& console) { console.writeLine(oneCopied); }
 
 bool copyTargetIsNoFile(std::string_view target) {
-  return target.empty() || isPrinterName(target) || isPathSeparator(target.back()) ||
-         (hasDrivePrefix(target) && target.size() == 2);
+  return target.empty() || isPrinterName(target) || namesDirectory(target);
 }
 
 void runCommand(Console& console, std::string_view commandLine) {

@@ -17,7 +17,8 @@ void runCommand(Console& console, std::string_view commandLine);
 // What "copy SOURCE TARGET" shows once the file is copied.
 void showOneFileCopied(Console& console);
 // A copy's target that the copy does not write as a file of that name:
-// the printer, or a name that ends in a directory's separator.
+// the empty name, the printer, a drive alone ("C:"), or a name that ends
+// in a directory's separator.
 bool copyTargetIsNoFile(std::string_view target);
 
 }  // namespace qnbw

@@ -72,15 +72,14 @@ bool takeBack(const std::string& temporary, const std::string& path, const Placi
 }
 
 // A temporary's name for the file at the path, as openTemporary's are
-// made: "." and the name, ".qnbw-" and six letters and digits.
+// made: its stem and letters and digits.
 std::string temporaryNameFor(const std::string& path) {
   static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  unsigned char random[6] = {};
+  unsigned char random[temporaryUniqueLength] = {};
   if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
     for (unsigned char& r : random) r = static_cast<unsigned char>(std::rand());
   }
-  std::string hidden(".");
-  hidden.append(lastComponentOf(path)).append(".qnbw-");
+  std::string hidden = temporaryStem(lastComponentOf(path));
   for (const unsigned char r : random) hidden.push_back(letters[r % (sizeof letters - 1)]);
   return joinPath(parentOf(path), hidden);
 }
@@ -102,6 +101,15 @@ bool backUpTakesALink(const std::string& backUpPath, const std::string& filePath
   std::free(backUpReal);
   std::free(fileReal);
   return otherName;
+}
+
+// Writes what `read` gives (up to n bytes, 0 at the end, as
+// InputFile::read), to its end, through a buffer: a copy of any size in
+// constant memory.
+template <typename Read>
+void writeAllRead(OutputFile& out, Read read) {
+  std::vector<char> buffer(65536);
+  while (const std::size_t got = read(buffer.data(), buffer.size())) out.write(std::string_view(buffer.data(), got));
 }
 
 }  // namespace
@@ -252,6 +260,7 @@ OutputFile::OutputFile(std::string_view dosName, Mode mode) : mode_(mode) {
   if (isBadDosName(dosName)) raiseBadName(dosName);
   path_ = hostPath(dosName, true);
   if (mode_ == Mode::Replace) {
+    followLink();
     if (const std::optional<mode_t> fileMode = replacedFileMode()) {
       openTemporary(*fileMode);
       return;
@@ -261,15 +270,18 @@ OutputFile::OutputFile(std::string_view dosName, Mode mode) : mode_(mode) {
   openInPlace();
 }
 
-std::optional<mode_t> OutputFile::replacedFileMode() {
+void OutputFile::followLink() {
   struct stat st;
-  // A link stays a link: the file it points to is the one replaced.
   if (::lstat(path_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     if (char* real = ::realpath(path_.c_str(), nullptr)) {
       path_ = real;
       std::free(real);
     }
   }
+}
+
+std::optional<mode_t> OutputFile::replacedFileMode() const {
+  struct stat st;
   if (::stat(path_.c_str(), &st) != 0) return newFileMode();
   if (S_ISDIR(st.st_mode)) raisePathError(EISDIR, "open", path_);
   // A read-only file is refused, as DOS refused to open it for output.
@@ -279,8 +291,8 @@ std::optional<mode_t> OutputFile::replacedFileMode() {
 }
 
 void OutputFile::openTemporary(mode_t fileMode) {
-  std::string hidden(".");
-  hidden.append(lastComponentOf(path_)).append(".qnbw-XXXXXX");
+  static_assert(temporaryUniqueLength == 6, "mkostemp fills in six letters and digits");
+  const std::string hidden = temporaryStem(lastComponentOf(path_)).append(temporaryUniqueLength, 'X');
   std::string pattern = joinPath(parentOf(path_), hidden);
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
@@ -380,17 +392,13 @@ void OutputFile::putInPlaceAsCopy() noexcept {
     struct stat kept;
     if (::fstat(fd, &kept) != 0) throw ProgramError(ErrorCode::DeviceIoError, "stat " + tempPath_);
     OutputFile copy(copyAs_, Mode::Replace);
-    std::vector<char> buffer(65536);
-    for (;;) {
-      const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    writeAllRead(copy, [&](char* into, std::size_t n) {
+      const ssize_t got = ::read(fd, into, n);
       if (got < 0) throw ProgramError(ErrorCode::DeviceIoError, "read " + tempPath_);
-      if (got == 0) break;
-      copy.write(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
-    }
-    copy.commit();
+      return static_cast<std::size_t>(got);
+    });
     // The date and time of the file it keeps, as a copy at its turn keeps them.
-    const struct timespec times[2] = {kept.st_atim, kept.st_mtim};
-    ::utimensat(AT_FDCWD, copy.path().c_str(), times, 0);
+    copy.commitWithTimesOf(kept);
   } catch (...) {
     // The old back-up stays, whole.
   }
@@ -438,8 +446,7 @@ void OutputFile::write(std::string_view bytes) {
 }
 
 void OutputFile::writeRestOf(InputFile& from) {
-  std::vector<char> buffer(65536);
-  while (const std::size_t got = from.read(buffer.data(), buffer.size())) write(std::string_view(buffer.data(), got));
+  writeAllRead(*this, [&](char* into, std::size_t n) { return from.read(into, n); });
 }
 
 void OutputFile::startWriteBack() noexcept {
@@ -469,6 +476,12 @@ int OutputFile::flushToDisk() noexcept {
 void OutputFile::commit() {
   OutputFile* self = this;
   commitTogether({&self, 1});
+}
+
+void OutputFile::commitWithTimesOf(const struct stat& source) {
+  commit();
+  const struct timespec times[2] = {source.st_atim, source.st_mtim};
+  ::utimensat(AT_FDCWD, path_.c_str(), times, 0);
 }
 
 void commitTogether(std::span<OutputFile* const> files) {

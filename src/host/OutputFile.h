@@ -2,6 +2,7 @@
 // several replaced together.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <memory>
@@ -56,6 +57,9 @@ class OutputFile {
   void startWriteBack() noexcept;
   // Makes the new content the file's: flush, close, rename (Replace); close (Direct).
   void commit();
+  // commit(), then the file given the date and time of the source's
+  // status, as a copy keeps them; a failure to set them goes untold.
+  void commitWithTimesOf(const struct stat& source);
   // A linked back-up whose file is not to be replaced after all: its
   // content put in place under the back-up's name by a copy, with its date
   // and time, as a copy made at its turn would be; what fails leaves the
@@ -73,9 +77,12 @@ class OutputFile {
   // Links the file under a temporary beside the back-up: false, nothing
   // left behind, when it cannot be done or is not the file read.
   bool linkTemporary(const std::string& filePath, const FileIdentity& readAs) noexcept;
-  // The mode for the new content of a file to be replaced (a link's
-  // target's); none for a device, which is written in place.
-  std::optional<mode_t> replacedFileMode();
+  // A link stays a link: the file it points to is the one replaced, and
+  // the path becomes that file's.
+  void followLink();
+  // The mode for the new content of a file to be replaced; none for a
+  // device, which is written in place.
+  std::optional<mode_t> replacedFileMode() const;
   // Opens the temporary that commit() renames over the file.
   void openTemporary(mode_t fileMode);
   // Opens the file itself, truncated.
@@ -112,13 +119,17 @@ class OutputFile {
 
 // Makes the new contents of several files theirs together: every one is
 // flushed to disk and closed before the first is renamed over its old
-// file; then they are renamed in the order given, and the old contents
-// removed. A failure discards every temporary and leaves every old file as
-// it was: a failed rename takes back the renames before it. (Only a file
-// system that cannot trade two names keeps a replaced file new then.) A
-// program ended between two renames leaves the files before them new and
-// the rest old. Raises the failure of the first file, in that order, that
-// failed; files committed already take no part.
+// file (a linked back-up was, its bytes written out, when it was linked);
+// then they are renamed in the order given, and the old contents removed.
+// Before its first rename every commit also flushes the files that
+// startWriteBack kept for commits of their own (flushAhead); what fails
+// there fails their commits, not this one. A failure discards every
+// temporary and leaves every old file as it was: a failed rename takes
+// back the renames before it. (Only a file system that cannot trade two
+// names keeps a replaced file new then.) A program ended between two
+// renames leaves the files before them new and the rest old. Raises the
+// failure of the first file, in that order, that failed; files committed
+// already take no part.
 void commitTogether(std::span<OutputFile* const> files);
 
 }  // namespace qnbw

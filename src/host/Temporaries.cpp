@@ -29,11 +29,11 @@ char pendingPaths[pendingSlots][PATH_MAX];
 std::atomic<bool> pendingInUse[pendingSlots];
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handlers read the marks");
 
-// The name of a temporary of the file layer: "." and the file's name, then
-// ".qnbw-" and the six letters and digits that make it unique.
+// The name of a temporary of the file layer, as temporaryStem and the
+// letters and digits after it make it: a file's name at least one long.
 bool isTemporaryName(std::string_view name) {
-  constexpr std::string_view mark = ".qnbw-";
-  constexpr std::size_t unique = 6;
+  constexpr std::string_view mark = temporaryMark;
+  constexpr std::size_t unique = temporaryUniqueLength;
   if (name.size() < 1 + 1 + mark.size() + unique || name[0] != '.') return false;
   if (name.substr(name.size() - unique - mark.size(), mark.size()) != mark) return false;
   for (const char c : name.substr(name.size() - unique)) {
@@ -43,6 +43,12 @@ bool isTemporaryName(std::string_view name) {
 }
 
 }  // namespace
+
+std::string temporaryStem(std::string_view fileName) {
+  std::string stem(".");
+  stem.append(fileName).append(temporaryMark);
+  return stem;
+}
 
 int registerPending(const std::string& path) {
   std::string absolute = path;

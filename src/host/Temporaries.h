@@ -2,6 +2,7 @@
 // clear, and the sweep of those that programs ended by force left.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -34,9 +35,15 @@ class WorkFileHold {
   int fd_ = -1;
 };
 
-// The file layer's own: a temporary's place in the signal handlers' list
-// (-1 when there is none to be had), and its release; dispose removes an
-// old content a commit displaced and then releases its place.
+// The file layer's own. A temporary's name: "." and its file's name, the
+// mark, then as many letters and digits as make it unique; the stem is the
+// name without those.
+inline constexpr std::string_view temporaryMark = ".qnbw-";
+inline constexpr std::size_t temporaryUniqueLength = 6;
+std::string temporaryStem(std::string_view fileName);
+// A temporary's place in the signal handlers' list (-1 when there is none
+// to be had), and its release; dispose removes an old content a commit
+// displaced and then releases its place.
 int registerPending(const std::string& path);
 void clearPending(int slot);
 void dispose(const std::string& path, int slot) noexcept;

@@ -72,11 +72,14 @@ LockWait unattendedLockWait() {
 
 namespace {
 
+// A wait for the lock that ran out ends the run, nothing changed.
+[[noreturn]] void giveUp(const LockTimedOut& out) { throw EndProgram{1, lockGivenUpMessage(out.waited)}; }
+
 DirectoryLock takenFor(const LockWait& wait) {
   try {
     return DirectoryLock::take(wait);
   } catch (const LockTimedOut& out) {
-    throw EndProgram{1, lockGivenUpMessage(out.waited)};
+    giveUp(out);
   }
 }
 
@@ -102,7 +105,7 @@ void TurnLock::keyWaitEnded() {
   try {
     lock_.takeAgain(wait_);
   } catch (const LockTimedOut& out) {
-    throw EndProgram{1, lockGivenUpMessage(out.waited)};
+    giveUp(out);
   }
 }
 
