@@ -283,7 +283,8 @@ std::string copyThrough(const std::string& source, const std::string& target) {
     if (copiedOntoItself(sourceStat, targetName)) return "File cannot be copied onto itself";
     OutputFile out(targetName, OutputFile::Mode::Replace);
     out.writeRestOf(*in);
-    out.commitWithTimesOf(sourceStat);
+    out.keepTimes(sourceStat.st_atim, sourceStat.st_mtim);
+    out.commit();
   } catch (const ProgramError& error) {
     return messageFor(error);
   }

@@ -139,6 +139,7 @@ class CommitOfSet {
     for (const Member& member : members_) member.file->beginWriteBack();
     for (const Member& member : members_) {
       OutputFile& file = *member.file;
+      if (file.times_ && file.fd_ >= 0) (void)::futimens(file.fd_, file.times_->data());
       if (replaces(file) && file.flushToDisk() != 0) failAll(file, errno, "flush");
     }
     flushAhead();
@@ -398,7 +399,8 @@ void OutputFile::putInPlaceAsCopy() noexcept {
       return static_cast<std::size_t>(got);
     });
     // The date and time of the file it keeps, as a copy at its turn keeps them.
-    copy.commitWithTimesOf(kept);
+    copy.keepTimes(kept.st_atim, kept.st_mtim);
+    copy.commit();
   } catch (...) {
     // The old back-up stays, whole.
   }
@@ -478,10 +480,8 @@ void OutputFile::commit() {
   commitTogether({&self, 1});
 }
 
-void OutputFile::commitWithTimesOf(const struct stat& source) {
-  commit();
-  const struct timespec times[2] = {source.st_atim, source.st_mtim};
-  ::utimensat(AT_FDCWD, path_.c_str(), times, 0);
+void OutputFile::keepTimes(const struct timespec& accessed, const struct timespec& modified) {
+  times_ = std::array<struct timespec, 2>{accessed, modified};
 }
 
 void commitTogether(std::span<OutputFile* const> files) {

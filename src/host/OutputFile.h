@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <span>
@@ -57,9 +58,10 @@ class OutputFile {
   void startWriteBack() noexcept;
   // Makes the new content the file's: flush, close, rename (Replace); close (Direct).
   void commit();
-  // commit(), then the file given the date and time of the source's
-  // status, as a copy keeps them; a failure to set them goes untold.
-  void commitWithTimesOf(const struct stat& source);
+  // The date and time the file takes as it is committed, with its bytes,
+  // before any name changes: those of the file it copies, as a copy keeps
+  // them. A failure to set them goes untold.
+  void keepTimes(const struct timespec& accessed, const struct timespec& modified);
   // A linked back-up whose file is not to be replaced after all: its
   // content put in place under the back-up's name by a copy, with its date
   // and time, as a copy made at its turn would be; what fails leaves the
@@ -115,6 +117,8 @@ class OutputFile {
   off_t writeBackFrom_ = 0;    // the bytes before it are on their way to the disk
   off_t flushedUpTo_ = -1;     // the bytes a flush ahead of the commit took
   int flushedAheadErrno_ = 0;  // what kept them off the disk
+  // The date and time to take at the commit.
+  std::optional<std::array<struct timespec, 2>> times_;
 };
 
 // Makes the new contents of several files theirs together: every one is

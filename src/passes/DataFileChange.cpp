@@ -1,6 +1,9 @@
 #include "passes/DataFileChange.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <set>
@@ -107,6 +110,12 @@ std::unique_ptr<OutputFile> backUpOf(const PlannedFile& file) {
     backUp->writeRestOf(*original);
   } else {
     backUp->write(*before.bytes);
+  }
+  if (before.readAs) {
+    // The date and time of the file as it was read, as a back-up kept by its link has them.
+    const std::int64_t modified = before.readAs->modified;
+    backUp->keepTimes({0, UTIME_OMIT},
+                      {static_cast<time_t>(modified / 1'000'000'000), static_cast<long>(modified % 1'000'000'000)});
   }
   return backUp;
 }

@@ -1,5 +1,8 @@
 #include "passes/DataFileChange.h"
 
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -11,11 +14,13 @@
 #include "settings/Settings.h"
 #include "support/Builders.h"
 #include "support/Entries.h"
+#include "support/HostCallFaults.h"
 #include "support/TempDir.h"
 
 namespace qnbw {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::dataFileText;
 using enum NameOutcome;
 
@@ -64,6 +69,23 @@ TEST_F(DataFileChangeTest, MergesIntoEachFileInItsOrderAndBacksUpWhatWasThere) {
   EXPECT_EQ(readFile("EXTEN.QBW"), dataFileText("880529", "4110", {"ABC.ARC", "ZTC100.ARC", "README.TXT", "NEW.ZIP"}));
   EXPECT_EQ(readFile("ALPHA.BAK"), alpha);
   EXPECT_EQ(readFile("EXTEN.BAK"), exten);
+}
+
+// Where the back-up cannot be the file itself (its link fails, as on a file
+// system without links) it is a copy, with the file's date and time as a
+// back-up kept by its link has them.
+TEST_F(DataFileChangeTest, ABackUpMadeAsACopyKeepsTheFilesDateAndTime) {
+  const std::string alpha = dataFileText("880529", "4110", {"README.TXT"});
+  files(alpha, alpha);
+  const fs::file_time_type then = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+  fs::last_write_time(dir_ / "ALPHA.QBW", then);
+  testing::HostCallFaults faults;
+  faults.fail("link", "ALPHA.BAK", EXDEV);
+  const DataFilesOutcome outcome = changeDataFiles(*lock_, {adding({"NEW.ZIP"}, "ALPHA.BAK"), std::nullopt, 700});
+  ASSERT_TRUE(outcome.alpha.written);
+  EXPECT_EQ(readFile("ALPHA.BAK"), alpha);
+  EXPECT_EQ(fs::hard_link_count(dir_ / "ALPHA.BAK"), 1u);
+  EXPECT_EQ(fs::last_write_time(dir_ / "ALPHA.BAK"), then);
 }
 
 // Names are their bytes: a name in another case is another entry, as the
