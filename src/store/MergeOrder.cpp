@@ -275,7 +275,7 @@ std::vector<DuplicateRun> duplicateRuns(const std::vector<FileNameEntry>& entrie
   std::vector<DuplicateRun> runs;
   for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
     if (entries[i] != entries[i + 1]) continue;
-    if (!runs.empty() && runs.back().first + runs.back().copies == i + 1) {
+    if (!runs.empty() && runs.back().first + runs.back().copies == i) {
       ++runs.back().copies;
     } else {
       runs.push_back({i, 1});

@@ -150,5 +150,20 @@ TEST(SortMergedList, MatchesTheLiteralPhases) {
   }
 }
 
+// A run of equal neighbours is one run however long: its first entry and
+// the copies behind it.
+TEST(DuplicateRuns, EachRunOnceWithItsCopies) {
+  const std::vector<DuplicateRun> runs = duplicateRuns(entriesOf({"A", "A", "A", "B", "C", "C", "D", "D", "D", "D"}));
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[0].first, 0u);
+  EXPECT_EQ(runs[0].copies, 2u);
+  EXPECT_EQ(runs[1].first, 4u);
+  EXPECT_EQ(runs[1].copies, 1u);
+  EXPECT_EQ(runs[2].first, 6u);
+  EXPECT_EQ(runs[2].copies, 3u);
+  EXPECT_TRUE(duplicateRuns(entriesOf({"A", "B"})).empty());
+  EXPECT_TRUE(duplicateRuns({}).empty());
+}
+
 }  // namespace
 }  // namespace qnbw
