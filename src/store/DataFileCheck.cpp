@@ -70,12 +70,8 @@ DataFileFaults faultsOf(const DataFileContent& content, MergeOrder order) {
   }
   std::vector<FileNameEntry> sorted = names;
   std::sort(sorted.begin(), sorted.end());
-  for (std::size_t i = 0; i < sorted.size();) {
-    std::size_t j = i + 1;
-    while (j < sorted.size() && sorted[j] == sorted[i]) ++j;
-    if (j - i > 1) faults.duplicates.emplace_back(sorted[i], static_cast<int>(j - i));
-    i = j;
-  }
+  for (const DuplicateRun& run : duplicateRuns(sorted))
+    faults.duplicates.emplace_back(sorted[run.first], static_cast<int>(run.copies + 1));
   const std::vector<DataFileLine> lines = linesOf(content);
   for (std::size_t line = firstNameLine(lines); line < lines.size(); ++line) {
     std::string reason = faultOf(lines[line]);
