@@ -146,10 +146,12 @@ EntryStamp probeExtensionFile() {
   InputFile probe(extenFileName);
   // Its first lines only: not a buffer for the whole file.
   FieldReader reader(probe, FieldReader::LineEnds::CarriageReturn, 512);
-  reader.readTextField();
   EntryStamp stamp;
-  stamp.date = reader.readSingleField();
-  stamp.time = reader.readSingleField();
+  readHeaderOf(extenFileName, [&] {
+    reader.readTextField();
+    stamp.date = reader.readSingleField();
+    stamp.time = reader.readSingleField();
+  });
   return stamp;
 }
 

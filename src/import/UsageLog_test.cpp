@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "base/Errors.h"
+#include "store/DataFile.h"
 #include "store/FileList.h"
 #include "support/ProgramRun.h"
 #include "turn/ProgramState.h"
@@ -262,6 +264,18 @@ TEST_F(UsageLogTest, ProbeOfTheExtensionFile) {
     std::filesystem::remove(dir_ / "EXTEN.QBW");
     if (c.contents) writeFile("EXTEN.QBW", c.contents);
     EXPECT_EQ(testing::errorNumberOf(probeExtensionFile), c.error);
+  }
+}
+
+// A probe of a file cut short inside its header says so as every reader does.
+TEST_F(UsageLogTest, AProbeOfAFileCutShortSaysSoAsEveryReader) {
+  writeFile("EXTEN.QBW", "Quennelbrightwhistler v2.5\r\n 940315 \r\n");
+  try {
+    probeExtensionFile();
+    ADD_FAILURE() << "probed";
+  } catch (const ProgramError& error) {
+    EXPECT_EQ(error.code, ErrorCode::InputPastEndOfFile);
+    EXPECT_EQ(std::string(error.what()), cutShortText("EXTEN.QBW"));
   }
 }
 

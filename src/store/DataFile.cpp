@@ -101,12 +101,7 @@ DataFileReading readDataFile(FieldReader& reader, std::string_view fileName, boo
                              FileList& list, const std::function<void()>& started, const NameSteps& steps) {
   DataFileReading reading;
   std::optional<DataFileHeader> header;
-  try {
-    header = testHeader ? readDataFileHeader(reader) : readDataFileFields(reader);
-  } catch (const ProgramError& error) {
-    if (error.code != ErrorCode::InputPastEndOfFile) throw;
-    throw ProgramError(ErrorCode::InputPastEndOfFile, cutShortText(fileName));
-  }
+  readHeaderOf(fileName, [&] { header = testHeader ? readDataFileHeader(reader) : readDataFileFields(reader); });
   if (!header) {
     reading.problem = DataFileProblem::NotOurs;
     return reading;
@@ -120,6 +115,15 @@ DataFileReading readDataFile(FieldReader& reader, std::string_view fileName, boo
 std::string cutShortText(std::string_view fileName) {
   return std::string(fileName) + " is cut short: it ends inside its header; check that the data files are in "
                                  "their proper form";
+}
+
+void readHeaderOf(std::string_view fileName, const std::function<void()>& read) {
+  try {
+    read();
+  } catch (const ProgramError& error) {
+    if (error.code != ErrorCode::InputPastEndOfFile) throw;
+    throw ProgramError(ErrorCode::InputPastEndOfFile, cutShortText(fileName));
+  }
 }
 
 std::string dataFileBytes(const EntryStamp& stamp, const std::vector<FileNameEntry>& names) {

@@ -79,6 +79,10 @@ DataFileReading readDataFile(FieldReader& reader, std::string_view fileName, boo
 
 // What every reader says of a data file that ends inside its header.
 std::string cutShortText(std::string_view fileName);
+// Runs `read` over the header of the data file: should the file end inside
+// it, InputPastEndOfFile is raised with cutShortText's words, whichever
+// reader it is.
+void readHeaderOf(std::string_view fileName, const std::function<void()>& read);
 
 // Lines 1 to 4. An empty result for a file that is not one of ours (its
 // first line does not begin with the product's name).
