@@ -13,6 +13,7 @@
 #include "passes/TypedNames.h"
 #include "settings/Settings.h"
 #include "store/FileList.h"
+#include "text/NumberText.h"
 #include "text/TextOps.h"
 
 namespace qnbw {
@@ -94,7 +95,7 @@ CommandResult addNames(const std::vector<std::string>& names, const LockLimit& l
           addLine(result.out, shownName(g.name));
           continue;
         case NameOutcome::NoRoom:
-          refusal = "no more room; the data file capacity is " + shownNumber(settings.maxRecords) + " records";
+          refusal = "no more room; the data file capacity is " + unsignedNumberText(settings.maxRecords) + " records";
           break;
         default:
           refusal = "already recorded";

@@ -10,6 +10,7 @@
 #include "host/DosNames.h"
 #include "settings/Settings.h"
 #include "store/DataFileCheck.h"
+#include "text/NumberText.h"
 #include "text/TextOps.h"
 
 namespace qnbw {
@@ -65,8 +66,8 @@ void checkFile(const Checked& file, float maxRecords, std::vector<std::string>& 
   if (file.content.problem == DataFileProblem::OverCapacity || static_cast<float>(held) > maxRecords) {
     const std::string names = file.content.problem == DataFileProblem::OverCapacity
                                   ? "more than " + std::to_string(maxListCapacity)
-                                  : shownNumber(static_cast<float>(held));
-    problems.push_back(name + ": " + names + " names, more than the capacity of " + shownNumber(maxRecords) +
+                                  : unsignedNumberText(static_cast<float>(held));
+    problems.push_back(name + ": " + names + " names, more than the capacity of " + unsignedNumberText(maxRecords) +
                        " records; raise it in Configuration Setup");
     refused = true;
     if (file.content.problem != DataFileProblem::None) return;
@@ -74,8 +75,8 @@ void checkFile(const Checked& file, float maxRecords, std::vector<std::string>& 
   const DataFileFaults faults = faultsOf(file.content, orderOf(file.fileName));
   mendable = mendable || faults.any();
   if (faults.countLine) {
-    problems.push_back(name + ": the count line says " + shownNumber(*faults.countLine) + ", but the file holds " +
-                       shownNumber(static_cast<float>(held)) + " names");
+    problems.push_back(name + ": the count line says " + unsignedNumberText(*faults.countLine) +
+                       ", but the file holds " + unsignedNumberText(static_cast<float>(held)) + " names");
   }
   if (faults.outOfOrder) {
     problems.push_back(name + ": names out of " + orderName(orderOf(file.fileName)) + " order: " +
@@ -103,7 +104,7 @@ void reportRepair(std::string_view fileName, const FileOutcome& file, std::vecto
   const std::string name(fileName);
   if (file.made) {
     lines.push_back(name + ": made from " + std::string(alphaFileName) + ", with its " +
-                    shownNumber(static_cast<float>(file.count)) + " names");
+                    unsignedNumberText(static_cast<float>(file.count)) + " names");
     return;
   }
   const std::size_t before = lines.size();
@@ -117,7 +118,8 @@ void reportRepair(std::string_view fileName, const FileOutcome& file, std::vecto
   for (const NameLineFault& line : faults.lines) {
     lines.push_back(name + ": line " + std::to_string(line.line) + " written as it is read (it " + line.reason + ")");
   }
-  if (faults.countLine) lines.push_back(name + ": count line set to " + shownNumber(static_cast<float>(file.count)));
+  if (faults.countLine)
+    lines.push_back(name + ": count line set to " + unsignedNumberText(static_cast<float>(file.count)));
   if (lines.size() == before) lines.push_back(name + ": written again in this program's form");
 }
 
@@ -159,7 +161,7 @@ CommandResult repairPair(const LockLimit& lockLimit) {
     if (outcome.problem == DataFileProblem::NotOurs) {
       return file + " is not a data file of this program; both files are left as they are";
     }
-    return file + ": the names of the pair do not fit in the capacity of " + shownNumber(settings.maxRecords) +
+    return file + ": the names of the pair do not fit in the capacity of " + unsignedNumberText(settings.maxRecords) +
            " records; both files are left as they are: raise it in Configuration Setup";
   };
   const std::optional<DataFilesOutcome> outcome = changeUnderLock(change, lockLimit, result, refusal);

@@ -4,7 +4,6 @@
 #include "base/Names.h"
 #include "settings/Settings.h"
 #include "text/NumberText.h"
-#include "text/TextOps.h"
 
 namespace qnbw {
 
@@ -29,8 +28,6 @@ Settings commandSettings() {
   }
 }
 
-std::string shownNumber(float value) { return trimLeading(numberText(value)); }
-
 std::string refusalLine(std::string_view fileName, DataFileProblem problem, float maxRecords) {
   const std::string file = "qnbw: " + std::string(fileName);
   switch (problem) {
@@ -38,7 +35,7 @@ std::string refusalLine(std::string_view fileName, DataFileProblem problem, floa
       return file + " is not compatible with version " + std::string(versionText) +
              ": it is not a data file of this program";
     case DataFileProblem::OverCapacity:
-      return file + " contains more than the data file capacity of " + shownNumber(maxRecords) +
+      return file + " contains more than the data file capacity of " + unsignedNumberText(maxRecords) +
              " records; choose Configuration Setup to increase it";
     case DataFileProblem::None:
       break;

@@ -33,9 +33,6 @@ CommandResult failedWith(std::string_view line);
 // error that every start raises, with the line for a new user.
 Settings commandSettings();
 
-// A number as a command prints it: without the blank kept for its sign.
-std::string shownNumber(float value);
-
 // The line that refuses a data file that cannot be used.
 std::string refusalLine(std::string_view fileName, DataFileProblem problem, float maxRecords);
 

@@ -70,7 +70,7 @@ Taken takeLogPath(Settings& s, std::string_view value) {
                   " cannot be found; log-path is set to it all the same"};
 }
 
-std::string shownCapacity(const Settings& s) { return shownNumber(s.maxRecords); }
+std::string shownCapacity(const Settings& s) { return unsignedNumberText(s.maxRecords); }
 Taken takeCapacity(Settings& s, std::string_view value) {
   const std::optional<double> number = numberValue(value);
   if (!number) return refused("not a number; the capacity is 100 to 5461 names");
@@ -118,7 +118,7 @@ Taken takeFormat(Settings& s, std::string_view value) {
   return {};
 }
 
-std::string shownMatchLength(const Settings& s) { return shownNumber(s.searchMatchLength); }
+std::string shownMatchLength(const Settings& s) { return unsignedNumberText(s.searchMatchLength); }
 Taken takeMatchLength(Settings& s, std::string_view value) {
   const std::optional<double> number = numberValue(value);
   const std::optional<float> length = number ? matchLengthAnswer(*number) : std::nullopt;

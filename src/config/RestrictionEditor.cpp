@@ -11,7 +11,6 @@
 #include "settings/Restrictions.h"
 #include "settings/Settings.h"
 #include "text/NumberText.h"
-#include "text/TextOps.h"
 
 namespace qnbw {
 
@@ -27,9 +26,6 @@ constexpr std::string_view explanation[] = {
     "10 restrictions.  However, if you designate any + restrictions,",
     "you'll lose the need and option for any - restrictions.",
 };
-
-// A number as text without its leading blank: "1", "2.5".
-std::string plainNumber(float value) { return trimLeading(numberText(value)); }
 
 // The numeric value of a reply as a single; 0 for one beyond a single's
 // range, which so counts as no slot instead of ending the program.
@@ -66,18 +62,18 @@ void drawList(Console& console, const Settings& settings) {
   console.writeLine("Your current extension restriction(s):");
   for (int i = 1; i + 1 <= count; i += 2) {
     console.tabTo(6);
-    console.write(plainNumber(static_cast<float>(i)));
+    console.write(unsignedNumberText(static_cast<float>(i)));
     console.write(". ");
     console.write(rule(i));
     console.tabTo(22);
-    console.write(plainNumber(static_cast<float>(i + 1)));
+    console.write(unsignedNumberText(static_cast<float>(i + 1)));
     console.write(". ");
     console.write(rule(i + 1));
     console.lineEnd();
   }
   if (count % 2 == 1) {
     console.tabTo(6);
-    console.write(plainNumber(static_cast<float>(count)));
+    console.write(unsignedNumberText(static_cast<float>(count)));
     console.write(". ");
     console.write(rule(count));
     console.tabTo(17);
@@ -85,7 +81,7 @@ void drawList(Console& console, const Settings& settings) {
   if (count < maxRestrictions) {
     // After an odd count this brings the "<empty>" slot to column 22.
     console.writeBlanks(5);
-    console.write(plainNumber(static_cast<float>(nextSlot(settings))));
+    console.write(unsignedNumberText(static_cast<float>(nextSlot(settings))));
     console.write(". ");
     console.write("<empty>");
     console.lineEnd();
@@ -121,7 +117,7 @@ void editRestrictions(Console& console, Settings& settings, bool& changesPending
     if (chosen < 1 || chosen > static_cast<float>(nextSlot(settings))) continue;
     console.lineEnd();
     console.write("Input new value for restriction #");
-    console.write(plainNumber(chosen));
+    console.write(unsignedNumberText(chosen));
     console.write(", ");
     const std::string value = console.inputText("or hit <Enter> to delete it: ");
     const int slot = roundToInteger(chosen);

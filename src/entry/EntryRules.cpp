@@ -53,6 +53,6 @@ FixAnswer fixAnswer(float answer, int firstSlot, int lastSlot) {
   return {FixChoice::Entry, roundToInteger(answer)};
 }
 
-std::string slotText(int slot) { return trimLeading(numberText(static_cast<float>(slot))); }
+std::string slotText(int slot) { return unsignedNumberText(static_cast<float>(slot)); }
 
 }  // namespace qnbw

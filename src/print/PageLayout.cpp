@@ -85,7 +85,7 @@ std::string createdOnText(std::string_view dateText, std::string_view timeText) 
   std::string time = leftPart(timeText, 5);
   time += h < 12 ? " a.m." : " p.m.";
   if (hours == "00") time = "12" + rightPart(time, 8);
-  if (h > 12) time = trimLeading(numberText(static_cast<float>(h - 12))) + rightPart(time, 8);
+  if (h > 12) time = unsignedNumberText(static_cast<float>(h - 12)) + rightPart(time, 8);
   if (leftPart(time, 1) == "0") time.erase(0, 1);
   return date + " at " + time;
 }

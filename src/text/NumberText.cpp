@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "base/Errors.h"
+#include "text/TextOps.h"
 
 namespace qnbw {
 
@@ -255,6 +256,7 @@ double decimalNumber(NumberScanner& scan, bool& anyDigit) {
 }  // namespace
 
 std::string numberText(float value) { return floatingText(value, true); }
+std::string unsignedNumberText(float value) { return trimLeading(numberText(value)); }
 std::string numberText(double value) { return floatingText(value, false); }
 
 std::string numberText(std::int16_t value) {

@@ -13,6 +13,10 @@ std::string numberText(float value);
 std::string numberText(double value);
 std::string numberText(std::int16_t value);
 
+// numberText without the blank that stands for a plus sign: "5", "-3",
+// as the screens and the commands show a count or a setting.
+std::string unsignedNumberText(float value);
+
 // numberText followed by exactly one blank: " 5 ", "-3 ".
 std::string printedNumber(float value);
 std::string printedNumber(double value);

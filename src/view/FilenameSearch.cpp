@@ -107,7 +107,7 @@ void listHit(ProgramState& state, const FileNameEntry& entry, const SearchArgume
   Console& console = state.console;
   const ListSpot spot = listSpot(number, hits);
   console.moveCursor(spot.row, spot.column);
-  console.write(trimLeading(numberText(static_cast<float>(number))));
+  console.write(unsignedNumberText(static_cast<float>(number)));
   console.tabTo(spot.column + hitNumberWidth(number, hits));
   if (isExactMatch(entry, argument)) {
     console.setColor(0, 7);

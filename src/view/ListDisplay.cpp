@@ -72,7 +72,7 @@ void pageThrough(ProgramState& state, std::string_view fileName) {
 
 ListTexts listTexts(int count, bool alphabetical, const EntryStamp& stamp) {
   ListTexts texts;
-  texts.countText = trimLeading(numberText(static_cast<float>(count))) +
+  texts.countText = unsignedNumberText(static_cast<float>(count)) +
                     (alphabetical ? " Records Sorted Alphabetically" : " Records Sorted by Extension");
   texts.lastEntry = lastEntryText(stamp);
   return texts;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "text/NumberText.h"
-#include "text/TextOps.h"
 
 namespace qnbw {
 
@@ -28,7 +27,7 @@ ListSpot listSpot(int number, int last) {
 }
 
 std::string entryNumberText(int number) {
-  return trimLeading(numberText(static_cast<float>(number))) + (number < 10 ? "  " : " ");
+  return unsignedNumberText(static_cast<float>(number)) + (number < 10 ? "  " : " ");
 }
 
 int hitNumberWidth(int number, int hits) {
